@@ -1,0 +1,56 @@
+# Shared build settings and helpers for every folder of the project.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(qb_options INTERFACE)
+target_include_directories(qb_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(qb_options INTERFACE -Wall -Wextra)
+target_link_libraries(qb_options INTERFACE Threads::Threads)
+if(QUIBBIX_WERROR)
+    target_compile_options(qb_options INTERFACE -Werror)
+endif()
+if(QUIBBIX_SANITIZE)
+    target_compile_options(qb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+    target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quibbix_add_existing(dir...): add each folder that has a CMakeLists.txt.
+macro(quibbix_add_existing)
+    foreach(_qb_dir ${ARGN})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_qb_dir}/CMakeLists.txt)
+            add_subdirectory(${_qb_dir})
+        endif()
+    endforeach()
+endmacro()
+
+# quibbix_library(NAME SOURCES a.cpp b.cpp LIBS x y)
+function(quibbix_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC qb_options ${ARG_LIBS})
+endfunction()
+
+# quibbix_test(NAME SOURCES a.cpp LIBS x y): one GoogleTest binary, its cases discovered
+# by ctest when the tests run (not at build time, so sanitizer builds stay quick).
+include(GoogleTest)
+find_package(GTest REQUIRED)
+function(quibbix_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE qb_options ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QUIBBIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# quibbix_bench(NAME SOURCES a.cpp LIBS x y): a Google Benchmark binary.
+find_package(benchmark QUIET)
+function(quibbix_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE qb_options ${ARG_LIBS})
+    if(benchmark_FOUND)
+        target_link_libraries(${name} PRIVATE benchmark::benchmark)
+    endif()
+endfunction()

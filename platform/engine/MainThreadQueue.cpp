@@ -1,0 +1,27 @@
+#include "platform/engine/MainThreadQueue.h"
+
+namespace engine {
+
+void MainThreadQueue::Post(Task task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+std::size_t MainThreadQueue::Drain() {
+    std::vector<Task> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& task : batch) {
+        if (task) task();
+    }
+    return batch.size();
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark binary the build produced (bench/ targets are named bench_*).
+set -euo pipefail
+BUILD=${1:-build}
+found=0
+for b in "$BUILD"/bench/*/bench_* "$BUILD"/bench/bench_*; do
+    [ -x "$b" ] || continue
+    found=1
+    echo "== $(basename "$b")"
+    "$b"
+done
+[ $found -eq 1 ] || echo "bench: no benchmarks built"
