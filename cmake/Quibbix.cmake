@@ -54,3 +54,19 @@ function(quibbix_bench name)
         target_link_libraries(${name} PRIVATE benchmark::benchmark)
     endif()
 endfunction()
+
+# quibbix_folder_library(NAME LIBS x y): a library of every .cpp in the calling folder
+# (several people add files to the same folder; nobody edits a source list).
+function(quibbix_folder_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} STATIC ${_srcs})
+    target_link_libraries(${name} PUBLIC qb_options ${ARG_LIBS})
+endfunction()
+
+# quibbix_folder_test(NAME LIBS x y): one test binary of every *Test.cpp in the calling folder.
+function(quibbix_folder_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    quibbix_test(${name} SOURCES ${_srcs} LIBS ${ARG_LIBS})
+endfunction()
