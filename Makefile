@@ -17,18 +17,18 @@ build: configure
 
 # Every test, then the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
-	@bash scripts/with-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/with-postgres.sh ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
 test-fast: build
-	@bash scripts/with-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/with-postgres.sh ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j $(JOBS)
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIBBIX_SANITIZE=ON \
 		-DQUIBBIX_WERROR=ON -DQUIBBIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		bash scripts/with-postgres.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+		bash scripts/with-postgres.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
