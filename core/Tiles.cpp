@@ -91,12 +91,6 @@ std::string WrittenTile(const Tile& tile) {
 
 }  // namespace
 
-bool IsFinished(std::string_view status) {
-    return status == Status::Closed || status == Status::Forfeited ||
-           status == Status::RetiredLost || status == Status::RetiredWon ||
-           status == Status::RanOut;
-}
-
 int MaxPlace(PlaceKind kind) { return kind == PlaceKind::Board ? kBoardPlaces - 1 : kRackPlaces - 1; }
 int RowOfBoardPlace(int place) { return place / kBoardColumns; }
 int ColumnOfBoardPlace(int place) { return place % kBoardColumns; }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MatchCodes.h"
+
 namespace core {
 
 // Places: the board is 15 x 15 and the rack 2 x 10, both numbered row-major from the top left.
@@ -30,28 +32,6 @@ inline constexpr int kMaxColour = 4;
 inline constexpr int kJokerNumber = 0;  // number 0 marks a joker whatever its colour
 inline constexpr int kMaxNumber = 13;
 inline constexpr int kJokerValue = 15;  // what a joker counts in a rack sum
-
-// Codes of the records' `lastMove` field.
-namespace LastMove {
-inline constexpr const char* Start = "0";
-inline constexpr const char* TilesLaid = "1";
-inline constexpr const char* Pass = "2";
-inline constexpr const char* Exchange = "3";
-inline constexpr const char* Forfeit = "4";
-}  // namespace LastMove
-
-// Values of the records' `status` field.
-namespace Status {
-inline constexpr const char* Open = "open";
-inline constexpr const char* Closed = "closed";
-inline constexpr const char* Forfeited = "forfeited";
-inline constexpr const char* RetiredLost = "retiredLost";
-inline constexpr const char* RetiredWon = "retiredWon";
-inline constexpr const char* RanOut = "ranOut";
-}  // namespace Status
-
-// True for "closed", "forfeited", "retiredLost", "retiredWon" and "ranOut".
-bool IsFinished(std::string_view status);
 
 // A tile as its three integers. `colour` is kept as read even for a joker: it picks the face.
 struct Tile {
