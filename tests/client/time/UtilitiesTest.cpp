@@ -1,6 +1,7 @@
 #include "client/backend/DataManager.h"
 #include "client/time/DateTimeExtensions.h"
 #include "client/time/Utilities.h"
+#include "core/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,16 @@ TEST_F(UtilitiesTest, DeadlineFollowsTheClock) {
     EXPECT_TRUE(Utilities::CheckTimeRunOut(stamp));
 }
 
+TEST_F(UtilitiesTest, NullOrMalformedStampShowsNothing) {
+    for (const core::OptString& stamp : {core::OptString{}, core::OptString{""}, core::OptString{"2025"}}) {
+        EXPECT_EQ(Utilities::TimeInHour(stamp), "");
+        EXPECT_FALSE(Utilities::CheckTimeRunOut(stamp));
+    }
+    Game game;
+    game.nextTurn = "20250307140500";
+    EXPECT_EQ(Utilities::TimeInHour(game.nextTurn), "72h");
+}
+
 TEST_F(UtilitiesTest, SystemClockWhenNoneIsSet) {
     Utilities::SetClock(nullptr);
     const std::string stamp = Utilities::TimeStamp("full");
@@ -57,6 +68,8 @@ TEST(GameExist, LooksUpTheGamesList) {
         EXPECT_FALSE(Utilities::gameExist("M-1"));
         EXPECT_FALSE(Utilities::gameExist("m-"));
         EXPECT_FALSE(Utilities::gameExist(""));
+        EXPECT_FALSE(Utilities::gameExist(std::nullopt));  // an entry without an id is no match
+        EXPECT_TRUE(Utilities::gameExist(first.challengeId));
     }
     EXPECT_EQ(DataManager::instance, nullptr);
 }
