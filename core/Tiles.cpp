@@ -21,16 +21,18 @@ struct FieldSpec {
 
 // A field must be a plain decimal integer: digits only, no sign, no leading zero, within max.
 std::optional<std::string> ReadField(std::string_view field, const FieldSpec& spec, int& out) {
-    const std::string name = spec.name;
-    if (field.empty()) return name + " is empty";
+    auto fault = [&spec](const char* what) { return std::string(spec.name) + what; };
+    if (field.empty()) return fault(" is empty");
     for (char c : field) {
-        if (c < '0' || c > '9') return name + " is not a decimal number";
+        if (c < '0' || c > '9') return fault(" is not a decimal number");
     }
-    if (field.size() > 1 && field.front() == '0') return name + " has a leading zero";
+    if (field.size() > 1 && field.front() == '0') return fault(" has a leading zero");
     long long value = 0;
     for (char c : field) {
         value = value * 10 + (c - '0');
-        if (value > spec.max) return name + " is out of range (0.." + std::to_string(spec.max) + ")";
+        if (value > spec.max) {
+            return fault(" is out of range (0..") + std::to_string(spec.max) + ")";
+        }
     }
     out = static_cast<int>(value);
     return std::nullopt;

@@ -60,6 +60,13 @@ TEST(EmailCheck, RefusesEverythingElse) {
     }
 }
 
+TEST(EmailCheck, LongTextsAreJudgedWhole) {
+    const std::string word(5000, 'a');
+    EXPECT_TRUE(EmailIsValid(word + "@" + word + ".com"));
+    EXPECT_FALSE(EmailIsValid(word + "@" + word));
+    EXPECT_FALSE(EmailIsValid(word));
+}
+
 TEST(EmailCheck, EmbeddedNulIsNotIgnored) {
     EXPECT_FALSE(EmailIsValid(std::string_view("a@b.com\0x", 9)));
 }
