@@ -64,6 +64,12 @@ std::optional<std::string> ReadFields(std::string_view text, std::span<const Fie
     return std::nullopt;
 }
 
+// The joker face is never written on an ordinary tile; such a tile is no member of the set.
+std::optional<std::string> CheckJokerColour(int colour, int number) {
+    if (colour == kJokerColour && number != kJokerNumber) return std::string("colour 4 is only for jokers");
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, PlacedTile& tile) {
     const FieldSpec specs[] = {{"place", MaxPlace(kind)},
                                {"colour", kMaxColour},
@@ -72,6 +78,7 @@ std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, Pla
     int values[4] = {0, 0, 0, 0};
     std::size_t count = 0;
     if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = CheckJokerColour(values[1], values[2])) return fault;
     tile = PlacedTile{values[0], values[1], values[2], values[3]};
     return std::nullopt;
 }
@@ -81,6 +88,7 @@ std::optional<std::string> ReadBag(std::string_view text, Tile& tile) {
     int values[3] = {0, 0, 0};
     std::size_t count = 0;
     if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = CheckJokerColour(values[0], values[1])) return fault;
     tile = Tile{values[0], values[1], values[2]};
     return std::nullopt;
 }
@@ -144,6 +152,34 @@ std::string PlacedFromBag(std::string_view bagText, int rackPlace) {
 
 std::string BagFromPlaced(std::string_view placedText, PlaceKind kind) {
     return FormatBagTile(ParsePlacedTile(placedText, kind).AsTile());
+}
+
+std::vector<PlacedTile> ParsePlacedTiles(std::span<const std::string> texts, PlaceKind kind) {
+    std::vector<PlacedTile> tiles;
+    tiles.reserve(texts.size());
+    for (const std::string& text : texts) tiles.push_back(ParsePlacedTile(text, kind));
+    return tiles;
+}
+
+std::vector<Tile> ParseBagTiles(std::span<const std::string> texts) {
+    std::vector<Tile> tiles;
+    tiles.reserve(texts.size());
+    for (const std::string& text : texts) tiles.push_back(ParseBagTile(text));
+    return tiles;
+}
+
+std::vector<std::string> FormatPlacedTiles(std::span<const PlacedTile> tiles) {
+    std::vector<std::string> texts;
+    texts.reserve(tiles.size());
+    for (const PlacedTile& tile : tiles) texts.push_back(FormatPlacedTile(tile));
+    return texts;
+}
+
+std::vector<std::string> FormatBagTiles(std::span<const Tile> tiles) {
+    std::vector<std::string> texts;
+    texts.reserve(tiles.size());
+    for (const Tile& tile : tiles) texts.push_back(FormatBagTile(tile));
+    return texts;
 }
 
 int TileValue(const Tile& tile) { return tile.IsJoker() ? kJokerValue : tile.number; }

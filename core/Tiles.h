@@ -71,7 +71,8 @@ public:
 };
 
 // "place,colour,number[,id]": every field a decimal integer without sign, spaces or leading
-// zeros; colour 0..4, number 0..13, place within the grid of `kind`; a missing id reads 0.
+// zeros; colour 0..4 (4 only with number 0), number 0..13, place within the grid of `kind`;
+// a missing id reads 0.
 PlacedTile ParsePlacedTile(std::string_view text, PlaceKind kind);
 std::optional<PlacedTile> TryParsePlacedTile(std::string_view text, PlaceKind kind);
 
@@ -83,6 +84,12 @@ std::optional<Tile> TryParseBagTile(std::string_view text);
 std::string FormatPlacedTile(const PlacedTile& tile);
 std::string FormatPlacedTile(int place, const Tile& tile);
 std::string FormatBagTile(const Tile& tile);
+
+// Whole lists, as the records carry them; the first bad text throws TileFormatError.
+std::vector<PlacedTile> ParsePlacedTiles(std::span<const std::string> texts, PlaceKind kind);
+std::vector<Tile> ParseBagTiles(std::span<const std::string> texts);
+std::vector<std::string> FormatPlacedTiles(std::span<const PlacedTile> tiles);
+std::vector<std::string> FormatBagTiles(std::span<const Tile> tiles);
 
 // Drawing a tile from the bag onto a rack place: "2,7,31" into place 12 gives "12,2,7,31".
 // The bag text is checked first and then prefixed as it stands; throws TileFormatError.

@@ -66,6 +66,7 @@ TEST(TileStrings, RefusesMalformedPlacedTiles) {
         {"1,0,1,99999999999999999999999", PlaceKind::Board, "id is out of range"},
         {"1;2;3", PlaceKind::Board, "not a decimal number"},
         {"1.0,2,3", PlaceKind::Board, "not a decimal number"},
+        {"1,4,7,3", PlaceKind::Board, "colour 4 is only for jokers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,7 +91,7 @@ TEST(TileStrings, ReadsAndRefusesBagTiles) {
     EXPECT_EQ(ParseBagTile("2,7,31"), (Tile{2, 7, 31}));
     EXPECT_EQ(ParseBagTile("4,0,88"), (Tile{4, 0, 88}));
     EXPECT_TRUE(ParseBagTile("1,0,3").IsJoker());
-    for (const char* bad : {"", "2,7", "2,7,31,4", "5,1,1", "1,14,1", "x,1,1", "1,1,01", "1,1,-1"}) {
+    for (const char* bad : {"", "2,7", "2,7,31,4", "5,1,1", "1,14,1", "x,1,1", "1,1,01", "1,1,-1", "4,13,2"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(TryParseBagTile(bad));
         EXPECT_THROW(ParseBagTile(bad), TileFormatError);
@@ -133,6 +134,17 @@ TEST(TileStrings, MovesTilesBetweenBagAndRack) {
     EXPECT_EQ(BagFromPlaced("5,2,0,17", PlaceKind::Board), "4,0,17");
     EXPECT_EQ(BagFromPlaced("5,1,9", PlaceKind::Rack), "1,9,0");
     EXPECT_THROW(BagFromPlaced("30,1,9,1", PlaceKind::Rack), TileFormatError);
+}
+
+TEST(TileStrings, WholeLists) {
+    const std::vector<std::string> rack = {"0,4,0,9", "4,1,3,10"};
+    const auto tiles = ParsePlacedTiles(rack, PlaceKind::Rack);
+    EXPECT_EQ(tiles, (std::vector<PlacedTile>{{0, 4, 0, 9}, {4, 1, 3, 10}}));
+    EXPECT_EQ(FormatPlacedTiles(tiles), rack);
+    const std::vector<std::string> bag = {"2,7,31", "1,0,4"};
+    EXPECT_EQ(FormatBagTiles(ParseBagTiles(bag)), (std::vector<std::string>{"2,7,31", "4,0,4"}));
+    EXPECT_THROW(ParsePlacedTiles(std::vector<std::string>{"0,1,1,1", "20,1,1,2"}, PlaceKind::Rack),
+                 TileFormatError);
 }
 
 TEST(RackSum, CountsJokersFifteen) {
