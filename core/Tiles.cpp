@@ -40,10 +40,9 @@ std::optional<std::string> ReadField(std::string_view field, const FieldSpec& sp
 
 // Splits `text` on "," and reads each field by `specs`; `minFields` of them are required.
 std::optional<std::string> ReadFields(std::string_view text, std::span<const FieldSpec> specs,
-                                      std::size_t minFields, std::span<int> out,
-                                      std::size_t& count) {
+                                      std::size_t minFields, std::span<int> out) {
     if (text.empty()) return std::string("the text is empty");
-    count = 0;
+    std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -76,8 +75,7 @@ std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, Pla
                                {"number", kMaxNumber},
                                {"id", INT_MAX}};
     int values[4] = {0, 0, 0, 0};
-    std::size_t count = 0;
-    if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = ReadFields(text, specs, 3, values)) return fault;
     if (auto fault = CheckJokerColour(values[1], values[2])) return fault;
     tile = PlacedTile{values[0], values[1], values[2], values[3]};
     return std::nullopt;
@@ -86,8 +84,7 @@ std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, Pla
 std::optional<std::string> ReadBag(std::string_view text, Tile& tile) {
     const FieldSpec specs[] = {{"colour", kMaxColour}, {"number", kMaxNumber}, {"id", INT_MAX}};
     int values[3] = {0, 0, 0};
-    std::size_t count = 0;
-    if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = ReadFields(text, specs, 3, values)) return fault;
     if (auto fault = CheckJokerColour(values[0], values[1])) return fault;
     tile = Tile{values[0], values[1], values[2]};
     return std::nullopt;
