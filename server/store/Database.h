@@ -102,6 +102,22 @@ public:
 protected:
     Database() = default;
     virtual void RunTransaction(const std::function<void(Tx&)>& fn) = 0;
+    // Serialises migrations between processes (PostgreSQL: an advisory transaction lock;
+    // SQLite's write transactions are serial already).
+    virtual void LockForMigration(Tx&) {}
+
+    // Marks this thread as inside a transaction of this database for its lifetime; throws
+    // StoreError when it already is.
+    class NestingGuard {
+    public:
+        explicit NestingGuard(const Database* database);
+        ~NestingGuard();
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+    private:
+        const Database* database_;
+    };
 
 private:
     void MigrateModule(const std::string& module, const std::vector<std::string>& steps);
