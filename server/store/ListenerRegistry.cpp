@@ -14,6 +14,7 @@ std::pair<Database::ListenerId, bool> ListenerRegistry::Add(const std::string& c
 }
 
 std::pair<std::string, bool> ListenerRegistry::Remove(Database::ListenerId id) {
+    std::lock_guard wait(delivering_);
     std::lock_guard lock(mutex_);
     auto it = entries_.find(id);
     if (it == entries_.end()) return {"", false};
@@ -25,6 +26,7 @@ std::pair<std::string, bool> ListenerRegistry::Remove(Database::ListenerId id) {
 }
 
 void ListenerRegistry::Deliver(const std::string& channel, const std::string& payload) {
+    std::lock_guard delivering(delivering_);
     std::vector<Database::Listener> targets;
     {
         std::lock_guard lock(mutex_);

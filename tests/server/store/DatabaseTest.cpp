@@ -217,13 +217,12 @@ TEST_P(DatabaseTest, NotificationsArriveAfterCommitOnly) {
     db().Notify(channel, "it's \"quoted\"; $1");
     EXPECT_EQ(inbox.WaitFor(1), std::vector<std::string>{"it's \"quoted\"; $1"});
 
-    db().Unlisten(id);
-    db().Notify(channel, "after unlisten");
     Inbox other;
     db().Listen(channel, other.Listener());
-    db().Notify(channel, "to the new listener");
-    EXPECT_EQ(other.WaitFor(1), std::vector<std::string>{"to the new listener"});
-    // Notifications arrive in order, so "after unlisten" would be there by now.
+    db().Unlisten(id);
+    db().Notify(channel, "after unlisten");
+    EXPECT_EQ(other.WaitFor(1), std::vector<std::string>{"after unlisten"});
+    // The remaining listener has it, so the removed one would have it by now too.
     EXPECT_EQ(inbox.Now().size(), 1u);
 }
 
