@@ -236,12 +236,39 @@ TEST_P(DatabaseTest, BadChannelsAndPayloadsAreRefused) {
     EXPECT_THROW(db().Notify("fine", std::string(8000, 'x')), StoreError);
 }
 
+TEST_P(DatabaseTest, ResultValuesReadAlikeOnBothEngines) {
+    auto row = db().Exec("SELECT 42 AS n, CAST($1 AS TEXT) AS t, CAST(NULL AS TEXT) AS z, 1 = 1 AS yes", {"17"}).front();
+    EXPECT_TRUE(row["n"].IsInt());
+    EXPECT_EQ(row["n"].AsText(), "42");
+    EXPECT_TRUE(row["t"].IsText());
+    EXPECT_EQ(row["t"].AsInt(), 17);
+    EXPECT_TRUE(row[2].IsNull());
+    EXPECT_THROW(row["z"].AsText(), StoreError);
+    EXPECT_EQ(row["z"].TextOr("none"), "none");
+    EXPECT_TRUE(row["yes"].AsBool());
+    EXPECT_EQ(row.Columns(), (std::vector<std::string>{"n", "t", "z", "yes"}));
+    EXPECT_THROW(row[4], StoreError);
+    EXPECT_THROW(Value("4x").AsInt(), StoreError);
+    EXPECT_THROW(Value("").AsInt(), StoreError);
+}
+
+TEST_P(DatabaseTest, RefusesUnknownUrlsWithoutShowingThem) {
+    for (const char* url : {"", "sqlite:", "mysql://u:secret@h/db", "/tmp/file.db"}) {
+        try {
+            Database::Open(url);
+            ADD_FAILURE() << url;
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos);
+        }
+    }
+}
+
 QUIBBIX_STORE_ENGINES(DatabaseTest);
 
+// SQLite notifications stay in one process; these run on PostgreSQL only.
 class PostgresOnlyTest : public StoreTest {};
 
 TEST_P(PostgresOnlyTest, NotificationsReachOtherProcesses) {
-    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "SQLite notifications stay in one process";
     const std::string channel = "Mixed_Case_" + AccountStore::NewId();
     auto other = Open();
     Inbox inbox;
@@ -255,22 +282,10 @@ TEST_P(PostgresOnlyTest, NotificationsReachOtherProcesses) {
 }
 
 TEST_P(PostgresOnlyTest, WrongAddressFailsAtOpen) {
-    if (GetParam() != Engine::Postgres) GTEST_SKIP();
     EXPECT_THROW(Database::Open(url_ + "&user=nobody_here"), StoreError);
 }
 
-QUIBBIX_STORE_ENGINES(PostgresOnlyTest);
-
-TEST(DatabaseOpenTest, RefusesUnknownUrls) {
-    for (const char* url : {"", "sqlite:", "mysql://u:secret@h/db", "/tmp/file.db"}) {
-        try {
-            Database::Open(url);
-            ADD_FAILURE() << url;
-        } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(store, PostgresOnlyTest, ::testing::Values(Engine::Postgres), testing::EngineName);
 
 }  // namespace
 }  // namespace server::store

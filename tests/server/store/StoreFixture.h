@@ -9,7 +9,11 @@
 
 #include "server/store/Store.h"
 
-namespace server::store::testing {
+namespace server::store {
+
+inline void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engine::Sqlite ? "Sqlite" : "Postgres"); }
+
+namespace testing {
 
 // Runs each test against a fresh SQLite file and, when QUIBBIX_TEST_PG is set, against a fresh
 // PostgreSQL schema with a random name (so test processes running in parallel never meet).
@@ -53,10 +57,12 @@ inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
+// The prefix puts "store" into every test name, so `ctest -R store` selects them.
 #define QUIBBIX_STORE_ENGINES(Suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                          \
+    INSTANTIATE_TEST_SUITE_P(store, Suite,                                                             \
                              ::testing::Values(::server::store::Engine::Sqlite,                        \
                                                ::server::store::Engine::Postgres),                     \
                              ::server::store::testing::EngineName)
 
-}  // namespace server::store::testing
+}  // namespace testing
+}  // namespace server::store
