@@ -131,6 +131,28 @@ TEST_P(DatabaseTest, MisusedStatementsAreRefusedWithoutChange) {
     EXPECT_THROW(db().Exec("SELECT id FROM notes").front()["missing"], StoreError);
 }
 
+TEST_P(DatabaseTest, PortableDialectRunsAlike) {
+    CreateNotes();
+    const char* upsert =
+        "INSERT INTO notes (id, body, n) VALUES ($1, $2, $3)"
+        " ON CONFLICT (id) DO UPDATE SET body = excluded.body, n = notes.n + excluded.n RETURNING n";
+    EXPECT_EQ(db().Exec(upsert, {"k", "Alpha", 5}).front()["n"].AsInt(), 5);
+    EXPECT_EQ(db().Exec(upsert, {"k", "Beta", 2}).front()["n"].AsInt(), 7);
+    for (const char* id : {"m1", "m2", "m3"}) db().Exec("INSERT INTO notes (id, body) VALUES ($1, $2)", {id, id});
+
+    auto page = db().Exec("SELECT id FROM notes WHERE id LIKE $1 ORDER BY id LIMIT $2 OFFSET $3", {"m%", 2, 1});
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0]["id"].AsText(), "m2");
+    EXPECT_EQ(page[1]["id"].AsText(), "m3");
+
+    auto found = db().Exec("SELECT coalesce(max(n), 0) AS top, count(*) AS rows_seen FROM notes"
+                           " WHERE lower(body) LIKE lower($1)",
+                           {"%BET%"});
+    EXPECT_EQ(found.front()["top"].AsInt(), 7);
+    EXPECT_EQ(found.front()["rows_seen"].AsInt(), 1);
+    EXPECT_EQ(db().Exec("SELECT CAST($1 AS TEXT) || '!' AS t", {"x"}).front()["t"].AsText(), "x!");
+}
+
 TEST_P(DatabaseTest, AffectedCountsChangedRows) {
     CreateNotes();
     for (const char* id : {"a", "b", "c"}) db().Exec("INSERT INTO notes (id, n) VALUES ($1, 1)", {id});
@@ -224,6 +246,19 @@ TEST_P(DatabaseTest, NotificationsArriveAfterCommitOnly) {
     EXPECT_EQ(other.WaitFor(1), std::vector<std::string>{"after unlisten"});
     // The remaining listener has it, so the removed one would have it by now too.
     EXPECT_EQ(inbox.Now().size(), 1u);
+}
+
+TEST_P(DatabaseTest, ListenersMayWriteToTheDatabase) {
+    CreateNotes();
+    const std::string channel = "ch_" + AccountStore::NewId();
+    Inbox done;
+    db().Listen(channel, [&](const std::string& payload) {
+        db().Exec("INSERT INTO notes (id, body) VALUES ($1, $2)", {payload, "from listener"});
+        done.Listener()(payload);
+    });
+    db().Notify(channel, "n1");
+    ASSERT_EQ(done.WaitFor(1).size(), 1u);
+    EXPECT_EQ(db().Exec("SELECT body FROM notes WHERE id = $1", {"n1"}).front()["body"].AsText(), "from listener");
 }
 
 TEST_P(DatabaseTest, BadChannelsAndPayloadsAreRefused) {
