@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -215,6 +216,12 @@ public:
         arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return payloads_.size() >= count; });
         return payloads_;
     }
+    bool WaitForPayload(const std::string& payload) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(5), [&] {
+            return std::find(payloads_.begin(), payloads_.end(), payload) != payloads_.end();
+        });
+    }
     std::vector<std::string> Now() {
         std::lock_guard lock(mutex_);
         return payloads_;
@@ -259,6 +266,31 @@ TEST_P(DatabaseTest, ListenersMayWriteToTheDatabase) {
     db().Notify(channel, "n1");
     ASSERT_EQ(done.WaitFor(1).size(), 1u);
     EXPECT_EQ(db().Exec("SELECT body FROM notes WHERE id = $1", {"n1"}).front()["body"].AsText(), "from listener");
+}
+
+TEST_P(DatabaseTest, ListenersMaySubscribeAndUnsubscribeFromCallbacks) {
+    const std::string first = "ch_" + AccountStore::NewId();
+    const std::string second = "ch_" + AccountStore::NewId();
+    Inbox firstInbox;
+    Inbox secondInbox;
+    Database::ListenerId firstId = 0;
+    firstId = db().Listen(first, [&](const std::string& payload) {
+        db().Unlisten(firstId);
+        db().Listen(second, secondInbox.Listener());
+        firstInbox.Listener()(payload);
+    });
+    db().Notify(first, "one");
+    ASSERT_EQ(firstInbox.WaitFor(1).size(), 1u);
+    // A subscription made from a callback may become active a little later: keep sending.
+    for (int i = 0; i < 100 && secondInbox.Now().empty(); ++i) {
+        db().Notify(second, "two");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(secondInbox.Now().empty());
+    db().Notify(first, "not heard");
+    db().Notify(second, "barrier");
+    EXPECT_TRUE(secondInbox.WaitForPayload("barrier"));
+    EXPECT_EQ(firstInbox.Now(), std::vector<std::string>{"one"});
 }
 
 TEST_P(DatabaseTest, BadChannelsAndPayloadsAreRefused) {
