@@ -43,10 +43,9 @@ bool HasDoubledField(const BoardManager& board) {
 
 void GiveIdIfMissing(TileController& tile) {
     if (tile.tileId != 0) return;
-    GameManager* game = GameManager::instance;
-    if (!game) return;
-    tile.tileId = game->thisGame.saveId;
-    game->thisGame.saveId += 1;
+    core::Game& match = GameManager::instance->thisGame;
+    tile.tileId = match.saveId;
+    match.saveId += 1;
 }
 
 // Jokers are always written as colour 4, number 0, whatever the validator inferred.
@@ -74,7 +73,8 @@ bool BoardCheckController::CheckBoardBeforeSend() {
     inventoryTiles.clear();
     playerTilesSum = 0;
     const BoardManager* board = BoardManager::instance;
-    if (!board || HasDoubledField(*board)) return false;
+    // Without an open match no id can be handed out, and the lists would be sent without them.
+    if (!board || !GameManager::instance || HasDoubledField(*board)) return false;
 
     for (size_t i = 0; i < board->boardFields.size(); ++i) {
         const FieldController* field = board->boardFields[i];

@@ -25,6 +25,6 @@ public:
     core::Game viewGame;
 
     // False, with nothing written and no id handed out, when a field holds more than one
-    // tile: a turn sent from that screen would lose the extra tiles.
+    // tile (a turn sent from that screen would lose the extra tiles) or no match is open.
     bool CheckBoardBeforeSend();
 };

@@ -67,6 +67,16 @@ TEST_F(BoardCheckTest, HandsOutIdsBoardFirstThenRack) {
     EXPECT_EQ(BoardTile(P(5, 1))->tileId, 40);
 }
 
+TEST_F(BoardCheckTest, WithoutAnOpenMatchWritesNothing) {
+    OnBoard(0, 0, 1);
+    ui::UIObject::Destroy(game->object());
+    engine.StepFrame();
+    ASSERT_EQ(GameManager::instance, nullptr);
+    EXPECT_FALSE(boardCheck.CheckBoardBeforeSend());
+    EXPECT_THAT(boardCheck.boardTiles, IsEmpty());
+    EXPECT_EQ(BoardTile(0)->tileId, 0);
+}
+
 struct DoubledCase {
     const char* name;
     bool onRack;

@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override {
         ui::UIObject* managers = ui::UIObject::Create("Managers");
-        game = managers->AddComponent<GameManager>();
+        game = ui::UIObject::Create("GameManager")->AddComponent<GameManager>();
         board = managers->AddComponent<BoardManager>();
         validator = managers->AddComponent<Validator>();
         sortButton = ui::UIObject::Create("SortButton")->AddComponent<ui::Button>();
