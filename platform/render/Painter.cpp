@@ -44,12 +44,13 @@ void Painter::StrokeRoundedRect(const Box& box, double radius, double lineWidth,
     cairo_stroke(cr_);
 }
 
-void Painter::Shadow(const Box& box, double radius, double offsetY, double spread, Colour colour) {
+void Painter::Shadow(const Box& box, double radius, double offsetX, double offsetY, double spread,
+                     Colour colour) {
     if (colour.a <= 0) return;
     constexpr int kLayers = 4;
     for (int i = kLayers; i >= 1; --i) {
         double grow = spread * i / kLayers;
-        Box layer{box.x - grow, box.y - grow + offsetY, box.width + 2 * grow, box.height + 2 * grow};
+        Box layer{box.x - grow + offsetX, box.y - grow + offsetY, box.width + 2 * grow, box.height + 2 * grow};
         FillRoundedRect(layer, radius + grow, colour.WithAlpha(1.0 / (kLayers + 1)));
     }
 }

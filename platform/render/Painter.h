@@ -33,7 +33,7 @@ public:
     void FillRoundedRect(const Box& box, double radius, Colour colour);
     void StrokeRoundedRect(const Box& box, double radius, double lineWidth, Colour colour);
     // A soft drop shadow under a rounded box: layered, fading outlines (cheap, no blur pass).
-    void Shadow(const Box& box, double radius, double offsetY, double spread, Colour colour);
+    void Shadow(const Box& box, double radius, double offsetX, double offsetY, double spread, Colour colour);
     // A cairo surface stretched over the box, optionally with rounded corners.
     void DrawSurface(cairo_surface_t* surface, const Box& box, double alpha, double radius = 0);
 

@@ -6,7 +6,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "platform/render/RichText.h"
+#include "platform/render/PangoMarkup.h"
 
 namespace render {
 namespace {
@@ -31,6 +31,8 @@ std::string MakeKey(std::string_view text, const TextStyle& style, double width)
     key += style.rich ? 'R' : '-';
     key += style.wrap ? 'W' : '-';
     key += static_cast<char>('0' + static_cast<int>(style.align));
+    key += std::to_string(std::lround(style.lineSpacing * 100));
+    key += '/';
     key += std::to_string(std::lround(width * 100));
     key += '\x1f';
     key += text;
@@ -108,12 +110,15 @@ struct TextRenderer::Impl {
         // Pango shows nothing for invalid UTF-8; show the valid parts instead.
         gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
         if (style.rich) {
-            std::string markup = RichText::ToPangoMarkup(valid);
+            std::string markup = PangoMarkup::FromRichText(valid);
             pango_layout_set_markup(layout, markup.c_str(), static_cast<int>(markup.size()));
         } else {
             pango_layout_set_text(layout, valid, -1);
         }
         g_free(valid);
+        if (style.lineSpacing > 0 && std::fabs(style.lineSpacing - 1.0) > 1e-3) {
+            pango_layout_set_line_spacing(layout, static_cast<float>(style.lineSpacing));
+        }
         if (wraps) {
             pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);

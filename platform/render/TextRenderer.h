@@ -24,6 +24,7 @@ struct TextStyle {
     bool rich = true;  // interpret <b>, <i>, <color=...>, <br>
     bool wrap = true;  // break lines at the box width
     TextAlign align = TextAlign::Left;
+    double lineSpacing = 1.0;  // factor of the font's line height
 };
 
 struct TextSize {
