@@ -20,13 +20,16 @@ bool OnLeftEdge(int p) { return Column(p) == 0; }
 bool OnBottomEdge(int p) { return p >= kGridCells - kGridSide; }
 bool OnTopEdge(int p) { return p < kGridSide; }
 
-// Whether a scan that reached q may step on past it in direction d.
-bool MayGoOn(int d, int q) {
+// How many places lie between p and the board's edge in direction d: a scan from p may take
+// that many steps before it has to stop.
+int StepsToEdge(int d, int p) {
+    const int row = p / kGridSide;
+    const int column = p % kGridSide;
     switch (d) {
-        case kRight: return !OnRightEdge(q);
-        case kLeft: return !OnLeftEdge(q);
-        case kDown: return !OnBottomEdge(q);
-        default: return !OnTopEdge(q);
+        case kRight: return kGridSide - 1 - column;
+        case kLeft: return column;
+        case kDown: return kGridSide - 1 - row;
+        default: return row;
     }
 }
 
@@ -90,7 +93,9 @@ void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
             return;
         }
         const bool forward = kForward[d];
-        for (int q = p + kSteps[d]; BoardGrid::IsPlace(q) && !grid.IsEmpty(q); q += kSteps[d]) {
+        const int step = kSteps[d];
+        const int reach = StepsToEdge(d, p);
+        for (int i = 1, q = p + step; i <= reach && !grid.IsEmpty(q); ++i, q += step) {
             const BoardCell& tile = grid.At(q);
             if (lastNumber == 0) {
                 lastColor = tile.colour;
@@ -122,7 +127,6 @@ void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
                     isNumber = true;
                 }
             }
-            if (!MayGoOn(d, q)) break;
         }
     }
 }
@@ -189,7 +193,9 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
         if (scan) {
             int expected = t.number;
             const int riseStep = kForward[d] ? 1 : -1;
-            for (int q = p + kSteps[d]; BoardGrid::IsPlace(q) && !grid.IsEmpty(q); q += kSteps[d]) {
+            const int step = kSteps[d];
+            const int reach = StepsToEdge(d, p);
+            for (int i = 1, q = p + step; i <= reach && !grid.IsEmpty(q); ++i, q += step) {
                 const BoardCell& tile = grid.At(q);
                 const std::uint8_t colours = masks[q];
                 if (t.isJoker && tile.isJoker) {
@@ -228,8 +234,7 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
                 }
                 ++count;
                 found = true;
-                if (!MayGoOn(d, q)) break;
-            }
+                }
         }
         // The second direction of an axis closes it: a line of exactly two tiles is illegal.
         if (d == kLeft && rowCount == 1 && !rowMetJokers) return false;

@@ -1,0 +1,149 @@
+#include "platform/render/ImageCodec.h"
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb/stb_image.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+namespace render {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool ImageCodec::IsPng(const std::uint8_t* bytes, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return size >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
+}
+
+bool ImageCodec::IsJpeg(const std::uint8_t* bytes, std::size_t size) {
+    return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+std::optional<ui::Texture> ImageCodec::Decode(const std::uint8_t* bytes, std::size_t size,
+                                          std::string* error) {
+    if (!bytes || size == 0) {
+        SetError(error, "no image data");
+        return std::nullopt;
+    }
+    if (!IsPng(bytes, size) && !IsJpeg(bytes, size)) {
+        SetError(error, "not a PNG or JPEG picture");
+        return std::nullopt;
+    }
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        SetError(error, "picture file too large");
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    const int length = static_cast<int>(size);
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
+        SetError(error, std::string("unreadable picture: ") + stbi_failure_reason());
+        return std::nullopt;
+    }
+    if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kMaxPixels) {
+        SetError(error, "picture too large: " + std::to_string(w) + " x " + std::to_string(h));
+        return std::nullopt;
+    }
+    unsigned char* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+    if (!pixels) {
+        SetError(error, std::string("unreadable picture: ") + stbi_failure_reason());
+        return std::nullopt;
+    }
+    ui::Texture texture(w, h);
+    std::uint32_t* out = texture.pixels().data();
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = pixels + i * 4;
+        out[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+    stbi_image_free(pixels);
+    return texture;
+}
+
+std::optional<ui::Texture> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    return Decode(bytes.data(), bytes.size(), error);
+}
+
+std::optional<ui::Texture> ImageCodec::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open " + path);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Decode(bytes, error);
+}
+
+std::vector<std::uint8_t> ImageCodec::EncodePng(const ui::Texture& texture) {
+    std::vector<std::uint8_t> out;
+    if (texture.empty()) return out;
+    const std::size_t count = static_cast<std::size_t>(texture.width()) * texture.height();
+    if (texture.pixels().size() < count) return out;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t v = texture.pixels()[i];
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(v >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(v >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(v);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(v >> 24);
+    }
+    stbi_write_png_to_func(AppendBytes, &out, texture.width(), texture.height(), 4, rgba.data(),
+                           texture.width() * 4);
+    return out;
+}
+
+bool ImageCodec::SavePng(const ui::Texture& texture, const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> bytes = EncodePng(texture);
+    if (bytes.empty()) {
+        SetError(error, "nothing to write");
+        return false;
+    }
+    return WriteFile(bytes, path, error);
+}
+
+bool ImageCodec::WriteFile(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                           std::string* error) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            SetError(error, "cannot write " + path);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

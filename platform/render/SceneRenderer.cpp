@@ -1,0 +1,256 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/TextAnchor.h"
+#include "platform/ui/UIObject.h"
+
+namespace render {
+namespace {
+
+constexpr double kLayoutWidth = ui::Scene::kReferenceWidth;
+constexpr double kLayoutHeight = ui::Scene::kReferenceHeight;
+
+Colour ToColour(const ui::Color& c, double alpha = 1.0) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// Cairo's matrix for drawing in an object's local space with y pointing down, so text stands
+// upright: local y-down -> local y-up -> world (y up) -> screen (y down) -> pixels.
+bool SetObjectMatrix(cairo_t* cr, const ui::UIObject& object, double scale) {
+    const ui::Affine m = object.LocalToWorldMatrix();
+    if (std::fabs(m.Determinant()) < 1e-9f) return false;
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, scale * m.a, -scale * m.b, -scale * m.c, scale * m.d, scale * m.tx,
+                      scale * (kLayoutHeight - m.ty));
+    cairo_set_matrix(cr, &matrix);
+    return true;
+}
+
+Box LocalBox(const ui::UIObject& object) {
+    const ui::Rect r = object.LocalRect();
+    return {r.min.x, -r.max.y, r.Width(), r.Height()};
+}
+
+double CornerRadius(const ui::UIObject& object) {
+    const ui::Image* image = object.GetComponent<ui::Image>();
+    return image ? image->cornerRadius : 0.0;
+}
+
+// The ancestors that clip their children, outermost first.
+void ClipChain(const ui::UIObject& object, std::vector<const ui::UIObject*>& out) {
+    out.clear();
+    for (const ui::UIObject* p = object.parent(); p; p = p->parent()) {
+        if (p->clipChildren) out.push_back(p);
+    }
+    std::reverse(out.begin(), out.end());
+}
+
+bool OffScreen(const ui::UIObject& object, double margin) {
+    const ui::Rect r = object.WorldRect();
+    return r.max.x < -margin || r.min.x > kLayoutWidth + margin || r.max.y < -margin ||
+           r.min.y > kLayoutHeight + margin;
+}
+
+TextVAlign VerticalOf(ui::TextAnchor anchor) {
+    const float y = ui::AnchorFractionY(anchor);
+    if (y > 0.75f) return TextVAlign::Top;
+    if (y < 0.25f) return TextVAlign::Bottom;
+    return TextVAlign::Middle;
+}
+
+TextAlign HorizontalOf(ui::TextAnchor anchor) {
+    const float x = ui::AnchorFractionX(anchor);
+    if (x > 0.75f) return TextAlign::Right;
+    if (x > 0.25f) return TextAlign::Center;
+    return TextAlign::Left;
+}
+
+// A picture fitted inside the box, keeping its aspect.
+Box Fit(const Box& box, cairo_surface_t* surface) {
+    const double w = cairo_image_surface_get_width(surface);
+    const double h = cairo_image_surface_get_height(surface);
+    if (w <= 0 || h <= 0) return box;
+    const double s = std::min(box.width / w, box.height / h);
+    return {box.x + (box.width - w * s) / 2, box.y + (box.height - h * s) / 2, w * s, h * s};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() { InstallTextHooks(); }
+SceneRenderer::~SceneRenderer() = default;
+
+TextStyle SceneRenderer::StyleOf(const ui::Label& label) {
+    TextStyle style;
+    style.family = label.font.empty() ? "DejaVu Sans" : label.font;
+    style.size = label.fontSize;
+    style.bold = label.bold;
+    style.rich = label.richText;
+    style.wrap = label.wrap;
+    style.align = HorizontalOf(label.alignment);
+    style.lineSpacing = label.lineSpacing;
+    return style;
+}
+
+void SceneRenderer::InstallTextHooks() {
+    ui::Label::SetMeasurer([](const ui::Label& label, float maxWidth) {
+        const TextSize size = TextRenderer::Shared().Measure(label.text, StyleOf(label), maxWidth);
+        return ui::Vec2{static_cast<float>(std::ceil(size.width)), static_cast<float>(std::ceil(size.height))};
+    });
+    ui::InputField::SetCaretLocator([](const ui::Label& label, std::string_view display, float x) {
+        return TextRenderer::Shared().IndexAtX(display, StyleOf(label), x);
+    });
+}
+
+namespace {
+
+struct FrameContext {
+    cairo_t* cr;
+    double scale;
+    TextureCache& textures;
+};
+
+void DrawShadow(FrameContext& f, const ui::UIObject& object, const Box& box, double alpha) {
+    const ui::Shadow* shadow = object.GetComponent<ui::Shadow>();
+    if (!shadow || !shadow->enabled()) return;
+    Painter(f.cr).Shadow(box, CornerRadius(object), shadow->offset.x, -shadow->offset.y, shadow->softness,
+                         ToColour(shadow->color, alpha));
+}
+
+void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, double alpha) {
+    const ui::Image* image = object.GetComponent<ui::Image>();
+    if (!image || !image->enabled()) return;
+    Painter painter(f.cr);
+    cairo_surface_t* picture = nullptr;
+    if (image->texture) {
+        picture = f.textures.SurfaceFor(image->texture);
+    } else if (!image->sprite.empty()) {
+        picture = f.textures.PictureSurface(image->sprite);
+    }
+    if (picture) {
+        const Box where = image->preserveAspect ? Fit(box, picture) : box;
+        painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius);
+    } else {
+        painter.FillRoundedRect(box, image->cornerRadius, ToColour(image->color, alpha));
+    }
+    const ui::Button* button = object.GetComponent<ui::Button>();
+    if (button && button->pressed) {
+        painter.FillRoundedRect(box, image->cornerRadius, Colour{0, 0, 0, 0.18 * alpha});
+    }
+}
+
+void DrawLabel(const ui::Label& label, cairo_t* cr, const Box& box, double alpha) {
+    if (label.text.empty()) return;
+    TextRenderer::Shared().Draw(cr, label.text, SceneRenderer::StyleOf(label), box.x, box.y, box.width,
+                                box.height, VerticalOf(label.alignment), {label.color.r, label.color.g,
+                                                                          label.color.b, label.color.a * alpha});
+}
+
+// Selection and caret of a focused field, in the space of its text label.
+void DrawEditing(FrameContext& f, const ui::InputField& field, double alpha) {
+    if (!field.isFocused()) return;
+    const ui::Label* label = field.textComponent.Get();
+    if (!label || !label->object()) return;
+    const ui::UIObject& textObject = *label->object();
+    if (!SetObjectMatrix(f.cr, textObject, f.scale)) return;
+    const Box box = LocalBox(textObject);
+    const TextStyle style = SceneRenderer::StyleOf(*label);
+    TextRenderer& text = TextRenderer::Shared();
+    const std::string display = field.DisplayText();
+    const double lineHeight = text.Measure("Ag", style).height;
+    double top = box.y;
+    const TextVAlign valign = VerticalOf(label->alignment);
+    if (valign == TextVAlign::Middle) top = box.y + (box.height - lineHeight) / 2;
+    if (valign == TextVAlign::Bottom) top = box.y + box.height - lineHeight;
+    double shift = 0;
+    TextStyle plain = style;
+    plain.rich = false;
+    plain.wrap = false;
+    plain.align = TextAlign::Left;
+    const double width = display.empty() ? 0 : text.Measure(display, plain).width;
+    if (style.align == TextAlign::Center) shift = (box.width - width) / 2;
+    if (style.align == TextAlign::Right) shift = box.width - width;
+    Painter painter(f.cr);
+    if (field.HasSelection()) {
+        const double x0 = text.CaretX(display, style, field.ToDisplayOffset(field.selectionBegin()));
+        const double x1 = text.CaretX(display, style, field.ToDisplayOffset(field.selectionEnd()));
+        painter.FillRect({box.x + shift + x0, top, x1 - x0, lineHeight}, ToColour(field.selectionColor, alpha));
+    }
+    if (field.CaretVisible()) {
+        const double x = text.CaretX(display, style, field.ToDisplayOffset(field.caretPosition()));
+        painter.FillRect({box.x + shift + x - field.caretWidth / 2, top, field.caretWidth, lineHeight},
+                         ToColour(field.caretColor, alpha));
+    }
+}
+
+}  // namespace
+
+void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scale) {
+    scale = std::clamp(scale, 0.05, 8.0);
+    surface.Resize(static_cast<int>(std::lround(kLayoutWidth * scale)),
+                   static_cast<int>(std::lround(kLayoutHeight * scale)));
+    surface.Clear(background);
+    cairo_t* cr = surface.context();
+    FrameContext frame{cr, scale, textures_};
+    drawn_ = culled_ = 0;
+
+    std::vector<const ui::UIObject*> chain;
+    std::vector<const ui::UIObject*> applied;
+    bool clipVisible = true;
+    cairo_save(cr);
+    for (const ui::DrawItem& item : scene.DrawList()) {
+        const ui::UIObject& object = *item.object;
+        ClipChain(object, chain);
+        if (chain != applied) {
+            cairo_restore(cr);
+            cairo_save(cr);
+            clipVisible = true;
+            for (const ui::UIObject* clip : chain) {
+                if (!SetObjectMatrix(cr, *clip, scale)) {
+                    clipVisible = false;
+                    break;
+                }
+                Painter(cr).RoundedRectPath(LocalBox(*clip), CornerRadius(*clip));
+                cairo_clip(cr);
+            }
+            applied = chain;
+        }
+        if (!clipVisible || item.alpha <= 0.002f || OffScreen(object, 16)) {
+            ++culled_;
+            continue;
+        }
+        if (!SetObjectMatrix(cr, object, scale)) {
+            ++culled_;
+            continue;
+        }
+        const Box box = LocalBox(object);
+        DrawShadow(frame, object, box, item.alpha);
+        DrawImage(frame, object, box, item.alpha);
+        if (const ui::InputField* field = object.GetComponent<ui::InputField>()) {
+            DrawEditing(frame, *field, item.alpha);
+            SetObjectMatrix(cr, object, scale);
+        }
+        if (const ui::Label* label = object.GetComponent<ui::Label>(); label && label->enabled()) {
+            DrawLabel(*label, cr, box, item.alpha);
+        }
+        ++drawn_;
+    }
+    cairo_restore(cr);
+    cairo_surface_flush(surface.surface());
+    TextRenderer::Shared().EndFrame();
+}
+
+std::vector<std::uint8_t> SceneRenderer::Screenshot(const ui::Scene& scene, double scale) {
+    Surface surface(1, 1);
+    Render(scene, surface, scale);
+    return surface.EncodePng();
+}
+
+}  // namespace render

@@ -1,0 +1,78 @@
+#include "platform/render/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stb/stb_image_write.h>
+
+namespace render {
+namespace {
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixelIncludingAlpha) {
+    ui::Texture texture(3, 2);
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0x8000FF00u, 0x010203FFu, 0x00000000u, 0xFF123456u, 0x40FFFFFFu};
+    for (int i = 0; i < 6; ++i) texture.SetPixel(i % 3, i / 3, pixels[i]);
+    const std::vector<std::uint8_t> png = ImageCodec::EncodePng(texture);
+    ASSERT_TRUE(ImageCodec::IsPng(png.data(), png.size()));
+    auto back = ImageCodec::Decode(png);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->width(), 3);
+    ASSERT_EQ(back->height(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(back->GetPixel(i % 3, i / 3), pixels[i]) << "pixel " << i;
+}
+
+TEST(ImageCodec, DecodesJpeg) {
+    std::vector<std::uint8_t> rgb(16 * 16 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 200;
+        rgb[i + 1] = 40;
+        rgb[i + 2] = 40;
+    }
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpeg, 16, 16, 3, rgb.data(), 95));
+    auto decoded = ImageCodec::Decode(jpeg);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width(), 16);
+    const std::uint32_t p = decoded->GetPixel(8, 8);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 200, 6);
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 40, 6);
+}
+
+TEST(ImageCodec, RefusesBadInputWithAReason) {
+    ui::Texture one(1, 1, 0xFF000000u);
+    std::vector<std::uint8_t> png = ImageCodec::EncodePng(one);
+    std::vector<std::uint8_t> truncated(png.begin(), png.begin() + 20);
+    std::vector<std::uint8_t> huge = png;
+    // IHDR width (bytes 16..19) set to 100000.
+    huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x86, huge[19] = 0xA0;
+    const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    for (const auto& bytes : {std::vector<std::uint8_t>{}, text, truncated, huge}) {
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(bytes, &error).has_value());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageCodec, SavePngWritesAFileAndRefusesAnEmptyTexture) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qb_codec_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "shot.png").string();
+    std::string error;
+    EXPECT_FALSE(ImageCodec::SavePng(ui::Texture(), path, &error));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(ImageCodec::SavePng(ui::Texture(4, 4, 0xFF00FF00u), path, &error)) << error;
+    auto loaded = ImageCodec::LoadFile(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->GetPixel(3, 3), 0xFF00FF00u);
+    EXPECT_FALSE(ImageCodec::SavePng(ui::Texture(4, 4), (dir / "missing" / "x.png").string(), &error));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace render
