@@ -33,6 +33,8 @@ TEST_P(AccountStoreTest, ProfileRoundTripsAndUpdates) {
     EXPECT_TRUE(accounts().SetPictureUrl(made.id, "http://127.0.0.1/p.png"));
     EXPECT_TRUE(accounts().SetLanguage(made.id, "de"));
     EXPECT_TRUE(accounts().SetLastLogin(made.id, 77));
+    EXPECT_TRUE(accounts().SetEmail(made.id, "ann@example.org"));
+    EXPECT_TRUE(accounts().SetCountryCode(made.id, ""));
     EXPECT_FALSE(accounts().SetUserName("nobody", "x"));
 
     auto found = accounts().FindProfile(made.id);
@@ -43,6 +45,11 @@ TEST_P(AccountStoreTest, ProfileRoundTripsAndUpdates) {
     EXPECT_EQ(found->language, "de");
     EXPECT_EQ(found->createdAt, 5);
     EXPECT_EQ(found->lastLoginAt, 77);
+    EXPECT_EQ(found->email, "ann@example.org");
+    EXPECT_EQ(found->countryCode, "");  // empty, not NULL
+    EXPECT_FALSE(made.email.has_value());
+    EXPECT_TRUE(accounts().SetEmail(made.id, std::nullopt));
+    EXPECT_FALSE(accounts().FindProfile(made.id)->email.has_value());
     EXPECT_FALSE(accounts().FindProfile("nobody"));
 }
 
