@@ -246,6 +246,14 @@ bool AccountStore::SetLastLogin(const std::string& profileId, std::int64_t at) {
     return db_.Exec("UPDATE profiles SET last_login_at = $1 WHERE id = $2", {at, profileId}).Affected() > 0;
 }
 
+std::vector<Profile> AccountStore::SearchProfiles(const std::string& nameContains, int limit, int offset) {
+    return Map<Profile>(db_.Exec(Sql("SELECT ", kProfileColumns,
+                                     " FROM profiles WHERE lower(user_name) LIKE lower($1) ESCAPE '\\'"
+                                     " ORDER BY user_name, id LIMIT $2 OFFSET $3"),
+                                 {"%" + Database::EscapeLike(nameContains) + "%", limit, offset}),
+                        ToProfile);
+}
+
 std::optional<std::vector<std::string>> AccountStore::DeleteProfile(const std::string& profileId) {
     return db_.Transact([&](Tx& tx) -> std::optional<std::vector<std::string>> {
         if (!FindProfileIn(tx, profileId)) return std::nullopt;

@@ -53,6 +53,22 @@ TEST_P(AccountStoreTest, ProfileRoundTripsAndUpdates) {
     EXPECT_FALSE(accounts().FindProfile("nobody"));
 }
 
+TEST_P(AccountStoreTest, SearchTreatsWildcardsAsText) {
+    for (const char* name : {"Anna", "hANNah", "50%_off", "500 off", "back\\slash", "Bob"}) NewProfile(name);
+    auto names = [&](const std::string& text, int limit = 10, int offset = 0) {
+        std::vector<std::string> out;
+        for (const auto& p : accounts().SearchProfiles(text, limit, offset)) out.push_back(p.userName);
+        return out;
+    };
+    EXPECT_EQ(names("ann"), (std::vector<std::string>{"Anna", "hANNah"}));
+    EXPECT_EQ(names("ann", 1, 1), std::vector<std::string>{"hANNah"});
+    EXPECT_EQ(names("0%_"), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(names("_"), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(names("k\\s"), std::vector<std::string>{"back\\slash"});
+    EXPECT_TRUE(names("'; DROP TABLE profiles; --").empty());
+    EXPECT_EQ(names("").size(), 6u);
+}
+
 TEST_P(AccountStoreTest, TakenIdentityIsRefusedAndChangesNothing) {
     Profile ann = accounts().CreateProfileWithIdentity(
         Profile{.userName = "Ann"}, Identity{.type = "Email", .externalId = "ann@example.org", .passwordHash = "h1"});
