@@ -1,5 +1,7 @@
 #include "server/store/PostgresDatabase.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
 
 #include <atomic>
@@ -288,14 +290,26 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Connect() {
     return connection;
 }
 
+// A pooled connection is idle between transactions and never listens, so the server has
+// nothing to say to it: anything readable on its socket (in practice the goodbye of a server
+// that closed it) means it is to be replaced. This costs no round trip, and it keeps the next
+// transaction's BEGIN from failing on a dead connection.
+bool PostgresDatabase::StillOpen(Connection& connection) {
+    int socket = connection.conn->is_open() ? connection.conn->sock() : -1;
+    if (socket < 0) return false;
+    pollfd check{socket, POLLIN, 0};
+    return ::poll(&check, 1, 0) == 0;
+}
+
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Acquire() {
     {
         std::unique_lock lock(poolMutex_);
         poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < options_.poolSize; });
-        if (!idle_.empty()) {
+        while (!idle_.empty()) {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
+            if (StillOpen(*connection)) return connection;
+            --open_;  // the server closed it while it was idle: replace it
         }
         ++open_;
     }

@@ -35,6 +35,7 @@ private:
 
     std::unique_ptr<Connection> Connect();
     std::unique_ptr<Connection> Acquire();
+    static bool StillOpen(Connection& connection);
     void Release(std::unique_ptr<Connection> connection);
     // Started on first use; lives until the database is destroyed.
     NotificationThread& ListenThread();

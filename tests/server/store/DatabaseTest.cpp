@@ -348,6 +348,32 @@ TEST_P(PostgresOnlyTest, NotificationsReachOtherProcesses) {
     EXPECT_EQ(inbox.WaitFor(3), (std::vector<std::string>{"one", "two", "three"}));
 }
 
+TEST_P(PostgresOnlyTest, LostConnectionsAreReplaced) {
+    auto pid = db().Exec("SELECT pg_backend_pid() AS pid").front()["pid"].AsInt();
+    const std::string channel = "ch_" + AccountStore::NewId();
+    Inbox inbox;
+    db().Listen(channel, inbox.Listener());
+    auto admin = Open();
+    // With a timeout the call waits until the backend has gone.
+    admin->Exec("SELECT pg_terminate_backend($1, $2) AS done", {pid, 5000});
+    // The listening connection is found by the channel in its last statement.
+    auto listening = admin->Exec("SELECT pg_terminate_backend(pid, 5000) AS done FROM pg_stat_activity WHERE query LIKE $1",
+                                 {"%LISTEN%" + channel + "%"});
+    ASSERT_EQ(listening.size(), 1u);
+    EXPECT_TRUE(listening.front()["done"].AsBool());
+
+    // The pool notices the closed connection before using it and opens a new one.
+    EXPECT_EQ(db().Exec("SELECT 1 AS one").front()["one"].AsInt(), 1);
+    EXPECT_NE(db().Exec("SELECT pg_backend_pid() AS pid").front()["pid"].AsInt(), pid);
+
+    // The listener reconnects and listens again; notifications sent meanwhile may be lost.
+    for (int i = 0; i < 100 && inbox.Now().empty(); ++i) {
+        db().Notify(channel, "back");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(inbox.Now().empty());
+}
+
 TEST_P(PostgresOnlyTest, WrongAddressFailsAtOpen) {
     EXPECT_THROW(Database::Open(url_ + "&user=nobody_here"), StoreError);
 }
