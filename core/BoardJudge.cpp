@@ -273,4 +273,11 @@ BoardVerdict JudgeBoard(BoardGrid& grid) {
     return CheckAllTiles(grid);
 }
 
+bool JudgeBoardTiles(const std::vector<std::string>& boardTiles, BoardVerdict& verdict, std::string* error) {
+    BoardGrid grid;
+    if (!grid.FillFromTileStrings(boardTiles, error)) return false;
+    verdict = JudgeBoard(grid);
+    return true;
+}
+
 }  // namespace core

@@ -279,6 +279,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"Empty", {""}, false}),
     [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
+TEST(BoardJudgeTest, JudgesABoardGivenAsTileStrings) {
+    BoardVerdict verdict;
+    ASSERT_TRUE(JudgeBoardTiles({"100,0,4,1", "101,4,0,2", "102,0,6,3"}, verdict));
+    EXPECT_TRUE(verdict.isOk);
+    ASSERT_TRUE(JudgeBoardTiles({"100,0,4,1", "101,0,6,3"}, verdict));
+    EXPECT_FALSE(verdict.isOk);
+
+    BoardVerdict untouched;
+    untouched.errorCount = 7;
+    std::string error;
+    EXPECT_FALSE(JudgeBoardTiles({"100,0,4,1", "100,0,5,2"}, untouched, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(untouched.errorCount, 7);
+}
+
 TEST(BoardGridTest, ReadsNumberZeroAsJokerWhateverItsColour) {
     BoardGrid grid;
     ASSERT_TRUE(grid.FillFromTileStrings({"5,2,0,17", "6,1,9,3"}));
