@@ -77,7 +77,8 @@ void TweenSystem::Update(double dt) {
             continue;
         }
         item.elapsed += dt;
-        const double active = item.elapsed - item.delay;
+        // The slack lets a 0.2 s tween end in its 12th 60 Hz frame despite rounding.
+        const double active = item.elapsed - item.delay + 1e-6;
         if (active < 0) continue;
         if (!item.begun) {
             item.begun = true;
