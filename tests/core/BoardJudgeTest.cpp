@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ColourTwiceInSet", {{true, 4, 4, "r5 b5 r5"}}, false, {P(4, 4), P(4, 5), P(4, 6)}, false},
         VerdictCase{"SetWithOtherNumber", {{true, 4, 4, "r5 b5 y6"}}, false, {P(4, 4), P(4, 5), P(4, 6)}, false},
         VerdictCase{"NoWrapFrom13To1", {{true, 9, 9, "r12 r13 r1"}}, false, {P(9, 9), P(9, 10), P(9, 11)}, false},
+        // Both halves of a row are judged as one line from the middle tile; the halves of a
+        // column are judged apart, so only the column's end tiles catch the broken line.
+        VerdictCase{"RowHalvesJudgedAsOneLine", {{true, 7, 3, "r8 b8 b7"}}, false, {P(7, 3), P(7, 4), P(7, 5)}, false},
+        VerdictCase{"ColumnHalvesJudgedApart", {{false, 2, 9, "b7 b8 r8"}}, false, {P(2, 9), P(4, 9)}, false},
         VerdictCase{"RowOfTwo", {{true, 7, 7, "r5 r6"}}, false, {P(7, 7), P(7, 8)}, false},
         // Two tiles side by side whose own columns are legal runs: the row of two still fails.
         VerdictCase{"PairOverLegalColumns",
