@@ -145,8 +145,15 @@ void InferAllJokers(BoardGrid& grid, bool letsPlay, LockMask* locks) {
 
 namespace {
 
-// Possible colours as bit k for colour code k, worked out once per check of the board.
-using ColourMasks = std::array<std::uint8_t, kGridCells>;
+// What the line checks read of a place, packed small and worked out once per check of the
+// board: possible colours as bit k for colour code k.
+struct LineCell {
+    int number = 0;
+    std::uint8_t colours = 0;
+    bool isJoker = false;
+    bool occupied = false;
+};
+using LineCells = std::array<LineCell, kGridCells>;
 
 std::uint8_t MaskOf(const Colours& colours) {
     std::uint8_t mask = 0;
@@ -156,15 +163,20 @@ std::uint8_t MaskOf(const Colours& colours) {
     return mask;
 }
 
-void FillMasks(const BoardGrid& grid, ColourMasks& masks) {
+void FillLineCells(const BoardGrid& grid, LineCells& cells) {
     for (int p = 0; p < kGridCells; ++p) {
-        masks[p] = grid.At(p).occupied ? MaskOf(PossibleColours(grid.At(p))) : 0;
+        const BoardCell& cell = grid.At(p);
+        if (!cell.occupied) {
+            cells[p] = {};
+            continue;
+        }
+        cells[p] = {cell.number, MaskOf(PossibleColours(cell)), cell.isJoker, true};
     }
 }
 
-bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, bool& has2Jokers) {
-    const BoardCell& t = grid.At(p);
-    std::uint8_t currColors = masks[p];
+bool CheckLinesThrough(const LineCells& cells, int p, bool& has2Jokers) {
+    const LineCell& t = cells[p];
+    std::uint8_t currColors = t.colours;
     int rowCount = 0;
     int columnCount = 0;
     bool rowMetJokers = false;
@@ -181,7 +193,7 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
         } else if (d == kLeft) {
             scan = !OnLeftEdge(p);  // found, inRun, inSet and rising carry over
         } else if (d == kDown) {
-            currColors = masks[p];  // a set in the row may have added colours
+            currColors = t.colours;  // a set in the row may have added colours
             found = false;
             scan = !OnBottomEdge(p);
         } else {
@@ -195,9 +207,9 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
             const int riseStep = kForward[d] ? 1 : -1;
             const int step = kSteps[d];
             const int reach = StepsToEdge(d, p);
-            for (int i = 1, q = p + step; i <= reach && !grid.IsEmpty(q); ++i, q += step) {
-                const BoardCell& tile = grid.At(q);
-                const std::uint8_t colours = masks[q];
+            for (int i = 1, q = p + step; i <= reach && cells[q].occupied; ++i, q += step) {
+                const LineCell& tile = cells[q];
+                const std::uint8_t colours = tile.colours;
                 if (t.isJoker && tile.isJoker) {
                     has2Jokers = true;
                     count = 0;
@@ -234,7 +246,7 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
                 }
                 ++count;
                 found = true;
-                }
+            }
         }
         // The second direction of an axis closes it: a line of exactly two tiles is illegal.
         if (d == kLeft && rowCount == 1 && !rowMetJokers) return false;
@@ -246,20 +258,20 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
 }  // namespace
 
 bool CheckTilesAround(const BoardGrid& grid, int p, bool& has2Jokers) {
-    ColourMasks masks;
-    FillMasks(grid, masks);
-    return CheckLinesThrough(grid, masks, p, has2Jokers);
+    LineCells cells;
+    FillLineCells(grid, cells);
+    return CheckLinesThrough(cells, p, has2Jokers);
 }
 
 BoardVerdict CheckAllTiles(const BoardGrid& grid) {
     BoardVerdict verdict;
-    ColourMasks masks;
-    FillMasks(grid, masks);
+    LineCells cells;
+    FillLineCells(grid, cells);
     for (int p = 0; p < kGridCells; ++p) {
         const BoardCell& cell = grid.At(p);
         if (!cell.occupied) continue;
         bool failed = cell.number <= 0 || cell.number > 13;
-        if (!failed) failed = !CheckLinesThrough(grid, masks, p, verdict.has2Jokers);
+        if (!failed) failed = !CheckLinesThrough(cells, p, verdict.has2Jokers);
         if (failed) verdict.errorTiles[verdict.errorCount++] = p;
         verdict.validated[verdict.validatedCount++] = p;
     }
@@ -271,6 +283,13 @@ BoardVerdict CheckAllTiles(const BoardGrid& grid) {
 BoardVerdict JudgeBoard(BoardGrid& grid) {
     InferAllJokers(grid, true);
     return CheckAllTiles(grid);
+}
+
+bool JudgeBoardTiles(const std::vector<std::string>& boardTiles, BoardVerdict& verdict, std::string* error) {
+    BoardGrid grid;
+    if (!grid.FillFromTileStrings(boardTiles, error)) return false;
+    verdict = JudgeBoard(grid);
+    return true;
 }
 
 }  // namespace core
