@@ -150,10 +150,7 @@ bool UIObject::SetParent(UIObject* newParent, bool worldPositionStays) {
     if (destroyed_ || !parent_ || !scene_) return false;
     if (!newParent) newParent = scene_->root();
     if (newParent->destroyed_ || newParent->IsChildOf(this)) return false;
-    if (newParent == parent_) {
-        SetAsLastSibling();
-        return true;
-    }
+    if (newParent == parent_) return true;  // nothing moves, not even the sibling index
     const Vec2 worldPos = WorldPosition();
     const Vec2 worldScale = WorldScale();
     const float worldRot = WorldRotation();
@@ -304,6 +301,14 @@ engine::RoutineHandle Invoke(UIObject* obj, double seconds, std::function<void()
 
 void CancelInvoke(engine::RoutineHandle handle) {
     if (auto* engine = engine::Engine::Current()) engine->CancelInvoke(handle);
+}
+
+void CancelInvokes(UIObject* obj) {
+    if (obj && obj->scene()) obj->scene()->engine().Routines().CancelDelayedCalls(obj);
+}
+
+bool IsInvoking(const UIObject* obj) {
+    return obj && obj->scene() && obj->scene()->engine().Routines().CountDelayedCalls(obj) > 0;
 }
 
 engine::RoutineHandle StartRoutine(engine::Routine routine) {

@@ -202,6 +202,9 @@ private:
 // Stopped, like a routine, when obj is deactivated or destroyed; not started on an inactive obj.
 engine::RoutineHandle Invoke(UIObject* obj, double seconds, std::function<void()> fn);
 void CancelInvoke(engine::RoutineHandle handle);
+// Cancels every delayed call owned by obj (its routines go on); IsInvoking: any pending.
+void CancelInvokes(UIObject* obj);
+bool IsInvoking(const UIObject* obj);
 // A routine owned by nothing: runs until it ends or is stopped by handle.
 engine::RoutineHandle StartRoutine(engine::Routine routine);
 void StopRoutine(engine::RoutineHandle handle);
