@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -337,6 +338,21 @@ TEST(EnginePause, ListenersHearOnlyChanges) {
     e.SetPaused(true);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     EXPECT_TRUE(e.IsPaused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineCurrent, IsTheNewestLiveEngineWhateverOrderTheyEndIn) {
+    auto a = std::make_unique<engine::Engine>();
+    auto b = std::make_unique<engine::Engine>();
+    EXPECT_EQ(engine::Engine::Current(), b.get());
+    engine::Engine* bp = b.get();
+    a.reset();
+    EXPECT_EQ(engine::Engine::Current(), bp);
+    b.reset();
+    EXPECT_EQ(engine::Engine::Current(), nullptr);
 }
 
 }  // namespace
