@@ -335,6 +335,11 @@ Vec2 UIObject::LocalPosition() const {
            rect.anchoredPosition;
 }
 
+void UIObject::SetLocalPosition(Vec2 local) {
+    rect.anchoredPosition =
+        local - RectTransform::AnchorReference(ParentRect(), rect.anchorMin, rect.anchorMax, rect.pivot);
+}
+
 void UIObject::SetSizeWithCurrentAnchors(Vec2 size) {
     rect.sizeDelta = size - Vec2::Scale(rect.anchorMax - rect.anchorMin, ParentSize());
 }
@@ -350,9 +355,7 @@ Affine UIObject::WorldToLocalMatrix() const { return LocalToWorldMatrix().Invers
 Vec2 UIObject::WorldPosition() const { return LocalToWorldMatrix().Apply({0, 0}); }
 
 void UIObject::SetWorldPosition(Vec2 world) {
-    const Vec2 local = parent_ ? parent_->WorldToLocal(world) : world;
-    rect.anchoredPosition =
-        local - RectTransform::AnchorReference(ParentRect(), rect.anchorMin, rect.anchorMax, rect.pivot);
+    SetLocalPosition(parent_ ? parent_->WorldToLocal(world) : world);
 }
 
 Vec2 UIObject::WorldScale() const {

@@ -151,6 +151,7 @@ public:
     Vec2 Size() const;                  // current width and height of the rect
     Rect LocalRect() const;             // about the pivot, in this object's local space
     Vec2 LocalPosition() const;         // pivot position in the parent's local space
+    void SetLocalPosition(Vec2 local);  // writes the anchored position that puts the pivot there
     void SetSizeWithCurrentAnchors(Vec2 size);
     Affine LocalToWorldMatrix() const;  // local point -> world point
     Affine WorldToLocalMatrix() const;

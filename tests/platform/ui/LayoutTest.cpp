@@ -78,6 +78,11 @@ TEST_F(Layout, SetWorldPositionWritesTheAnchoredPosition) {
     c->SetWorldPosition({440, 588});
     ExpectNear(c->rect.anchoredPosition, {10, 10}, "anchored");
     ExpectNear(c->WorldPosition(), {440, 588}, "world");
+
+    c->rect.anchorMin = c->rect.anchorMax = {0, 0};  // local position is about the parent's pivot
+    c->SetLocalPosition({1, 1});
+    ExpectNear(c->LocalPosition(), {1, 1}, "local");
+    ExpectNear(c->rect.anchoredPosition, {51, 51}, "anchored from the lower left corner");
 }
 
 TEST_F(Layout, SetParentKeepsWorldPlacementOrLocalValues) {
