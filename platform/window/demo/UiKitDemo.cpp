@@ -273,6 +273,7 @@ void UiKitDemo::BuildForm(ui::UIObject* root) {
     });
     nameField = name->object();
     (void)greetingLabel;
+    secret->SetText("tiles&runs");
 
     ui::UIObject* rules = Place(column->AddChild("Rules"), 4, 168, 282, 140);
     ui::Label* rulesLabel = Text(rules,
