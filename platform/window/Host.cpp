@@ -59,8 +59,16 @@ int Host::RunWindowed() {
         engine_.WaitForNextFrame();
     }
     engine_.SetDrawHook(nullptr);
+    int status = 0;
+    if (!options_.screenshotPath.empty()) {
+        std::string shotError;
+        if (!SaveScreenshot(options_.screenshotPath, window_->viewport().scale(), &shotError)) {
+            std::fprintf(stderr, "screenshot failed: %s\n", shotError.c_str());
+            status = 1;
+        }
+    }
     window_.reset();
-    return 0;
+    return status;
 }
 
 void Host::DrawFrame() {

@@ -23,7 +23,7 @@ namespace window {
 
 struct HostOptions {
     bool headless = false;
-    std::string screenshotPath;  // headless: written after the run
+    std::string screenshotPath;  // written after the run (a window: at its pixel scale)
     double headlessSeconds = 1.0;  // headless: virtual time to run before the screenshot
     double screenshotScale = 1.0;  // headless: pixels per layout unit
     int maxFrames = 0;             // window: quit after this many frames (0: until closed)

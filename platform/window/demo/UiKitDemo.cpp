@@ -99,9 +99,9 @@ ui::UIObject* UiKitDemo::MakeTile(ui::UIObject* field, int number, ui::Color col
     ui::UIObject* tile = Fill(field->AddChild("Tile"), 2);
     Paint(tile, Palette::TileFace, 6);
     ui::Shadow* shadow = tile->AddComponent<ui::Shadow>();
-    shadow->color = {0, 0, 0, 0.45f};
-    shadow->offset = {0, -2};
-    shadow->softness = 3;
+    shadow->color = {0, 0, 0, 0.55f};
+    shadow->offset = {0, -3};
+    shadow->softness = 4;
     ui::UIObject* face = Fill(tile->AddChild("Number"));
     Text(face, number > 0 ? std::to_string(number) : "\xE2\x98\x85", number > 0 ? 19.0f : 20.0f, colour,
          ui::TextAnchor::MiddleCenter, true);
