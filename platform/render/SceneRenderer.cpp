@@ -115,13 +115,76 @@ struct FrameContext {
     cairo_t* cr;
     double scale;
     TextureCache& textures;
+    ShapeCache& shapes;
 };
+
+// The box in device pixels when the current matrix only scales and moves (no turn, no
+// mirror); false otherwise.
+bool DeviceBox(cairo_t* cr, const Box& box, Box& device, double& scale) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (std::fabs(m.xy) > 1e-6 || std::fabs(m.yx) > 1e-6 || m.xx <= 0 || m.yy <= 0) return false;
+    if (std::fabs(m.xx - m.yy) > 1e-3 * m.xx) return false;  // corners would not stay round
+    device = {m.x0 + m.xx * box.x, m.y0 + m.yy * box.y, m.xx * box.width, m.yy * box.height};
+    scale = m.xx;
+    return true;
+}
+
+struct PixelBox {
+    int x, y, width, height;
+};
+
+PixelBox Snap(const Box& device) {
+    const int x0 = static_cast<int>(std::lround(device.x));
+    const int y0 = static_cast<int>(std::lround(device.y));
+    const int x1 = static_cast<int>(std::lround(device.x + device.width));
+    const int y1 = static_cast<int>(std::lround(device.y + device.height));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void MaskAt(cairo_t* cr, cairo_surface_t* mask, double x, double y, Colour colour) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+    cairo_mask_surface(cr, mask, x, y);
+    cairo_restore(cr);
+}
+
+// A rounded rect through a cached mask where the transform allows, else as a path.
+void FillShape(FrameContext& f, const Box& box, double radius, Colour colour) {
+    if (colour.a <= 0) return;
+    Box device;
+    double scale = 1;
+    if (radius > 0 && DeviceBox(f.cr, box, device, scale)) {
+        const PixelBox px = Snap(device);
+        if (px.width <= 0 || px.height <= 0) return;
+        if (cairo_surface_t* mask = f.shapes.RoundedRect(px.width, px.height, radius * scale)) {
+            MaskAt(f.cr, mask, px.x, px.y, colour);
+            return;
+        }
+    }
+    Painter(f.cr).FillRoundedRect(box, radius, colour);
+}
 
 void DrawShadow(FrameContext& f, const ui::UIObject& object, const Box& box, double alpha) {
     const ui::Shadow* shadow = object.GetComponent<ui::Shadow>();
     if (!shadow || !shadow->enabled()) return;
-    Painter(f.cr).Shadow(box, CornerRadius(object), shadow->offset.x, -shadow->offset.y, shadow->softness,
-                         ToColour(shadow->color, alpha));
+    const Colour colour = ToColour(shadow->color, alpha);
+    if (colour.a <= 0) return;
+    Box device;
+    double scale = 1;
+    if (DeviceBox(f.cr, box, device, scale)) {
+        const PixelBox px = Snap(device);
+        const int spread = static_cast<int>(std::lround(std::max(0.0f, shadow->softness) * scale));
+        if (px.width > 0 && px.height > 0) {
+            if (cairo_surface_t* mask = f.shapes.Shadow(px.width, px.height, CornerRadius(object) * scale, spread)) {
+                MaskAt(f.cr, mask, px.x - spread + std::lround(shadow->offset.x * scale),
+                       px.y - spread - std::lround(shadow->offset.y * scale), colour);
+                return;
+            }
+        }
+    }
+    Painter(f.cr).Shadow(box, CornerRadius(object), shadow->offset.x, -shadow->offset.y, shadow->softness, colour);
 }
 
 void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, double alpha) {
@@ -138,12 +201,10 @@ void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, doub
         const Box where = image->preserveAspect ? Fit(box, picture) : box;
         painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius);
     } else {
-        painter.FillRoundedRect(box, image->cornerRadius, ToColour(image->color, alpha));
+        FillShape(f, box, image->cornerRadius, ToColour(image->color, alpha));
     }
     const ui::Button* button = object.GetComponent<ui::Button>();
-    if (button && button->pressed) {
-        painter.FillRoundedRect(box, image->cornerRadius, Colour{0, 0, 0, 0.18 * alpha});
-    }
+    if (button && button->pressed) FillShape(f, box, image->cornerRadius, Colour{0, 0, 0, 0.18 * alpha});
 }
 
 void DrawLabel(const ui::Label& label, cairo_t* cr, const Box& box, double alpha) {
@@ -198,7 +259,7 @@ void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scal
                    static_cast<int>(std::lround(kLayoutHeight * scale)));
     surface.Clear(background);
     cairo_t* cr = surface.context();
-    FrameContext frame{cr, scale, textures_};
+    FrameContext frame{cr, scale, textures_, shapes_};
     drawn_ = culled_ = 0;
 
     std::vector<const ui::UIObject*> chain;

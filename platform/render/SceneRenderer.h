@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/render/Painter.h"
+#include "platform/render/ShapeCache.h"
 #include "platform/render/Surface.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TextureCache.h"
@@ -46,6 +47,7 @@ public:
 
 private:
     TextureCache textures_;
+    ShapeCache shapes_;
     int drawn_ = 0;
     int culled_ = 0;
 };

@@ -44,7 +44,7 @@ void RecyclingListView::InitListView(int count, ItemCallback callback) {
     EnsureSetup();
     RecycleAll();
     callback_ = std::move(callback);
-    sizes_.assign(static_cast<std::size_t>(std::max(0, count)), lastMeasured_ > 0 ? lastMeasured_ : defaultItemSize);
+    sizes_.assign(static_cast<std::size_t>(std::max(0, count)), 0.0f);
     measured_.assign(sizes_.size(), false);
     startsDirty_ = true;
     reachedEnd_ = false;
@@ -76,10 +76,10 @@ UIObject* RecyclingListView::NewListViewItem(std::string_view templateName) {
 void RecyclingListView::SetListItemCount(int count, bool resetPosition) {
     EnsureSetup();
     count = std::max(0, count);
-    const float estimate = lastMeasured_ > 0 ? lastMeasured_ : defaultItemSize;
-    sizes_.resize(static_cast<std::size_t>(count), estimate);
+    sizes_.resize(static_cast<std::size_t>(count), 0.0f);
     measured_.resize(sizes_.size(), false);
     startsDirty_ = true;
+    ForgetEmptyRows();
     std::vector<Item> keep;
     std::vector<ObjectRef> keepRefs;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -100,7 +100,18 @@ void RecyclingListView::SetListItemCount(int count, bool resetPosition) {
     UpdateShown();
 }
 
+void RecyclingListView::ForgetEmptyRows() {
+    // A row that had nothing to show is asked again: its data may have changed.
+    for (std::size_t i = 0; i < sizes_.size(); ++i) {
+        if (measured_[i] && sizes_[i] == 0) {
+            measured_[i] = false;
+            startsDirty_ = true;
+        }
+    }
+}
+
 void RecyclingListView::RefreshAllShownItem() {
+    ForgetEmptyRows();
     RecycleAll();
     UpdateShown();
 }
@@ -178,7 +189,13 @@ float RecyclingListView::ItemStart(int index) const {
 
 float RecyclingListView::ItemSize(int index) const {
     if (index < 0 || index >= itemCount()) return 0;
-    return sizes_[static_cast<std::size_t>(index)];
+    return SizeOf(static_cast<std::size_t>(index));
+}
+
+float RecyclingListView::Estimate() const { return lastMeasured_ > 0 ? lastMeasured_ : defaultItemSize; }
+
+float RecyclingListView::SizeOf(std::size_t index) const {
+    return measured_[index] ? sizes_[index] : Estimate();
 }
 
 void RecyclingListView::RecomputeStarts() {
@@ -188,10 +205,11 @@ void RecyclingListView::RecomputeStarts() {
     bool any = false;
     for (std::size_t i = 0; i < sizes_.size(); ++i) {
         // Spacing goes between rows that take room; an empty row takes none.
-        if (any && sizes_[i] > 0) y += itemSpacing;
+        const float size = SizeOf(i);
+        if (any && size > 0) y += itemSpacing;
         starts_[i] = y;
-        y += sizes_[i];
-        if (sizes_[i] > 0) any = true;
+        y += size;
+        if (size > 0) any = true;
     }
     total_ = y + paddingBottom;
     startsDirty_ = false;
@@ -252,7 +270,7 @@ void RecyclingListView::UpdateShown() {
         for (std::size_t i = 0; i < shown_.size(); ++i) {
             const Item& item = shown_[i];
             const float start = ItemStart(item.index);
-            const bool visible = item.index < itemCount() && start < bottom && start + ItemSize(item.index) >= top;
+            const bool visible = item.index < itemCount() && start < bottom && start + ItemSize(item.index) > top;
             if (visible) {
                 keep.push_back(item);
                 keepRefs.push_back(shownRefs_[i]);
@@ -270,7 +288,7 @@ void RecyclingListView::UpdateShown() {
         for (; index < itemCount(); ++index) {
             const float start = starts_[static_cast<std::size_t>(index)];
             if (start >= bottom) break;
-            if (start + sizes_[static_cast<std::size_t>(index)] < top) continue;
+            if (start + SizeOf(static_cast<std::size_t>(index)) <= top) continue;
             if (ShownItemOfIndex(index)) continue;
             if (measured_[static_cast<std::size_t>(index)] && sizes_[static_cast<std::size_t>(index)] == 0) continue;
             UIObject* row = callback_(*this, index);
@@ -287,16 +305,19 @@ void RecyclingListView::UpdateShown() {
                 if (t != templateOf_.end()) item.templateName = t->second;
                 shown_.push_back(item);
                 shownRefs_.push_back(row);
-                lastMeasured_ = height > 0 ? height : lastMeasured_;
+                if (height > 0 && height != lastMeasured_) {
+                    lastMeasured_ = height;
+                    startsDirty_ = true;  // rows not built yet are assumed this high now
+                }
             }
             if (!measured_[static_cast<std::size_t>(index)] || sizes_[static_cast<std::size_t>(index)] != height) {
-                changed = changed || sizes_[static_cast<std::size_t>(index)] != height;
+                changed = changed || SizeOf(static_cast<std::size_t>(index)) != height;
                 sizes_[static_cast<std::size_t>(index)] = height;
                 measured_[static_cast<std::size_t>(index)] = true;
                 startsDirty_ = true;
             }
         }
-        if (!changed) break;
+        if (!changed && !startsDirty_) break;
         SetOffset(scrollOffset());
     }
     std::sort(shown_.begin(), shown_.end(), [](const Item& a, const Item& b) { return a.index < b.index; });
@@ -388,7 +409,7 @@ void RecyclingListView::LateUpdate() {
         UIObject* row = shownRefs_[i].Get();
         if (!row) continue;
         const float height = std::max(0.0f, row->Size().y);
-        if (height != sizes_[static_cast<std::size_t>(shown_[i].index)]) {
+        if (height != SizeOf(static_cast<std::size_t>(shown_[i].index))) {
             sizes_[static_cast<std::size_t>(shown_[i].index)] = height;
             startsDirty_ = true;
         }

@@ -101,6 +101,9 @@ private:
     void UpdateDistances();
     void StepSnap(float dt);
     int NearestIndexByPosition() const;
+    float Estimate() const;
+    void ForgetEmptyRows();
+    float SizeOf(std::size_t index) const;
 
     ItemCallback callback_;
     ObjectRef scrollObject_;

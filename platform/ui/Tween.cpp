@@ -172,8 +172,6 @@ TweenRef& TweenRef::SetOnUpdate(std::function<void(float)> fn) {
     return *this;
 }
 
-TweenRef& TweenRef::SetUseRealTime(bool) { return *this; }
-
 // ---------------------------------------------------------------- Tween
 
 namespace {

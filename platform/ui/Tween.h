@@ -7,8 +7,9 @@
 //   ui::Tween::Cancel(id);
 //
 // The start value is read when the tween begins (after its delay). Tweens advance by the
-// frame time in the engine's tween step. A tween whose object is destroyed ends quietly (no
-// callbacks); a cancelled tween stays where it is and calls nothing unless asked.
+// frame time in the engine's tween step, also while their object is inactive. A tween whose
+// object is destroyed ends quietly (no callbacks); a cancelled tween stays where it is and calls
+// nothing unless asked. Several tweens may drive the same value; the one started last wins.
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Easing.h"
@@ -44,7 +45,6 @@ public:
     TweenRef& SetRepeat(int times);
     TweenRef& SetOnComplete(std::function<void()> fn);  // after the last loop
     TweenRef& SetOnUpdate(std::function<void(float eased)> fn);
-    TweenRef& SetUseRealTime(bool real);  // unscaled frame time (kept for API symmetry)
 
 private:
     TweenSystem* system_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +131,37 @@ TEST(Routine, AwaitingAStartedRoutineWaitsUntilItEndsOrIsStopped) {
     e.StopRoutine(forever);
     e.StepFrame();
     EXPECT_TRUE(resumed);
+}
+
+TEST(Routine, AwaitingARoutineThatHasEndedGoesOnAtOnce) {
+    Engine e;
+    auto quick = e.StartRoutine([]() -> Routine { co_return; }());
+    EXPECT_FALSE(e.IsRunning(quick));
+    std::uint64_t resumedIn = 99;
+    e.StartRoutine([](Engine& en, engine::RoutineHandle h, std::uint64_t& at) -> Routine {
+        co_await h;
+        at = en.FrameCount();
+    }(e, quick, resumedIn));
+    EXPECT_EQ(resumedIn, 0u);
+}
+
+TEST(DelayedCall, CancellingTheOwnersCallsLeavesItsRoutinesRunning) {
+    Engine e;
+    int owner = 0;
+    int calls = 0, steps = 0;
+    e.Invoke(&owner, 0.1, [&] { ++calls; });
+    e.Invoke(&owner, 0.2, [&] { ++calls; });
+    e.StartRoutine([](int& s) -> Routine {
+        for (;;) {
+            ++s;
+            co_await engine::NextFrame();
+        }
+    }(steps), &owner);
+    EXPECT_EQ(e.Routines().CountDelayedCalls(&owner), 2u);
+    e.Routines().CancelDelayedCalls(&owner);
+    e.Advance(0.5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(steps, 31);
 }
 
 struct Guard {
@@ -306,6 +338,21 @@ TEST(EnginePause, ListenersHearOnlyChanges) {
     e.SetPaused(true);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     EXPECT_TRUE(e.IsPaused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineCurrent, IsTheNewestLiveEngineWhateverOrderTheyEndIn) {
+    auto a = std::make_unique<engine::Engine>();
+    auto b = std::make_unique<engine::Engine>();
+    EXPECT_EQ(engine::Engine::Current(), b.get());
+    engine::Engine* bp = b.get();
+    a.reset();
+    EXPECT_EQ(engine::Engine::Current(), bp);
+    b.reset();
+    EXPECT_EQ(engine::Engine::Current(), nullptr);
 }
 
 }  // namespace

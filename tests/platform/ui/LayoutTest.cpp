@@ -2,7 +2,9 @@
 
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -78,6 +80,11 @@ TEST_F(Layout, SetWorldPositionWritesTheAnchoredPosition) {
     c->SetWorldPosition({440, 588});
     ExpectNear(c->rect.anchoredPosition, {10, 10}, "anchored");
     ExpectNear(c->WorldPosition(), {440, 588}, "world");
+
+    c->rect.anchorMin = c->rect.anchorMax = {0, 0};  // local position is about the parent's pivot
+    c->SetLocalPosition({1, 1});
+    ExpectNear(c->LocalPosition(), {1, 1}, "local");
+    ExpectNear(c->rect.anchoredPosition, {51, 51}, "anchored from the lower left corner");
 }
 
 TEST_F(Layout, SetParentKeepsWorldPlacementOrLocalValues) {
@@ -235,6 +242,64 @@ TEST_F(Layout, LabelEstimateGrowsWithLinesAndWraps) {
     EXPECT_NEAR(two.x, 2 * 11, 1e-3) << "markup is not measured";
     label->text = "word word word word word";
     EXPECT_GT(label->Measure(60).y, label->Measure(0).y);
+}
+
+}  // namespace
+
+namespace {
+
+class Stack : public SceneTest {
+protected:
+    ui::UIObject* panel = nullptr;
+    void SetUp() override {
+        panel = ui::UIObject::Create("Panel");
+        panel->rect.anchorMin = panel->rect.anchorMax = {0, 0};
+        panel->rect.pivot = {0, 0};
+        panel->rect.sizeDelta = {200, 300};
+    }
+    ui::UIObject* Child(float w, float h) {
+        auto* c = panel->AddChild("c" + std::to_string(panel->childCount()));
+        c->rect.sizeDelta = {w, h};
+        return c;
+    }
+    // Upper left corner relative to the panel's upper left, y down.
+    ui::Vec2 Corner(const ui::UIObject* c) {
+        const ui::Rect r = c->WorldRect();
+        return {r.min.x, 300 - r.max.y};
+    }
+};
+
+TEST_F(Stack, VerticalStacksTopDownWithSpacingPaddingAndAlignment) {
+    auto* v = panel->AddComponent<ui::VerticalLayoutGroup>();
+    v->spacing = 10;
+    v->padding = {5, 5, 20, 0};
+    auto* a = Child(50, 40);
+    auto* b = Child(80, 60);
+    auto* hidden = Child(10, 10);
+    hidden->SetActive(false);
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    ExpectNear(Corner(a), {5, 20}, "first");
+    ExpectNear(Corner(b), {5, 70}, "second");
+
+    v->childAlignment = ui::TextAnchor::LowerRight;
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    ExpectNear(Corner(b), {115, 240}, "bottom right");
+
+    v->controlCrossSize = true;
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    ExpectNear(a->Size(), {190, 40}, "stretched across");
+    ExpectNear(*v->PreferredSize(), {200, 20 + 40 + 10 + 60}, "preferred");
+}
+
+TEST_F(Stack, HorizontalStacksLeftToRight) {
+    auto* h = panel->AddComponent<ui::HorizontalLayoutGroup>();
+    h->spacing = 4;
+    h->childAlignment = ui::TextAnchor::MiddleLeft;
+    auto* a = Child(50, 100);
+    auto* b = Child(30, 20);
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    ExpectNear(Corner(a), {0, 100}, "first, centred vertically");
+    ExpectNear(Corner(b), {54, 140}, "second");
 }
 
 }  // namespace

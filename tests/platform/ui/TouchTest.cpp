@@ -218,3 +218,48 @@ TEST_F(Touch, HandlerDestroyedMidPressGetsNothingMore) {
 }
 
 }  // namespace
+
+namespace {
+
+using DrawOrder = SceneTest;
+
+TEST_F(DrawOrder, GroupAlphaMultipliesDownTheTreeAndIgnoreParentGroupsResets) {
+    auto* panel = ui::UIObject::Create("Panel");
+    panel->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    auto* inner = panel->AddChild("Inner");
+    auto* innerGroup = inner->AddComponent<ui::CanvasGroup>();
+    innerGroup->alpha = 0.5f;
+    innerGroup->interactable = false;
+    auto* leaf = inner->AddChild("Leaf");
+    auto* hidden = panel->AddChild("Hidden");
+    hidden->SetActive(false);
+
+    auto find = [&](const ui::UIObject* o) {
+        for (const auto& item : scene.DrawList())
+            if (item.object == o) return item;
+        return ui::DrawItem{};
+    };
+    EXPECT_FLOAT_EQ(find(panel).alpha, 0.5f);
+    EXPECT_FLOAT_EQ(find(leaf).alpha, 0.25f);
+    EXPECT_FALSE(find(leaf).interactable);
+    EXPECT_EQ(find(hidden).object, nullptr) << "inactive objects are not drawn";
+
+    innerGroup->ignoreParentGroups = true;
+    EXPECT_FLOAT_EQ(find(leaf).alpha, 0.5f);
+}
+
+TEST_F(DrawOrder, TreeOrderThenSortingOrder) {
+    auto* a = ui::UIObject::Create("A");
+    auto* b = ui::UIObject::Create("B");
+    auto* overlay = ui::UIObject::Create("Overlay");
+    overlay->AddComponent<ui::Canvas>()->sortingOrder = 5;
+    auto* under = ui::UIObject::Create("Under");
+    under->AddComponent<ui::Canvas>()->sortingOrder = -1;
+    std::vector<std::string> names;
+    for (const auto& item : scene.DrawList()) names.push_back(item.object->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Under", "Root", "A", "B", "Overlay"}));
+    (void)a;
+    (void)b;
+}
+
+}  // namespace
