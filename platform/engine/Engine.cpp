@@ -28,6 +28,7 @@ Engine::~Engine() {
 Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 void Engine::Tick(double dt) {
+    if (inFrame_) return;  // a frame never starts inside another one
     deltaTime_ = dt > 0 ? dt : 0;
     time_ += deltaTime_;
     ++frameCount_;

@@ -46,7 +46,7 @@ public:
     // in any order).
     static Engine* Current();
 
-    // One frame of dt seconds (dt < 0 counts as 0).
+    // One frame of dt seconds (dt < 0 counts as 0). Called from inside a frame it does nothing.
     void Tick(double dt);
     // Virtual clock: one 60 Hz frame.
     void StepFrame() { Tick(kVirtualStep); }

@@ -84,7 +84,7 @@ public:
 // The running tweens of one scene.
 class TweenSystem {
 public:
-    struct Spec {
+    struct Driver {
         ObjectRef target;  // empty: not tied to an object
         bool hasTarget = false;
         float duration = 0;
@@ -93,7 +93,7 @@ public:
         std::function<void(float)> apply;
     };
 
-    int Add(Spec spec);
+    int Add(Driver driver);
     void Update(double dt);
     void Cancel(int id, bool callComplete);
     void CancelAll(const UIObject* obj, bool callComplete);
@@ -106,7 +106,7 @@ private:
     enum class Loop { Once, PingPong, Repeat };
     struct Item {
         int id = 0;
-        Spec spec;
+        Driver driver;
         Ease ease = Ease::Linear;
         float delay = 0;
         Loop loop = Loop::Once;

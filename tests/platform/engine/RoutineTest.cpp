@@ -319,6 +319,18 @@ TEST(EngineClock, AdvanceRunsWhole60HzFramesAndKeepsTheRemainder) {
     EXPECT_EQ(e.DeltaTime(), 0);
 }
 
+TEST(EngineClock, TickFromInsideAFrameIsIgnored) {
+    Engine e;
+    int updates = 0;
+    e.AddHook(engine::Phase::Update, [&] {
+        ++updates;
+        e.StepFrame();
+    });
+    e.StepFrame();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(e.FrameCount(), 1u);
+}
+
 TEST(EngineClock, TimeShorthandsReadTheCurrentEngine) {
     Engine e;
     e.Advance(0.5);
