@@ -6,23 +6,29 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Live engines in creation order; the newest is the current one. A list rather than a single
+// pointer so that engines may end in any order without leaving a dangling current engine.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
 }
+}  // namespace
 
-Engine::Engine(Clock clock) : clock_(clock), previous_(g_current) {
-    g_current = this;
+Engine::Engine(Clock clock) : clock_(clock) {
+    LiveEngines().push_back(this);
     lastRealFrame_ = std::chrono::steady_clock::now();
     nextDue_ = lastRealFrame_;
 }
 
 Engine::~Engine() {
     routines_.StopEverything();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveEngines(), this);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 void Engine::Tick(double dt) {
+    if (inFrame_) return;  // a frame never starts inside another one
     deltaTime_ = dt > 0 ? dt : 0;
     time_ += deltaTime_;
     ++frameCount_;

@@ -42,10 +42,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The most recently created engine still alive (the app has exactly one).
+    // The most recently created engine still alive (the app has exactly one; engines may end
+    // in any order).
     static Engine* Current();
 
-    // One frame of dt seconds (dt < 0 counts as 0).
+    // One frame of dt seconds (dt < 0 counts as 0). Called from inside a frame it does nothing.
     void Tick(double dt);
     // Virtual clock: one 60 Hz frame.
     void StepFrame() { Tick(kVirtualStep); }
@@ -114,7 +115,6 @@ private:
     bool inFrame_ = false;
     std::chrono::steady_clock::time_point lastRealFrame_;
     std::chrono::steady_clock::time_point nextDue_;
-    Engine* previous_ = nullptr;
 };
 
 // Shorthands for the current engine's clock, for code written against a global time source.

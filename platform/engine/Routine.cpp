@@ -65,14 +65,12 @@ void EndOfFrameAwaiter::await_suspend(Routine::Handle h) const noexcept {
     Suspend(h, RoutineWait::Kind::EndOfFrame);
 }
 
-bool RoutineHandleAwaiter::await_ready() const noexcept {
-    // Without a scheduler to ask the answer comes at the first check in await_suspend's wait.
-    return !awaited.Valid();
-}
-
-void RoutineHandleAwaiter::await_suspend(Routine::Handle h) const noexcept {
+bool RoutineHandleAwaiter::await_suspend(Routine::Handle h) const noexcept {
+    RoutineState* state = h.promise().state;
+    if (!state || !state->scheduler || !state->scheduler->IsRunning(awaited)) return false;
     Suspend(h, RoutineWait::Kind::Routine);
-    if (auto* state = h.promise().state) state->wait.awaitedId = awaited.id;
+    state->wait.awaitedId = awaited.id;
+    return true;
 }
 
 }  // namespace engine

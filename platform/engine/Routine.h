@@ -113,8 +113,8 @@ struct EndOfFrameAwaiter {
 // `co_await handle` waits until the started routine with that handle has ended or was stopped.
 struct RoutineHandleAwaiter {
     RoutineHandle awaited;
-    bool await_ready() const noexcept;
-    void await_suspend(Routine::Handle h) const noexcept;
+    bool await_ready() const noexcept { return !awaited.Valid(); }
+    bool await_suspend(Routine::Handle h) const noexcept;  // false: already over, go on at once
     void await_resume() const noexcept {}
 };
 

@@ -35,7 +35,22 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner) {
 }
 
 RoutineHandle RoutineScheduler::Invoke(const void* owner, double seconds, std::function<void()> fn) {
-    return Start(DelayedCall(seconds, std::move(fn)), owner);
+    const RoutineHandle handle = Start(DelayedCall(seconds, std::move(fn)), owner);
+    if (auto it = byId_.find(handle.id); it != byId_.end()) it->second->delayedCall = true;
+    return handle;
+}
+
+void RoutineScheduler::CancelDelayedCalls(const void* owner) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& e : entries_)
+        if (!e->dead && e->delayedCall && e->owner == owner) ids.push_back(e->id);
+    for (auto id : ids) Stop(RoutineHandle{id});
+}
+
+std::size_t RoutineScheduler::CountDelayedCalls(const void* owner) const {
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return !e->dead && !e->stopRequested && e->delayedCall && e->owner == owner;
+    }));
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {

@@ -31,7 +31,11 @@ public:
     RoutineHandle Invoke(const void* owner, double seconds, std::function<void()> fn);
 
     void Stop(RoutineHandle handle);
+    // Every routine and delayed call of the owner.
     void StopAll(const void* owner);
+    // Only the owner's delayed calls; its routines go on.
+    void CancelDelayedCalls(const void* owner);
+    std::size_t CountDelayedCalls(const void* owner) const;
     void StopEverything();
     bool IsRunning(RoutineHandle handle) const;
     std::size_t CountOwnedBy(const void* owner) const;
@@ -52,6 +56,7 @@ private:
         const void* owner = nullptr;
         Routine::Handle root;
         RoutineState state;
+        bool delayedCall = false;
         bool running = false;
         bool stopRequested = false;
         bool dead = false;

@@ -107,4 +107,10 @@ const char* Easing::Name(Ease ease) {
     return i < std::size(kNames) ? kNames[i] : "linear";
 }
 
+std::optional<Ease> Easing::FromName(std::string_view name) {
+    for (int i = 0; i <= static_cast<int>(Ease::InOutElastic); ++i)
+        if (name == Name(static_cast<Ease>(i))) return static_cast<Ease>(i);
+    return std::nullopt;
+}
+
 }  // namespace ui

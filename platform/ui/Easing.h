@@ -2,6 +2,9 @@
 // Easing curves: pure functions of t in 0..1 (values outside are clamped) with f(0) = 0 and
 // f(1) = 1; back and elastic overshoot in between.
 
+#include <optional>
+#include <string_view>
+
 namespace ui {
 
 enum class Ease {
@@ -22,6 +25,7 @@ class Easing {
 public:
     static float Evaluate(Ease ease, float t);
     static const char* Name(Ease ease);  // "easeOutQuad", "linear", ...
+    static std::optional<Ease> FromName(std::string_view name);  // the reverse; nothing if unknown
 };
 
 }  // namespace ui

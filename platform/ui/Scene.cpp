@@ -12,7 +12,11 @@
 namespace ui {
 
 namespace {
-Scene* g_current = nullptr;
+// Live scenes in creation order; the newest is the current one.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> live;
+    return live;
+}
 
 // Live components of the active tree, parents before children, in component order.
 std::vector<Component*> LiveComponents(UIObject* root) {
@@ -28,9 +32,8 @@ std::vector<Component*> LiveComponents(UIObject* root) {
 }  // namespace
 
 Scene::Scene(engine::Engine& engine)
-    : engine_(engine), input_(std::make_unique<TouchInput>(*this)), tweens_(std::make_unique<TweenSystem>()),
-      previous_(g_current) {
-    g_current = this;
+    : engine_(engine), input_(std::make_unique<TouchInput>(*this)), tweens_(std::make_unique<TweenSystem>()) {
+    LiveScenes().push_back(this);
     root_.reset(new UIObject(this, "Root"));
     root_->rect.anchorMin = root_->rect.anchorMax = {0, 0};
     root_->rect.pivot = {0, 0};
@@ -58,10 +61,10 @@ Scene::~Scene() {
     tweens_.reset();
     root_.reset();
     staging_.reset();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveScenes(), this);
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
 void Scene::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;

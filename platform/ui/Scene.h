@@ -31,12 +31,13 @@ public:
     static constexpr float kReferenceWidth = 640;
     static constexpr float kReferenceHeight = 1136;
 
+    // The engine must outlive the scene (declare it first).
     explicit Scene(engine::Engine& engine);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    static Scene* Current();
+    static Scene* Current();  // the newest scene still alive
 
     engine::Engine& engine() const { return engine_; }
     UIObject* root() const { return root_.get(); }
@@ -79,7 +80,6 @@ private:
     int screenWidth_ = static_cast<int>(kReferenceWidth);
     int screenHeight_ = static_cast<int>(kReferenceHeight);
     Rect safeArea_{{0, 0}, {kReferenceWidth, kReferenceHeight}};
-    Scene* previous_ = nullptr;
 };
 
 }  // namespace ui

@@ -13,10 +13,10 @@ namespace ui {
 
 // ---------------------------------------------------------------- TweenSystem
 
-int TweenSystem::Add(Spec spec) {
+int TweenSystem::Add(Driver driver) {
     auto item = std::make_unique<Item>();
     item->id = nextId_++;
-    item->spec = std::move(spec);
+    item->driver = std::move(driver);
     const int id = item->id;
     items_.push_back(std::move(item));
     return id;
@@ -37,7 +37,7 @@ const TweenSystem::Item* TweenSystem::FindItem(int id) const {
 // Fraction of the way from start to end after `active` seconds, and whether the tween is over.
 float TweenSystem::Progress(const Item& item, double active, bool& finished) {
     finished = false;
-    const double duration = item.spec.duration;
+    const double duration = item.driver.duration;
     if (duration <= 0) {
         finished = item.loops >= 0 || item.loop == Loop::Once;
         return item.loop == Loop::PingPong ? 0.0f : 1.0f;
@@ -72,21 +72,22 @@ void TweenSystem::Update(double dt) {
     for (std::size_t i = 0; i < count && i < items_.size(); ++i) {
         Item& item = *items_[i];
         if (item.done) continue;
-        if (item.spec.hasTarget && !item.spec.target.Alive()) {
+        if (item.driver.hasTarget && !item.driver.target.Alive()) {
             item.done = true;  // the object is gone: end quietly
             continue;
         }
         item.elapsed += dt;
-        const double active = item.elapsed - item.delay;
+        // The slack lets a 0.2 s tween end in its 12th 60 Hz frame despite rounding.
+        const double active = item.elapsed - item.delay + 1e-6;
         if (active < 0) continue;
         if (!item.begun) {
             item.begun = true;
-            if (item.spec.begin) item.spec.begin();
+            if (item.driver.begin) item.driver.begin();
         }
         bool finished = false;
         const float fraction = Progress(item, active, finished);
         const float eased = Easing::Evaluate(item.ease, fraction);
-        if (item.spec.apply) item.spec.apply(eased);
+        if (item.driver.apply) item.driver.apply(eased);
         if (item.onUpdate) item.onUpdate(eased);
         if (finished && !item.done) {
             item.done = true;
@@ -113,7 +114,7 @@ void TweenSystem::CancelAll(const UIObject* obj, bool callComplete) {
     if (!obj) return;
     std::vector<int> ids;
     for (const auto& item : items_)
-        if (!item->done && item->spec.hasTarget && item->spec.target.Get() == obj) ids.push_back(item->id);
+        if (!item->done && item->driver.hasTarget && item->driver.target.Get() == obj) ids.push_back(item->id);
     for (int id : ids) Cancel(id, callComplete);
 }
 
@@ -122,7 +123,7 @@ bool TweenSystem::IsRunning(int id) const { return FindItem(id) != nullptr; }
 bool TweenSystem::IsTweening(const UIObject* obj) const {
     if (!obj) return false;
     return std::any_of(items_.begin(), items_.end(), [obj](const auto& item) {
-        return !item->done && item->spec.hasTarget && item->spec.target.Get() == obj;
+        return !item->done && item->driver.hasTarget && item->driver.target.Get() == obj;
     });
 }
 
@@ -171,8 +172,6 @@ TweenRef& TweenRef::SetOnUpdate(std::function<void(float)> fn) {
     return *this;
 }
 
-TweenRef& TweenRef::SetUseRealTime(bool) { return *this; }
-
 // ---------------------------------------------------------------- Tween
 
 namespace {
@@ -193,20 +192,20 @@ TweenRef MakeTween(UIObject* obj, float duration, Get get, Set set, Mix mix, std
     };
     auto range = std::make_shared<Range>();
     ObjectRef ref(obj);
-    TweenSystem::Spec spec;
-    spec.target = ref;
-    spec.hasTarget = true;
-    spec.duration = duration;
-    spec.begin = [ref, range, get, target] {
+    TweenSystem::Driver driver;
+    driver.target = ref;
+    driver.hasTarget = true;
+    driver.duration = duration;
+    driver.begin = [ref, range, get, target] {
         if (UIObject* o = ref.Get()) {
             range->from = get(*o);
             range->to = target(range->from);
         }
     };
-    spec.apply = [ref, range, set, mix](float e) {
+    driver.apply = [ref, range, set, mix](float e) {
         if (UIObject* o = ref.Get()) set(*o, mix(range->from, range->to, e));
     };
-    return TweenRef(system, system->Add(std::move(spec)));
+    return TweenRef(system, system->Add(std::move(driver)));
 }
 
 Vec2 MixVec(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
@@ -300,16 +299,16 @@ template <typename V>
 TweenRef ValueTween(V from, V to, float duration, std::function<void(V)> onValue, UIObject* owner) {
     TweenSystem* system = SystemOf(owner);
     if (!system) return {};
-    TweenSystem::Spec spec;
+    TweenSystem::Driver driver;
     if (owner) {
-        spec.target = ObjectRef(owner);
-        spec.hasTarget = true;
+        driver.target = ObjectRef(owner);
+        driver.hasTarget = true;
     }
-    spec.duration = duration;
-    spec.apply = [from, to, onValue = std::move(onValue)](float e) {
+    driver.duration = duration;
+    driver.apply = [from, to, onValue = std::move(onValue)](float e) {
         if (onValue) onValue(from + (to - from) * e);
     };
-    return TweenRef(system, system->Add(std::move(spec)));
+    return TweenRef(system, system->Add(std::move(driver)));
 }
 }  // namespace
 

@@ -7,8 +7,9 @@
 //   ui::Tween::Cancel(id);
 //
 // The start value is read when the tween begins (after its delay). Tweens advance by the
-// frame time in the engine's tween step. A tween whose object is destroyed ends quietly (no
-// callbacks); a cancelled tween stays where it is and calls nothing unless asked.
+// frame time in the engine's tween step, also while their object is inactive. A tween whose
+// object is destroyed ends quietly (no callbacks); a cancelled tween stays where it is and calls
+// nothing unless asked. Several tweens may drive the same value; the one started last wins.
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Easing.h"
@@ -44,7 +45,6 @@ public:
     TweenRef& SetRepeat(int times);
     TweenRef& SetOnComplete(std::function<void()> fn);  // after the last loop
     TweenRef& SetOnUpdate(std::function<void(float eased)> fn);
-    TweenRef& SetUseRealTime(bool real);  // unscaled frame time (kept for API symmetry)
 
 private:
     TweenSystem* system_ = nullptr;
@@ -84,7 +84,7 @@ public:
 // The running tweens of one scene.
 class TweenSystem {
 public:
-    struct Spec {
+    struct Driver {
         ObjectRef target;  // empty: not tied to an object
         bool hasTarget = false;
         float duration = 0;
@@ -93,7 +93,7 @@ public:
         std::function<void(float)> apply;
     };
 
-    int Add(Spec spec);
+    int Add(Driver driver);
     void Update(double dt);
     void Cancel(int id, bool callComplete);
     void CancelAll(const UIObject* obj, bool callComplete);
@@ -106,7 +106,7 @@ private:
     enum class Loop { Once, PingPong, Repeat };
     struct Item {
         int id = 0;
-        Spec spec;
+        Driver driver;
         Ease ease = Ease::Linear;
         float delay = 0;
         Loop loop = Loop::Once;

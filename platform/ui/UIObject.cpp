@@ -150,10 +150,7 @@ bool UIObject::SetParent(UIObject* newParent, bool worldPositionStays) {
     if (destroyed_ || !parent_ || !scene_) return false;
     if (!newParent) newParent = scene_->root();
     if (newParent->destroyed_ || newParent->IsChildOf(this)) return false;
-    if (newParent == parent_) {
-        SetAsLastSibling();
-        return true;
-    }
+    if (newParent == parent_) return true;  // nothing moves, not even the sibling index
     const Vec2 worldPos = WorldPosition();
     const Vec2 worldScale = WorldScale();
     const float worldRot = WorldRotation();
@@ -306,6 +303,14 @@ void CancelInvoke(engine::RoutineHandle handle) {
     if (auto* engine = engine::Engine::Current()) engine->CancelInvoke(handle);
 }
 
+void CancelInvokes(UIObject* obj) {
+    if (obj && obj->scene()) obj->scene()->engine().Routines().CancelDelayedCalls(obj);
+}
+
+bool IsInvoking(const UIObject* obj) {
+    return obj && obj->scene() && obj->scene()->engine().Routines().CountDelayedCalls(obj) > 0;
+}
+
 engine::RoutineHandle StartRoutine(engine::Routine routine) {
     auto* engine = engine::Engine::Current();
     return engine ? engine->StartRoutine(std::move(routine), nullptr) : engine::RoutineHandle{};
@@ -330,6 +335,11 @@ Vec2 UIObject::LocalPosition() const {
            rect.anchoredPosition;
 }
 
+void UIObject::SetLocalPosition(Vec2 local) {
+    rect.anchoredPosition =
+        local - RectTransform::AnchorReference(ParentRect(), rect.anchorMin, rect.anchorMax, rect.pivot);
+}
+
 void UIObject::SetSizeWithCurrentAnchors(Vec2 size) {
     rect.sizeDelta = size - Vec2::Scale(rect.anchorMax - rect.anchorMin, ParentSize());
 }
@@ -345,9 +355,7 @@ Affine UIObject::WorldToLocalMatrix() const { return LocalToWorldMatrix().Invers
 Vec2 UIObject::WorldPosition() const { return LocalToWorldMatrix().Apply({0, 0}); }
 
 void UIObject::SetWorldPosition(Vec2 world) {
-    const Vec2 local = parent_ ? parent_->WorldToLocal(world) : world;
-    rect.anchoredPosition =
-        local - RectTransform::AnchorReference(ParentRect(), rect.anchorMin, rect.anchorMax, rect.pivot);
+    SetLocalPosition(parent_ ? parent_->WorldToLocal(world) : world);
 }
 
 Vec2 UIObject::WorldScale() const {

@@ -151,6 +151,7 @@ public:
     Vec2 Size() const;                  // current width and height of the rect
     Rect LocalRect() const;             // about the pivot, in this object's local space
     Vec2 LocalPosition() const;         // pivot position in the parent's local space
+    void SetLocalPosition(Vec2 local);  // writes the anchored position that puts the pivot there
     void SetSizeWithCurrentAnchors(Vec2 size);
     Affine LocalToWorldMatrix() const;  // local point -> world point
     Affine WorldToLocalMatrix() const;
@@ -202,6 +203,9 @@ private:
 // Stopped, like a routine, when obj is deactivated or destroyed; not started on an inactive obj.
 engine::RoutineHandle Invoke(UIObject* obj, double seconds, std::function<void()> fn);
 void CancelInvoke(engine::RoutineHandle handle);
+// Cancels every delayed call owned by obj (its routines go on); IsInvoking: any pending.
+void CancelInvokes(UIObject* obj);
+bool IsInvoking(const UIObject* obj);
 // A routine owned by nothing: runs until it ends or is stopped by handle.
 engine::RoutineHandle StartRoutine(engine::Routine routine);
 void StopRoutine(engine::RoutineHandle handle);

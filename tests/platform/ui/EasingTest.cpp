@@ -68,6 +68,12 @@ TEST(Easing, BackAndElasticOvershoot) {
     EXPECT_GT(Easing::Evaluate(Ease::OutElastic, 0.1f), 1);
 }
 
+TEST(Easing, NamesRoundTrip) {
+    for (Ease e : kAll) EXPECT_EQ(Easing::FromName(Easing::Name(e)), e) << Easing::Name(e);
+    EXPECT_EQ(Easing::FromName("easeOutQuad"), Ease::OutQuad);
+    EXPECT_FALSE(Easing::FromName("easeSideways"));
+}
+
 TEST(Easing, QuadOutIsMirrorOfQuadIn) {
     for (float t = 0; t <= 1; t += 0.125f)
         EXPECT_NEAR(Easing::Evaluate(Ease::OutQuad, t), 1 - Easing::Evaluate(Ease::InQuad, 1 - t), 1e-6);
