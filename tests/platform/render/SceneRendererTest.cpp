@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -230,6 +231,24 @@ TEST_F(SceneRendererTest, NamedPicturesLoadFromTheResourceFolderAndKeepTheirAspe
     EXPECT_TRUE(Near(At(425, 125), {0, 255, 0}));   // a refused name shows the plain colour
     ui::Resources::SetRoot(previous);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+TEST_F(SceneRendererTest, ABrokenTransformSkipsThatObjectAndSparesTheFrame) {
+    ui::UIObject* flat = Box("Flat", 0, 0, 100, 100, {1, 0, 0});
+    flat->rect.localScale = {0, 1};
+    ui::UIObject* wild = Box("Wild", 0, 200, 100, 100, {1, 0, 0});
+    wild->rect.localRotation = std::numeric_limits<float>::quiet_NaN();
+    Box("Fine", 300, 300, 100, 100, {0, 1, 0});
+    Draw();
+    Draw();
+    EXPECT_TRUE(Near(At(350, 350), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(50, 250), {0, 0, 0}));
 }
 
 }  // namespace
