@@ -206,7 +206,8 @@ void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, doub
     }
     if (picture) {
         const Box where = image->preserveAspect ? Fit(box, picture) : box;
-        painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius);
+        painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius,
+                            {image->color.r, image->color.g, image->color.b, 1});
     } else {
         FillShape(f, box, image->cornerRadius, ToColour(image->color, alpha));
     }
@@ -314,6 +315,7 @@ void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scal
     cairo_restore(cr);
     cairo_surface_flush(surface.surface());
     TextRenderer::Shared().EndFrame();
+    if (++frames_ % 120 == 0) textures_.Prune();
 }
 
 std::vector<std::uint8_t> SceneRenderer::Screenshot(const ui::Scene& scene, double scale) {

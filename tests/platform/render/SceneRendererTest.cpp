@@ -141,6 +141,16 @@ TEST_F(SceneRendererTest, TextureChangesShowInTheNextFrame) {
     EXPECT_TRUE(Near(At(10, 10), {0, 255, 0}));
 }
 
+TEST_F(SceneRendererTest, ImageColourTintsItsPicture) {
+    ui::UIObject* picture = Box("Picture", 0, 0, 100, 100, {1, 0.5f, 0});
+    auto texture = std::make_shared<ui::Texture>(2, 2, 0xFFFFFFFFu);
+    texture->SetPixel(1, 1, 0x00000000u);  // a transparent corner stays transparent
+    picture->GetComponent<ui::Image>()->texture = texture;
+    Draw();
+    EXPECT_TRUE(Near(At(10, 90), {255, 128, 0}));
+    EXPECT_TRUE(Near(At(95, 5), {0, 0, 0}, 12));
+}
+
 TEST_F(SceneRendererTest, ScaleMultipliesTheSurface) {
     Box("Field", 100, 100, 50, 50, {1, 0, 1});
     Draw(2.0);
