@@ -55,7 +55,7 @@ void Painter::Shadow(const Box& box, double radius, double offsetX, double offse
     }
 }
 
-void Painter::DrawSurface(cairo_surface_t* surface, const Box& box, double alpha, double radius) {
+void Painter::DrawSurface(cairo_surface_t* surface, const Box& box, double alpha, double radius, Colour tint) {
     if (!surface || alpha <= 0 || box.width <= 0 || box.height <= 0) return;
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
@@ -65,9 +65,27 @@ void Painter::DrawSurface(cairo_surface_t* surface, const Box& box, double alpha
     cairo_clip(cr_);
     cairo_translate(cr_, box.x, box.y);
     cairo_scale(cr_, box.width / width, box.height / height);
+    const bool tinted = tint.r < 0.999 || tint.g < 0.999 || tint.b < 0.999;
+    if (tinted) cairo_push_group(cr_);
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    if (!tinted) {
+        cairo_paint_with_alpha(cr_, alpha);
+        cairo_restore(cr_);
+        return;
+    }
+    cairo_paint(cr_);
+    // Multiply by the tint where the picture is, leaving its transparent parts transparent.
+    cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+    cairo_set_source_rgb(cr_, tint.r, tint.g, tint.b);
+    cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);  // as the picture: no faded border
+    cairo_mask(cr_, mask);
+    cairo_pattern_destroy(mask);
+    cairo_pop_group_to_source(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }

@@ -34,8 +34,10 @@ public:
     void StrokeRoundedRect(const Box& box, double radius, double lineWidth, Colour colour);
     // A soft drop shadow under a rounded box: layered, fading outlines (cheap, no blur pass).
     void Shadow(const Box& box, double radius, double offsetX, double offsetY, double spread, Colour colour);
-    // A cairo surface stretched over the box, optionally with rounded corners.
-    void DrawSurface(cairo_surface_t* surface, const Box& box, double alpha, double radius = 0);
+    // A cairo surface stretched over the box, optionally with rounded corners, its colours
+    // multiplied by `tint` (white leaves them as they are).
+    void DrawSurface(cairo_surface_t* surface, const Box& box, double alpha, double radius = 0,
+                     Colour tint = {1, 1, 1, 1});
 
     // Clips everything until PopClip to the (rounded) box.
     void PushClip(const Box& box, double radius = 0);

@@ -26,6 +26,10 @@ Colour ToColour(const ui::Color& c, double alpha = 1.0) { return {c.r, c.g, c.b,
 // upright: local y-down -> local y-up -> world (y up) -> screen (y down) -> pixels.
 bool SetObjectMatrix(cairo_t* cr, const ui::UIObject& object, double scale) {
     const ui::Affine m = object.LocalToWorldMatrix();
+    // A degenerate or broken matrix would put the cairo context into a lasting error state.
+    for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) {
+        if (!std::isfinite(v)) return false;
+    }
     if (std::fabs(m.Determinant()) < 1e-9f) return false;
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, scale * m.a, -scale * m.b, -scale * m.c, scale * m.d, scale * m.tx,
@@ -106,6 +110,9 @@ void SceneRenderer::InstallTextHooks() {
     });
     ui::InputField::SetCaretLocator([](const ui::Label& label, std::string_view display, float x) {
         return TextRenderer::Shared().IndexAtX(display, StyleOf(label), x);
+    });
+    ui::InputField::SetCaretMeasurer([](const ui::Label& label, std::string_view display, std::size_t offset) {
+        return static_cast<float>(TextRenderer::Shared().CaretX(display, StyleOf(label), offset));
     });
 }
 
@@ -199,7 +206,8 @@ void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, doub
     }
     if (picture) {
         const Box where = image->preserveAspect ? Fit(box, picture) : box;
-        painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius);
+        painter.DrawSurface(picture, where, alpha * image->color.a, image->cornerRadius,
+                            {image->color.r, image->color.g, image->color.b, 1});
     } else {
         FillShape(f, box, image->cornerRadius, ToColour(image->color, alpha));
     }
@@ -257,6 +265,7 @@ void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scal
     scale = std::clamp(scale, 0.05, 8.0);
     surface.Resize(static_cast<int>(std::lround(kLayoutWidth * scale)),
                    static_cast<int>(std::lround(kLayoutHeight * scale)));
+    surface.RepairContext();
     surface.Clear(background);
     cairo_t* cr = surface.context();
     FrameContext frame{cr, scale, textures_, shapes_};
@@ -306,6 +315,7 @@ void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scal
     cairo_restore(cr);
     cairo_surface_flush(surface.surface());
     TextRenderer::Shared().EndFrame();
+    if (++frames_ % 120 == 0) textures_.Prune();
 }
 
 std::vector<std::uint8_t> SceneRenderer::Screenshot(const ui::Scene& scene, double scale) {

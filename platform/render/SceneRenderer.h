@@ -48,6 +48,7 @@ public:
 private:
     TextureCache textures_;
     ShapeCache shapes_;
+    std::uint64_t frames_ = 0;
     int drawn_ = 0;
     int culled_ = 0;
 };

@@ -32,6 +32,12 @@ void Surface::Resize(int width, int height) {
     Allocate();
 }
 
+void Surface::RepairContext() {
+    if (cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return;
+    cairo_destroy(cr_);
+    cr_ = cairo_create(surface_);
+}
+
 void Surface::Clear(Colour colour) {
     cairo_save(cr_);
     cairo_identity_matrix(cr_);

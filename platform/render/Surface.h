@@ -29,6 +29,8 @@ public:
     cairo_t* context() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
     void Clear(Colour colour);
+    // A cairo context in an error state draws nothing ever after: start a fresh one.
+    void RepairContext();
 
     // Premultiplied ARGB32 rows, native endian, for uploading.
     const std::uint8_t* data() const;

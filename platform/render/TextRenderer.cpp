@@ -1,6 +1,8 @@
 #include "platform/render/TextRenderer.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <unordered_map>
 #include <vector>
@@ -148,9 +150,27 @@ struct TextRenderer::Impl {
 TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
 TextRenderer::~TextRenderer() = default;
 
+namespace {
+
+TextRenderer* g_shared = nullptr;
+
+// At exit: the shared layouts and fonts first, then cairo's and fontconfig's own caches, so
+// leak checkers see a clean process.
+void ReleaseShared() {
+    delete g_shared;
+    g_shared = nullptr;
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+}  // namespace
+
 TextRenderer& TextRenderer::Shared() {
-    static TextRenderer shared;
-    return shared;
+    if (!g_shared) {
+        g_shared = new TextRenderer();
+        std::atexit(ReleaseShared);
+    }
+    return *g_shared;
 }
 
 TextSize TextRenderer::Measure(std::string_view text, const TextStyle& style, double maxWidth) {

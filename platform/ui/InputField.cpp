@@ -25,9 +25,20 @@ std::size_t EstimateIndex(const Label& label, std::string_view display, float x)
     return utf8::OffsetOfCodePoint(display, count);
 }
 
+InputField::CaretMeasurer& Measurer() {
+    static InputField::CaretMeasurer measurer;
+    return measurer;
+}
+
+float EstimateCaretX(const Label& label, std::string_view display, std::size_t offset) {
+    return static_cast<float>(utf8::CountCodePoints(display.substr(0, std::min(offset, display.size())))) *
+           std::max(1.0f, label.fontSize * 0.55f);
+}
+
 }  // namespace
 
 void InputField::SetCaretLocator(CaretLocator locator) { Locator() = std::move(locator); }
+void InputField::SetCaretMeasurer(CaretMeasurer measurer) { Measurer() = std::move(measurer); }
 
 std::string InputField::Clean(std::string_view text) {
     std::string valid = utf8::Sanitize(text);
@@ -209,6 +220,32 @@ void InputField::OnPointerDown(const PointerEvent& e) {
 }
 
 void InputField::Start() { UpdateLabels(); }
+
+void InputField::LateUpdate() {
+    Label* label = textComponent.Get();
+    if (!label || !label->object() || label->object() == object()) return;
+    UIObject* text = label->object();
+    if (!labelBaseKnown_) {
+        labelBaseX_ = text->rect.anchoredPosition.x;
+        labelBaseKnown_ = true;
+    }
+    const float width = text->Size().x;
+    const std::string display = DisplayText();
+    auto caretX = [&](std::size_t offset) {
+        return Measurer() ? Measurer()(*label, display, offset) : EstimateCaretX(*label, display, offset);
+    };
+    if (!isFocused()) {
+        scroll_ = 0;  // at rest a field shows the start of its text
+    } else {
+        const float caret = caretX(ToDisplayOffset(caret_));
+        if (caret - scroll_ > width - caretWidth) scroll_ = caret - width + caretWidth;
+        if (caret - scroll_ < 0) scroll_ = caret;
+        // Text that got shorter does not leave empty room on the right.
+        const float end = caretX(display.size());
+        scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, end - width + caretWidth));
+    }
+    text->rect.anchoredPosition.x = labelBaseX_ - scroll_;
+}
 
 void InputField::OnDisable() {
     if (isFocused()) Keyboard::SetFocused(nullptr);

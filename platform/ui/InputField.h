@@ -71,11 +71,19 @@ public:
     // renderer installs a pango-backed one, the default assumes evenly wide characters.
     using CaretLocator = std::function<std::size_t(const Label& label, std::string_view display, float x)>;
     static void SetCaretLocator(CaretLocator locator);
+    // The x of the caret before display byte `offset` (units from the label's left edge).
+    using CaretMeasurer = std::function<float(const Label& label, std::string_view display, std::size_t offset)>;
+    static void SetCaretMeasurer(CaretMeasurer measurer);
+
+    // How far the text is shifted left so the caret stays inside the field (0 unless the
+    // text is wider than its label).
+    float textScroll() const { return scroll_; }
 
     void OnPointerDown(const PointerEvent& e) override;
 
 protected:
     void Start() override;
+    void LateUpdate() override;
     void OnDisable() override;
 
 private:
@@ -90,6 +98,9 @@ private:
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     double blinkStart_ = 0;
+    float scroll_ = 0;
+    float labelBaseX_ = 0;
+    bool labelBaseKnown_ = false;
 };
 
 }  // namespace ui

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/ImageCodec.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/UIObject.h"
 
@@ -137,6 +141,16 @@ TEST_F(SceneRendererTest, TextureChangesShowInTheNextFrame) {
     EXPECT_TRUE(Near(At(10, 10), {0, 255, 0}));
 }
 
+TEST_F(SceneRendererTest, ImageColourTintsItsPicture) {
+    ui::UIObject* picture = Box("Picture", 0, 0, 100, 100, {1, 0.5f, 0});
+    auto texture = std::make_shared<ui::Texture>(2, 2, 0xFFFFFFFFu);
+    texture->SetPixel(1, 1, 0x00000000u);  // a transparent corner stays transparent
+    picture->GetComponent<ui::Image>()->texture = texture;
+    Draw();
+    EXPECT_TRUE(Near(At(10, 90), {255, 128, 0}));
+    EXPECT_TRUE(Near(At(95, 5), {0, 0, 0}, 12));
+}
+
 TEST_F(SceneRendererTest, ScaleMultipliesTheSurface) {
     Box("Field", 100, 100, 50, 50, {1, 0, 1});
     Draw(2.0);
@@ -200,6 +214,51 @@ TEST_F(SceneRendererTest, InactiveAndTransparentObjectsAreNotDrawn) {
     Draw();
     EXPECT_TRUE(Near(At(50, 50), {0, 0, 0}));
     EXPECT_TRUE(Near(At(250, 50), {0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+TEST_F(SceneRendererTest, NamedPicturesLoadFromTheResourceFolderAndKeepTheirAspect) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qb_pictures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Flags");
+    ui::Texture flag(4, 2, 0xFF0000FFu);  // blue, twice as wide as high
+    ASSERT_TRUE(ImageCodec::SavePng(flag, (dir / "Flags" / "DK.png").string()));
+    const auto previous = ui::Resources::Root();
+    ui::Resources::SetRoot(dir);
+    ui::UIObject* picture = Box("Flag", 100, 100, 200, 200, {1, 1, 1});
+    ui::Image* image = picture->GetComponent<ui::Image>();
+    image->sprite = "Flags/DK";
+    image->preserveAspect = true;
+    ui::UIObject* missing = Box("Missing", 400, 100, 50, 50, {0, 1, 0});
+    missing->GetComponent<ui::Image>()->sprite = "Flags/../../etc/passwd";
+    Draw();
+    EXPECT_TRUE(Near(At(200, 200), {0, 0, 255}));   // centre of the fitted picture
+    EXPECT_TRUE(Near(At(200, 110), {0, 0, 0}));     // below it: 200 x 100 fitted into 200 x 200
+    EXPECT_TRUE(Near(At(425, 125), {0, 255, 0}));   // a refused name shows the plain colour
+    ui::Resources::SetRoot(previous);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+TEST_F(SceneRendererTest, ABrokenTransformSkipsThatObjectAndSparesTheFrame) {
+    ui::UIObject* flat = Box("Flat", 0, 0, 100, 100, {1, 0, 0});
+    flat->rect.localScale = {0, 1};
+    ui::UIObject* wild = Box("Wild", 0, 200, 100, 100, {1, 0, 0});
+    wild->rect.localRotation = std::numeric_limits<float>::quiet_NaN();
+    Box("Fine", 300, 300, 100, 100, {0, 1, 0});
+    Draw();
+    Draw();
+    EXPECT_TRUE(Near(At(350, 350), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(50, 250), {0, 0, 0}));
 }
 
 }  // namespace

@@ -184,6 +184,23 @@ TEST_F(InputFieldTest, TapPutsTheCaretUnderTheFinger) {
     EXPECT_EQ(field->caretPosition(), 3u);
 }
 
+TEST_F(InputFieldTest, LongTextScrollsSoTheCaretStaysInside) {
+    field->textComponent.Get()->fontSize = 20;  // estimated 11 units a character; the label is 300 wide
+    field->ActivateInputField();
+    Keyboard::Text(std::string(100, 'w'));
+    engine.StepFrame();
+    EXPECT_NEAR(field->textScroll(), 1100 - 300 + field->caretWidth, 0.01);
+    EXPECT_NEAR(field->textComponent.Get()->object()->rect.anchoredPosition.x, -field->textScroll(), 0.01);
+    Keyboard::KeyDown(Key::Home);
+    engine.StepFrame();
+    EXPECT_FLOAT_EQ(field->textScroll(), 0);
+    Keyboard::KeyDown(Key::End);
+    engine.StepFrame();
+    field->DeactivateInputField();
+    engine.StepFrame();
+    EXPECT_FLOAT_EQ(field->textScroll(), 0);
+}
+
 TEST_F(InputFieldTest, PlaceholderShowsOnlyWhileEmpty) {
     UIObject* hint = field->placeholder.Get()->object();
     EXPECT_TRUE(hint->activeSelf());
