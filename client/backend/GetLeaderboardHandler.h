@@ -1,0 +1,19 @@
+#pragma once
+// Turns one leaderboard page into the client's records and tells its listeners.
+
+#include "client/backend/ResponseEvent.h"
+
+#include <string>
+#include <string_view>
+
+class GetLeaderboardHandler {
+public:
+    static constexpr std::string_view sender = "GetLeaderboardHandler";
+
+    static void HandleData(const std::string& responseData);
+
+    static ResponseEvent onGetLeaderboardResponse;
+    static void OnGetLeaderboardResponse(const ResponseData& data);
+
+    GetLeaderboardHandler() = delete;
+};
