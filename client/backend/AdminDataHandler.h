@@ -1,5 +1,6 @@
 #pragma once
-// Turns the administrator's statistics into the client's records and tells its listeners.
+// The administrator's statistics.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

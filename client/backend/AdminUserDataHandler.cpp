@@ -4,25 +4,19 @@ ResponseEvent AdminUserDataHandler::onGetUserDataResponse;
 ResponseEvent AdminUserDataHandler::onUpdateUserDataResponse;
 ResponseEvent AdminUserDataHandler::onResetPasswordResponse;
 
-void AdminUserDataHandler::HandleGetUserData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
-    ResponseData data;
-    data.responseData = responseData;
-    OnGetUserDataResponse(data);
+void AdminUserDataHandler::HandleGetUserData(const std::string& /*responseData*/) {
+    // The reply's content is not used: a successful reply is the whole news.
+    OnGetUserDataResponse(ResponseData());
 }
 
-void AdminUserDataHandler::HandleUpdateUserData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
-    ResponseData data;
-    data.responseData = responseData;
-    OnUpdateUserDataResponse(data);
+void AdminUserDataHandler::HandleUpdateUserData(const std::string& /*responseData*/) {
+    // The reply's content is not used: a successful reply is the whole news.
+    OnUpdateUserDataResponse(ResponseData());
 }
 
-void AdminUserDataHandler::HandleResetPasswordData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
-    ResponseData data;
-    data.responseData = responseData;
-    OnResetPasswordResponse(data);
+void AdminUserDataHandler::HandleResetPasswordData(const std::string& /*responseData*/) {
+    // The reply's content is not used: a successful reply is the whole news.
+    OnResetPasswordResponse(ResponseData());
 }
 
 void AdminUserDataHandler::OnGetUserDataResponse(const ResponseData& data) { onGetUserDataResponse.Raise(sender, data); }

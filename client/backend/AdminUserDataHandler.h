@@ -1,5 +1,6 @@
 #pragma once
-// Turns another player's data for the administrator, its saving and the password-reset mail into the client's records and tells its listeners.
+// For the administrator: another player's data, its saving and the password-reset mail.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

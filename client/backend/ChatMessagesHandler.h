@@ -1,5 +1,6 @@
 #pragma once
-// Turns the chat messages with one opponent into the client's records and tells its listeners.
+// The chat messages with one opponent.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the reply to creating a new player's data into the client's records and tells its listeners.
+// The reply to creating a new player's data. It has no event.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #pragma once
-// Turns one match's full record into the client's records and tells its listeners.
+// One match's full record.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the player's friends list into the client's records and tells its listeners.
+// The player's friends list.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Turns one leaderboard page into the client's records and tells its listeners.
+// One leaderboard.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

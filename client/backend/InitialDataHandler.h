@@ -1,5 +1,6 @@
 #pragma once
-// Turns the player's initial data: profile, lists and settings into the client's records and tells its listeners.
+// The player's initial data after sign-in: profile, lists and settings.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the replies to creating, accepting and rejecting invitations into the client's records and tells its listeners.
+// The replies to creating, accepting and rejecting invitations.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

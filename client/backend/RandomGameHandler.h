@@ -1,5 +1,6 @@
 #pragma once
-// Turns the reply to asking for a random opponent into the client's records and tells its listeners.
+// The reply to asking for a random opponent (also the administrator's test variant).
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

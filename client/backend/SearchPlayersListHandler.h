@@ -1,5 +1,6 @@
 #pragma once
-// Turns the results of a player search into the client's records and tells its listeners.
+// The results of a player search.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the reply to a submitted turn into the client's records and tells its listeners.
+// The reply to a submitted turn.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

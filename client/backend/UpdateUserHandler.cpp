@@ -2,11 +2,9 @@
 
 ResponseEvent UpdateUserHandler::onUpdateUserDataResponse;
 
-void UpdateUserHandler::HandleUpdateUserData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
-    ResponseData data;
-    data.responseData = responseData;
-    OnUpdateUserDataResponse(data);
+void UpdateUserHandler::HandleUpdateUserData(const std::string& /*responseData*/) {
+    // The reply's content is not used: a successful reply is the whole news.
+    OnUpdateUserDataResponse(ResponseData());
 }
 
 void UpdateUserHandler::OnUpdateUserDataResponse(const ResponseData& data) { onUpdateUserDataResponse.Raise(sender, data); }

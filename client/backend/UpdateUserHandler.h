@@ -1,5 +1,6 @@
 #pragma once
-// Turns the reply to saving the player's profile into the client's records and tells its listeners.
+// The reply to saving the player's profile; every successful save raises the event.
+// A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
 

@@ -55,13 +55,11 @@ public:
     }
 
     std::vector<std::string> raised;
-    std::vector<std::string> payloads;
 
 private:
     void Listen(std::string name, ResponseEvent& event) {
         subscriptions_.emplace_back(&event, event.Subscribe([this, name](std::string_view, const ResponseData& data) {
             raised.push_back(name);
-            payloads.push_back(data.responseData);
             EXPECT_FALSE(data.hasErrors);
         }));
     }
@@ -168,7 +166,6 @@ TEST_F(GatewayTest, RoutesEachScriptNameToItsHandler) {
         BrainCloudInterface::CallCloudScript(c.scriptName, {});
         queue.Drain();
         EXPECT_EQ(recorder.raised, c.events) << c.scriptName;
-        for (const auto& payload : recorder.payloads) EXPECT_EQ(payload, reply) << c.scriptName;
     }
     EXPECT_EQ(BrainCloudInterface::FindRoute("read/getPlayerGames"),
               BrainCloudInterface::FindRoute("read/getPlayerGames2023"));
