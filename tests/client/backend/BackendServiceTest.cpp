@@ -307,6 +307,101 @@ TEST_F(BackendServiceTest, GatewaySwitchesTheChannelOnAndOff) {
     ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 0; }));
 }
 
+std::vector<std::uint8_t> TinyPng() {
+    const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00,
+        0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44,
+        0xAE, 0x42, 0x60, 0x82};
+    return {std::begin(bytes), std::end(bytes)};
+}
+
+TEST_F(BackendServiceTest, PictureUploadIsDownloadableAtItsCloudLocation) {
+    auto client = SignedUpClient("device");
+    const auto png = TinyPng();
+    Recorder upload;
+    // A name that would be a path elsewhere stays a name.
+    client->UploadFileFromMemory("userPictures/", "Ann/../x", true, true, png, upload.Success(), upload.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return upload.outcome.has_value(); }));
+    ASSERT_TRUE(upload.outcome->success) << upload.outcome->text;
+    const auto details = upload.Data()["fileDetails"];
+    EXPECT_EQ(details["cloudFilename"], "Ann/../x");
+    const std::string location = details["cloudLocation"].get<std::string>();
+    EXPECT_EQ(location, client->GetStoredProfileId() + "/userPictures/Ann%2F%2E%2E%2Fx");
+
+    net::Client web(queue);
+    std::optional<net::HttpResponse> download;
+    web.Send({"GET", service->BaseUrl() + "/downloader/" + location, {}, "", 10s},
+             [&](const net::HttpResponse& response) { download = response; });
+    ASSERT_TRUE(DrainUntil(queue, [&] { return download.has_value(); }));
+    EXPECT_EQ(download->status, 200);
+    EXPECT_EQ(download->body, std::string(png.begin(), png.end()));
+
+    Recorder picture;
+    client->UpdateUserPictureUrl(service->BaseUrl() + "/downloader/" + location, picture.Success(), picture.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return picture.outcome.has_value(); }));
+    EXPECT_TRUE(picture.outcome->success) << picture.outcome->text;
+
+    Recorder notImage;
+    client->UploadFileFromMemory("userPictures/", "Ann", true, true, {'h', 'i'}, notImage.Success(), notImage.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return notImage.outcome.has_value(); }));
+    EXPECT_FALSE(notImage.outcome->success);
+    EXPECT_EQ(notImage.outcome->status, 415);
+}
+
+TEST_F(BackendServiceTest, AccountOperationsAnswerThroughTheirCallbacks) {
+    auto client = SignedUpClient("device");
+
+    Recorder award;
+    client->AwardAchievements({"firstWin"}, award.Success(), award.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return award.outcome.has_value(); }));
+    ASSERT_TRUE(award.outcome->success) << award.outcome->text;
+    EXPECT_EQ(award.Data()["awarded"], Json::array({"firstWin"}));
+
+    Recorder push;
+    client->RegisterPushDeviceToken("android", "device-token-1", push.Success(), push.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return push.outcome.has_value(); }));
+    EXPECT_TRUE(push.outcome->success) << push.outcome->text;
+
+    Recorder email;
+    client->AttachEmailIdentity("ann@example.org", "secret-12", email.Success(), email.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return email.outcome.has_value(); }));
+    ASSERT_TRUE(email.outcome->success) << email.outcome->text;
+
+    auto laptop = std::make_unique<cloud::NetBackendClient>(queue);
+    laptop->Initialize(Settings("laptop"));
+    Recorder byEmail;
+    laptop->AuthenticateEmailPassword("Ann@Example.org", "secret-12", false, byEmail.Success(), byEmail.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return byEmail.outcome.has_value(); }));
+    ASSERT_TRUE(byEmail.outcome->success) << byEmail.outcome->text;
+    EXPECT_EQ(laptop->GetStoredProfileId(), client->GetStoredProfileId());
+    EXPECT_EQ(laptop->GetStoredAuthenticationType(), "email");
+
+    Recorder apple;
+    laptop->AuthenticateApple("apple-user", "token", true, apple.Success(), apple.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return apple.outcome.has_value(); }));
+    EXPECT_FALSE(apple.outcome->success);
+    EXPECT_EQ(apple.outcome->status, 501);
+    EXPECT_EQ(apple.outcome->reason, 50101);
+    EXPECT_TRUE(laptop->IsAuthenticated());  // a refused sign-in keeps the session it had
+
+    Recorder removed;
+    client->DeleteUser(removed.Success(), removed.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return removed.outcome.has_value(); }));
+    ASSERT_TRUE(removed.outcome->success) << removed.outcome->text;
+    EXPECT_FALSE(client->IsAuthenticated());
+
+    // The other device's session ended with the account: its next call is refused and it
+    // counts as signed out from then on.
+    Recorder afterDelete;
+    laptop->RunScript("update/updateUserData", "{}", afterDelete.Success(), afterDelete.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return afterDelete.outcome.has_value(); }));
+    EXPECT_FALSE(afterDelete.outcome->success);
+    EXPECT_EQ(afterDelete.outcome->status, 401);
+    EXPECT_FALSE(laptop->IsAuthenticated());
+}
+
 TEST_F(BackendServiceTest, ServiceThatIsGoneGivesFailureCallbacks) {
     auto client = SignedUpClient("device");
     Recorder enabled;
