@@ -1,0 +1,68 @@
+#pragma once
+// The gateway to the backend: every script call goes out through CallCloudScript, and every
+// outcome comes back through one event whose only listener, the router, hands each successful
+// reply by script name to its handler. Also the real-time channel and two direct calls.
+// Main thread only.
+
+#include "client/backend/CloudScriptData.h"
+#include "client/backend/ResponseData.h"
+#include "client/backend/ResponseEvent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BCConfig;
+
+namespace cloud {
+class BackendClient;
+}
+
+class BrainCloudInterface {
+public:
+    static BrainCloudInterface* instance;
+    static cloud::BackendClient* _bc;  // taken from the BCConfig at start
+
+    bool isRTTEnabled = false;  // from the first enableRTT until disableRTT
+
+    // Sets `instance`, takes the client of `config` (none when it is null) and subscribes the
+    // router. The destructor undoes all three.
+    explicit BrainCloudInterface(BCConfig* config);
+    ~BrainCloudInterface();
+    BrainCloudInterface(const BrainCloudInterface&) = delete;
+    BrainCloudInterface& operator=(const BrainCloudInterface&) = delete;
+
+    // Fire and forget: the outcome arrives later through the router.
+    static void CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject);
+    static void OnCloudResponse(const ResponseData& data);
+    static ResponseEvent::Token SubscribeCloudResponse(ResponseListener listener);
+    static void UnsubscribeCloudResponse(ResponseEvent::Token token);
+
+    bool IsAuthenticated() const;
+    std::string AuthenticationType() const;
+    void TestAchievement(const std::vector<std::string>& achievements);
+    void RegisterForBCPush(const std::string& deviceToken);
+
+    // The real-time channel.
+    void enableRTT();
+    void disableRTT();
+    void onRTTEnabled(const std::string& responseData, void* cbPostObject);
+    void onRTTFailure(int status, int reasonCode, const std::string& responseData, void* cbPostObject);
+    void RTTMatchCallback(const std::string& json);
+    void RTTEventCallback(const std::string& json);
+    void SendEventRTT(const std::string& opponent, const std::string& eventType, const std::string& eventJson);
+
+    // The router: the gateway's own listener on the response event.
+    static void RouteCloudResponse(const ResponseData& data);
+    // The handler entry point for a script name (exact, case-sensitive), or null.
+    using EntryPoint = void (*)(const std::string& responseData);
+    static EntryPoint FindRoute(const std::string& scriptName);
+
+private:
+    static ResponseEvent onCloudResponse;
+
+    BCConfig* bCConfig = nullptr;
+    ResponseEvent::Token routerToken_ = 0;
+    // Guards callbacks that arrive after this object is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

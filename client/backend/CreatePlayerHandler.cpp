@@ -1,0 +1,4 @@
+#include "client/backend/CreatePlayerHandler.h"
+
+
+void CreatePlayerHandler::HandleData(const std::string& /*responseData*/) {}

@@ -1,0 +1,20 @@
+#pragma once
+// One match's full record.
+// A handler: static entry points that take the raw reply, and one event per entry point.
+
+#include "client/backend/ResponseEvent.h"
+
+#include <string>
+#include <string_view>
+
+class GameDataHandler {
+public:
+    static constexpr std::string_view sender = "GameDataHandler";
+
+    static void HandleData(const std::string& responseData);
+
+    static ResponseEvent onGameDataResponse;
+    static void OnGameDataResponse(const ResponseData& data);
+
+    GameDataHandler() = delete;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The reply to asking for a random opponent (also the administrator's test variant).
+// A handler: static entry points that take the raw reply, and one event per entry point.
+
+#include "client/backend/ResponseEvent.h"
+
+#include <string>
+#include <string_view>
+
+class RandomGameHandler {
+public:
+    static constexpr std::string_view sender = "RandomGameHandler";
+
+    static void HandleData(const std::string& responseData);
+
+    static ResponseEvent onGameRandomGameResponse;
+    static void OnGameRandomGameResponse(const ResponseData& data);
+
+    RandomGameHandler() = delete;
+};
