@@ -1,0 +1,19 @@
+#pragma once
+// The in-memory store of the signed-in player's data for the whole run of the app.
+
+#include "core/GameSmall.h"
+
+#include <vector>
+
+class DataManager {
+public:
+    static DataManager* instance;
+
+    // Sets `instance`; the destructor clears it again.
+    DataManager();
+    ~DataManager();
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    std::vector<GameSmall> gamesList;  // the player's games
+};

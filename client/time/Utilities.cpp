@@ -1,0 +1,35 @@
+#include "client/time/Utilities.h"
+
+#include "client/backend/DataManager.h"
+#include "core/EmailCheck.h"
+#include "core/TimeStamps.h"
+
+#include <algorithm>
+
+namespace {
+
+const core::Clock* g_clock = nullptr;
+
+}  // namespace
+
+void Utilities::SetClock(const core::Clock* clock) { g_clock = clock; }
+
+const core::Clock& Utilities::clock() {
+    static const core::SystemClock systemClock;
+    return g_clock ? *g_clock : systemClock;
+}
+
+std::string Utilities::TimeStamp(std::string_view what) { return core::TimeStamp(what, clock()); }
+
+std::string Utilities::TimeInHour(std::string_view times) { return core::TimeInHour(times, clock()); }
+
+bool Utilities::CheckTimeRunOut(std::string_view times) { return core::CheckTimeRunOut(times, clock()); }
+
+bool Utilities::gameExist(std::string_view challengeId) {
+    if (!DataManager::instance) return false;
+    const auto& games = DataManager::instance->gamesList;
+    return std::any_of(games.begin(), games.end(),
+                       [challengeId](const GameSmall& game) { return game.challengeId == challengeId; });
+}
+
+bool Utilities::emailIsValid(std::string_view email) { return core::EmailIsValid(email); }

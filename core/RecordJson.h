@@ -1,0 +1,44 @@
+#pragma once
+// What every match record shares: nullable field types, the JSON type and the format error.
+//
+// Records travel as compact JSON objects whose member names are the field names, in declaration
+// order. Reading matches names exactly (case-sensitive), ignores unknown members and leaves a
+// field untouched when its member is absent. A JSON null leaves an int or bool field untouched
+// too (treated as absent); for a nullable string or list it sets the field to null. Any other
+// member of the wrong type refuses the whole record with RecordFormatError and changes nothing.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+using OptString = std::optional<std::string>;
+using OptStringList = std::optional<std::vector<std::string>>;
+using Json = nlohmann::ordered_json;
+
+class RecordFormatError : public std::runtime_error {
+public:
+    // `member` is empty when the fault is the text or the value as a whole.
+    RecordFormatError(std::string member, const std::string& fault);
+    const std::string& member() const { return member_; }
+
+private:
+    std::string member_;
+};
+
+// Parses `text` as a JSON object and reads the record from it; throws RecordFormatError when
+// the text is not JSON, not an object, or a member has the wrong type. Instantiated for every
+// record type (Game, GameSmall, DBGame, GameStatus, GamePlayerStats, GameFrom, TempTile).
+template <class Record>
+Record FromJsonText(std::string_view text);
+
+// Compact JSON text of any record (`ToJson(record).dump()`).
+template <class Record>
+std::string ToJsonText(const Record& record);
+
+}  // namespace core
