@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace server::store {
+
+// Every failure of the storage layer. The transaction it happened in has been rolled back.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The change lost a race: the database was busy or locked, a serialisable transaction could not
+// be ordered, or a row's version was not the expected one. Retrying the whole transaction with
+// fresh data may succeed; whether to retry is the caller's choice.
+class ConflictError : public StoreError {
+public:
+    explicit ConflictError(const std::string& message) : StoreError(message) {}
+};
+
+// A unique, foreign-key, not-null or check constraint refused the change.
+class ConstraintError : public StoreError {
+public:
+    explicit ConstraintError(const std::string& message) : StoreError(message) {}
+};
+
+}  // namespace server::store
