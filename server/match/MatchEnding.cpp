@@ -5,7 +5,7 @@
 namespace server::match {
 namespace {
 
-Outcome Settle(Match& match, MatchPlayer& winner, MatchPlayer& loser, int points, const std::string& reason) {
+Outcome Settle(MatchPlayer& winner, MatchPlayer& loser, int points, const std::string& reason) {
     winner.won = true;
     winner.points = points;
     loser.won = false;
@@ -20,7 +20,7 @@ Outcome EndByEmptyRack(Match& match, const std::string& winnerId) {
     MatchPlayer& loser = *match.Opponent(winnerId);
     winner.status = "closed";
     loser.status = "closed";
-    Outcome outcome = Settle(match, winner, loser, RackSum(loser.rack), "emptied");
+    Outcome outcome = Settle(winner, loser, RackSum(loser.rack), "emptied");
     match.nextPlayer = loser.id;
     return outcome;
 }
@@ -32,7 +32,7 @@ Outcome EndByForfeit(Match& match, const std::string& forfeiterId) {
     winner.status = "retiredWon";
     match.deletedBy = forfeiterId;
     match.lastMove = "4";
-    Outcome outcome = Settle(match, winner, loser, kForfeitPoints, "forfeit");
+    Outcome outcome = Settle(winner, loser, kForfeitPoints, "forfeit");
     match.nextPlayer = winner.id;
     return outcome;
 }
@@ -43,7 +43,7 @@ Outcome EndByTimeout(Match& match) {
     loser.status = "ranOut";
     winner.status = "ranOut";
     std::string stillToMove = loser.id;
-    Outcome outcome = Settle(match, winner, loser, RackSum(loser.rack), "timeout");
+    Outcome outcome = Settle(winner, loser, RackSum(loser.rack), "timeout");
     match.nextPlayer = stillToMove;
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "server/match/MatchEnding.h"
 
 namespace server::match {
 namespace {
