@@ -21,13 +21,18 @@ if [ "$(id -u)" -eq 0 ]; then
     RUNAS=(runuser -u postgres --)
 fi
 
+# The server listens on no TCP address (listen_addresses=''): the port only names the socket
+# file inside our own folder, so the fixed fallback cannot collide with another run.
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo 55432)
 
 cleanup() {
     "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$DIR/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$DIR"
 }
-trap cleanup EXIT INT TERM
+# A signal ends the script (and so runs the EXIT trap) instead of returning to the wait.
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 "${RUNAS[@]}" "$PGBIN/initdb" -D "$DIR/data" -U quibbix --auth=trust -E UTF8 --no-locale >"$DIR/initdb.log" 2>&1 \
     || { cat "$DIR/initdb.log" >&2; exit 1; }

@@ -17,8 +17,8 @@ namespace server::store {
 // Refused changes (ConstraintError, ConflictError, StoreError) leave every table as it was.
 class AccountStore {
 public:
-    // Registers the "account" migrations and profile cleanup on the database; call
-    // database.Migrate() afterwards (after other modules have registered theirs too).
+    // Registers the "account" migrations on the database; call database.Migrate() afterwards
+    // (after other modules have registered theirs too).
     explicit AccountStore(Database& database);
 
     Database& Db() { return db_; }
@@ -76,7 +76,7 @@ public:
     std::vector<Entity> EntitiesOf(const std::string& profileId, const std::string& entityType);
     // Replaces the JSON when the stored version equals expectedVersion (any version when
     // nullopt) and returns the updated record. ConflictError when the version differs,
-    // StoreError when there is no such entity.
+    // NotFoundError when there is no such entity.
     Entity UpdateEntity(const std::string& entityId, const std::string& json,
                         std::optional<std::int64_t> expectedVersion, std::int64_t now);
     bool DeleteEntity(const std::string& entityId);

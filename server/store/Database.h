@@ -90,7 +90,8 @@ public:
     // committing thread right after the commit, outside any transaction.
     // Channel names: 1..63 characters of A-Z a-z 0-9 _ (StoreError otherwise). Payloads: at most
     // 7999 bytes. Callbacks must be quick and must not throw (exceptions are swallowed).
-    // Listen returns once the subscription is active.
+    // Listen returns once the subscription is active; a listener added just after a Notify may
+    // still receive that notification. After Unlisten returns the callback is never called.
     virtual ListenerId Listen(const std::string& channel, Listener listener) = 0;
     virtual void Unlisten(ListenerId id) = 0;
     // A notification in a transaction of its own (see Tx::Notify).
@@ -102,6 +103,22 @@ public:
 protected:
     Database() = default;
     virtual void RunTransaction(const std::function<void(Tx&)>& fn) = 0;
+    // Serialises migrations between processes (PostgreSQL: an advisory transaction lock;
+    // SQLite's write transactions are serial already).
+    virtual void LockForMigration(Tx&) {}
+
+    // Marks this thread as inside a transaction of this database for its lifetime; throws
+    // StoreError when it already is.
+    class NestingGuard {
+    public:
+        explicit NestingGuard(const Database* database);
+        ~NestingGuard();
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+    private:
+        const Database* database_;
+    };
 
 private:
     void MigrateModule(const std::string& module, const std::vector<std::string>& steps);

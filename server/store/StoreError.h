@@ -25,4 +25,10 @@ public:
     explicit ConstraintError(const std::string& message) : StoreError(message) {}
 };
 
+// The row an operation works on does not exist.
+class NotFoundError : public StoreError {
+public:
+    explicit NotFoundError(const std::string& message) : StoreError(message) {}
+};
+
 }  // namespace server::store

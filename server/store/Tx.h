@@ -41,8 +41,15 @@ public:
 
     virtual Engine GetEngine() const = 0;
 
+    // Runs one or more statements separated by ";" without parameters and without preparing
+    // them: for schema changes in migrations only, never for text that holds outside input.
+    virtual void ExecScript(const std::string& sql) = 0;
+
 protected:
     virtual Result Run(std::string_view sql, std::span<const Value> params) = 0;
+    // Throws StoreError when a text parameter holds a NUL character, which PostgreSQL cannot
+    // store; both engines refuse it so that they behave alike.
+    static void CheckParams(std::span<const Value> params);
 };
 
 }  // namespace server::store

@@ -1,0 +1,226 @@
+#include "server/store/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace server::store {
+
+namespace {
+
+// Statements come from code, so their number is bounded; the cap only guards against a caller
+// that builds statement texts at run time.
+constexpr std::size_t kMaxCachedStatements = 512;
+constexpr std::size_t kMaxPayload = 7999;
+
+// Resets a statement and drops its bindings however the execution ends.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementReset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+Value ColumnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(stmt, column));
+        return Value(std::string(text));
+    }
+    default: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        int size = sqlite3_column_bytes(stmt, column);
+        return Value(std::string(bytes ? bytes : "", static_cast<std::size_t>(size)));
+    }
+    }
+}
+
+}  // namespace
+
+class SqliteDatabase::SqliteTx final : public Tx {
+public:
+    explicit SqliteTx(SqliteDatabase& owner) : owner_(owner) {}
+
+    void Notify(const std::string& channel, const std::string& payload) override {
+        CheckChannel(channel);
+        if (payload.size() > kMaxPayload) throw StoreError("notification payload too long");
+        notes_.emplace_back(channel, payload);
+    }
+    Engine GetEngine() const override { return Engine::Sqlite; }
+    void ExecScript(const std::string& sql) override { owner_.ExecScript(sql); }
+
+    std::vector<std::pair<std::string, std::string>> TakeNotes() { return std::move(notes_); }
+
+protected:
+    Result Run(std::string_view sql, std::span<const Value> params) override {
+        CheckParams(params);
+        return owner_.Run(sql, params);
+    }
+
+private:
+    SqliteDatabase& owner_;
+    std::vector<std::pair<std::string, std::string>> notes_;
+};
+
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open SQLite database " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+    try {
+        if (path != ":memory:") ExecScript("PRAGMA journal_mode=WAL");
+        ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    FinalizeStatements();
+    sqlite3_close_v2(db_);
+}
+
+void SqliteDatabase::FinalizeStatements() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+}
+
+void SqliteDatabase::Fail(int code, const std::string& context) {
+    std::string message = context + ": " + sqlite3_errmsg(db_);
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        throw ConstraintError(message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw ConflictError(message);
+    default:
+        throw StoreError(message);
+    }
+}
+
+void SqliteDatabase::ExecScript(const std::string& sql) {
+    char* error = nullptr;
+    int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (code != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errstr(code);
+        sqlite3_free(error);
+        switch (code & 0xff) {
+        case SQLITE_CONSTRAINT:
+            throw ConstraintError(message);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw ConflictError(message);
+        default:
+            throw StoreError(message);
+        }
+    }
+}
+
+sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+    if (statements_.size() >= kMaxCachedStatements) FinalizeStatements();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int code = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size() + 1), SQLITE_PREPARE_PERSISTENT,
+                                  &stmt, &tail);
+    if (code != SQLITE_OK) Fail(code, "prepare");
+    if (stmt == nullptr) throw StoreError("empty statement");
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
+            sqlite3_finalize(stmt);
+            throw StoreError("one statement per call");
+        }
+    }
+    statements_.emplace(std::move(key), stmt);
+    return stmt;
+}
+
+Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    StatementReset reset(stmt);
+    int expected = sqlite3_bind_parameter_count(stmt);
+    if (static_cast<std::size_t>(expected) != params.size())
+        throw StoreError("the statement takes " + std::to_string(expected) + " parameters, " +
+                         std::to_string(params.size()) + " given");
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        std::string name = "$" + std::to_string(i + 1);
+        int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+        if (index == 0) throw StoreError("placeholders must be $1..$n; " + name + " is missing");
+        const Value& value = params[i];
+        int code = SQLITE_OK;
+        if (value.IsNull()) {
+            code = sqlite3_bind_null(stmt, index);
+        } else if (value.IsInt()) {
+            code = sqlite3_bind_int64(stmt, index, value.AsInt());
+        } else {
+            std::string text = value.AsText();
+            code = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        if (code != SQLITE_OK) Fail(code, "bind " + name);
+    }
+
+    int columnCount = sqlite3_column_count(stmt);
+    auto columns = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < columnCount; ++c) columns->emplace_back(sqlite3_column_name(stmt, c));
+    std::vector<Row> rows;
+    for (;;) {
+        int code = sqlite3_step(stmt);
+        if (code == SQLITE_DONE) break;
+        if (code != SQLITE_ROW) Fail(code, "statement");
+        std::vector<Value> values;
+        values.reserve(static_cast<std::size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) values.push_back(ColumnValue(stmt, c));
+        rows.emplace_back(columns, std::move(values));
+    }
+    std::int64_t affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(db_);
+    return Result(std::move(rows), affected);
+}
+
+void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
+    NestingGuard nesting(this);
+    std::vector<std::pair<std::string, std::string>> notes;
+    {
+        std::lock_guard lock(mutex_);
+        ExecScript("BEGIN IMMEDIATE");
+        SqliteTx tx(*this);
+        try {
+            fn(tx);
+            ExecScript("COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        notes = tx.TakeNotes();
+    }
+    for (const auto& [channel, payload] : notes) listeners_.Deliver(channel, payload);
+}
+
+Database::ListenerId SqliteDatabase::Listen(const std::string& channel, Listener listener) {
+    CheckChannel(channel);
+    return listeners_.Add(channel, std::move(listener)).first;
+}
+
+void SqliteDatabase::Unlisten(ListenerId id) { listeners_.Remove(id); }
+
+}  // namespace server::store

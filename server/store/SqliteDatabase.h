@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/store/Database.h"
+#include "server/store/ListenerRegistry.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server::store {
+
+// The embedded engine: one file in WAL mode, one connection shared by all threads under a
+// mutex (transactions are serial; BEGIN IMMEDIATE takes the write lock up front so a second
+// process waits for busyTimeoutMs instead of deadlocking). Notifications stay in the process.
+class SqliteDatabase final : public Database {
+public:
+    SqliteDatabase(const std::string& path, const DatabaseOptions& options);
+    ~SqliteDatabase() override;
+
+    Engine GetEngine() const override { return Engine::Sqlite; }
+    ListenerId Listen(const std::string& channel, Listener listener) override;
+    void Unlisten(ListenerId id) override;
+
+protected:
+    void RunTransaction(const std::function<void(Tx&)>& fn) override;
+
+private:
+    class SqliteTx;
+
+    sqlite3_stmt* Prepare(std::string_view sql);
+    Result Run(std::string_view sql, std::span<const Value> params);
+    void ExecScript(const std::string& sql);
+    [[noreturn]] void Fail(int code, const std::string& context);
+    void FinalizeStatements();
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    ListenerRegistry listeners_;
+};
+
+}  // namespace server::store
