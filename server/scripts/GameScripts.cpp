@@ -75,18 +75,3 @@ void RegisterGameScripts(ScriptRegistry& registry) {
 }
 
 }  // namespace server
-
-namespace server::scripts {
-
-ScriptTable AllGameScripts() {
-    ScriptTable table;
-    AddReadScripts(table);
-    AddCreateScripts(table);
-    AddUpdateScripts(table);
-    AddDeleteScripts(table);
-    AddMessagesScripts(table);
-    AddAdminScripts(table);
-    return table;
-}
-
-}  // namespace server::scripts

@@ -72,6 +72,17 @@ Json JsonTextArg(const Json& args, const char* key) {
     return parsed;
 }
 
+ScriptTable AllGameScripts() {
+    ScriptTable table;
+    AddReadScripts(table);
+    AddCreateScripts(table);
+    AddUpdateScripts(table);
+    AddDeleteScripts(table);
+    AddMessagesScripts(table);
+    AddAdminScripts(table);
+    return table;
+}
+
 Json RecordArg(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it != args.end() && it->is_object()) return *it;

@@ -24,7 +24,7 @@ struct Frame {
 };
 
 class ScriptTest : public ::testing::TestWithParam<store::Engine> {
-protected:
+public:
     void SetUp() override {
         std::string url;
         if (GetParam() == store::Engine::Postgres) {

@@ -11,7 +11,7 @@ namespace server::scripts::testing {
 namespace {
 
 class TurnScripts : public ScriptTest {
-protected:
+public:
     void SetUp() override {
         ScriptTest::SetUp();
         if (IsSkipped()) return;
