@@ -25,6 +25,13 @@ std::pair<std::string, bool> ListenerRegistry::Remove(Database::ListenerId id) {
     return {channel, true};
 }
 
+bool ListenerRegistry::Has(const std::string& channel) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, entry] : entries_)
+        if (entry.channel == channel) return true;
+    return false;
+}
+
 void ListenerRegistry::Deliver(const std::string& channel, const std::string& payload) {
     std::lock_guard delivering(delivering_);
     std::vector<Database::Listener> targets;

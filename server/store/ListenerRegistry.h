@@ -18,6 +18,7 @@ public:
     // Returns the channel the id was on and whether that was its last listener ("" when unknown).
     // Waits for a delivery in progress on another thread, so the callback is not called after.
     std::pair<std::string, bool> Remove(Database::ListenerId id);
+    bool Has(const std::string& channel);
     // Calls every listener of the channel outside the lock; their exceptions are swallowed.
     void Deliver(const std::string& channel, const std::string& payload);
 

@@ -1,5 +1,7 @@
 #include "server/store/PostgresDatabase.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
 
 #include <atomic>
@@ -151,8 +153,12 @@ public:
         thread_.join();
     }
 
-    // Returns once the server has confirmed the LISTEN.
-    void Listen(const std::string& channel) { Queue(channel, true).get(); }
+    // Returns once the server has confirmed the LISTEN, except when called from a callback on
+    // this thread, which cannot wait for itself.
+    void Listen(const std::string& channel) {
+        auto done = Queue(channel, true);
+        if (std::this_thread::get_id() != thread_.get_id()) done.get();
+    }
     void Unlisten(const std::string& channel) { Queue(channel, false); }
 
 private:
@@ -215,7 +221,8 @@ private:
                     if (!receivers_.count(request.channel))
                         receivers_[request.channel] = std::make_unique<Receiver>(*conn_, request.channel, registry_);
                     channels_.insert(request.channel);
-                } else {
+                } else if (!registry_.Has(request.channel)) {
+                    // Checked here, not when queued: a Listen may have come in between.
                     receivers_.erase(request.channel);
                     channels_.erase(request.channel);
                 }
@@ -256,10 +263,12 @@ PostgresDatabase::PostgresDatabase(const std::string& url, const DatabaseOptions
 }
 
 PostgresDatabase::~PostgresDatabase() {
+    std::unique_ptr<NotificationThread> notifications;
     {
         std::lock_guard lock(threadMutex_);
-        notifications_.reset();
+        notifications = std::move(notifications_);
     }
+    notifications.reset();  // joins the thread outside the lock
     std::lock_guard lock(poolMutex_);
     idle_.clear();
 }
@@ -271,7 +280,8 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Connect() {
         if (!options_.schema.empty()) {
             pqxx::nontransaction setup(*connection->conn);
             std::string schema = connection->conn->quote_name(options_.schema);
-            setup.exec("CREATE SCHEMA IF NOT EXISTS " + schema);
+            // Created by the first connection only: later ones need no CREATE privilege.
+            if (!schemaReady_.exchange(true)) setup.exec("CREATE SCHEMA IF NOT EXISTS " + schema);
             setup.exec("SET search_path TO " + schema);
         }
     } catch (...) {
@@ -280,14 +290,26 @@ std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Connect() {
     return connection;
 }
 
+// A pooled connection is idle between transactions and never listens, so the server has
+// nothing to say to it: anything readable on its socket (in practice the goodbye of a server
+// that closed it) means it is to be replaced. This costs no round trip, and it keeps the next
+// transaction's BEGIN from failing on a dead connection.
+bool PostgresDatabase::StillOpen(Connection& connection) {
+    int socket = connection.conn->is_open() ? connection.conn->sock() : -1;
+    if (socket < 0) return false;
+    pollfd check{socket, POLLIN, 0};
+    return ::poll(&check, 1, 0) == 0;
+}
+
 std::unique_ptr<PostgresDatabase::Connection> PostgresDatabase::Acquire() {
     {
         std::unique_lock lock(poolMutex_);
         poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < options_.poolSize; });
-        if (!idle_.empty()) {
+        while (!idle_.empty()) {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
+            if (StillOpen(*connection)) return connection;
+            --open_;  // the server closed it while it was idle: replace it
         }
         ++open_;
     }
@@ -344,11 +366,11 @@ void PostgresDatabase::LockForMigration(Tx& tx) {
 
 Database::ListenerId PostgresDatabase::Listen(const std::string& channel, Listener listener) {
     CheckChannel(channel);
-    auto [id, first] = listeners_.Add(channel, std::move(listener));
+    auto id = listeners_.Add(channel, std::move(listener)).first;
     try {
-        std::lock_guard lock(threadMutex_);
-        if (!notifications_) notifications_ = std::make_unique<NotificationThread>(url_, listeners_);
-        if (first) notifications_->Listen(channel);
+        // Every Listen waits for the server's confirmation (another thread's LISTEN of the same
+        // channel may still be queued); the lock is not held while waiting.
+        ListenThread().Listen(channel);
     } catch (...) {
         listeners_.Remove(id);
         Rethrow("listen");
@@ -358,9 +380,13 @@ Database::ListenerId PostgresDatabase::Listen(const std::string& channel, Listen
 
 void PostgresDatabase::Unlisten(ListenerId id) {
     auto [channel, last] = listeners_.Remove(id);
-    if (!last) return;
+    if (last) ListenThread().Unlisten(channel);
+}
+
+PostgresDatabase::NotificationThread& PostgresDatabase::ListenThread() {
     std::lock_guard lock(threadMutex_);
-    if (notifications_) notifications_->Unlisten(channel);
+    if (!notifications_) notifications_ = std::make_unique<NotificationThread>(url_, listeners_);
+    return *notifications_;
 }
 
 }  // namespace server::store

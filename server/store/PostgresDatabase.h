@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,10 @@ private:
 
     std::unique_ptr<Connection> Connect();
     std::unique_ptr<Connection> Acquire();
+    static bool StillOpen(Connection& connection);
     void Release(std::unique_ptr<Connection> connection);
+    // Started on first use; lives until the database is destroyed.
+    NotificationThread& ListenThread();
 
     std::string url_;
     DatabaseOptions options_;
@@ -42,6 +46,7 @@ private:
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+    std::atomic<bool> schemaReady_{false};
     ListenerRegistry listeners_;
     std::mutex threadMutex_;
     std::unique_ptr<NotificationThread> notifications_;

@@ -198,9 +198,9 @@ Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) 
 }
 
 void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
-    NestingGuard nesting(this);
     std::vector<std::pair<std::string, std::string>> notes;
     {
+        NestingGuard nesting(this);
         std::lock_guard lock(mutex_);
         ExecScript("BEGIN IMMEDIATE");
         SqliteTx tx(*this);
@@ -213,6 +213,7 @@ void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
         }
         notes = tx.TakeNotes();
     }
+    // Outside the transaction and the lock: a listener may run transactions of its own.
     for (const auto& [channel, payload] : notes) listeners_.Deliver(channel, payload);
 }
 

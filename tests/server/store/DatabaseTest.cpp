@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -131,6 +132,28 @@ TEST_P(DatabaseTest, MisusedStatementsAreRefusedWithoutChange) {
     EXPECT_THROW(db().Exec("SELECT id FROM notes").front()["missing"], StoreError);
 }
 
+TEST_P(DatabaseTest, PortableDialectRunsAlike) {
+    CreateNotes();
+    const char* upsert =
+        "INSERT INTO notes (id, body, n) VALUES ($1, $2, $3)"
+        " ON CONFLICT (id) DO UPDATE SET body = excluded.body, n = notes.n + excluded.n RETURNING n";
+    EXPECT_EQ(db().Exec(upsert, {"k", "Alpha", 5}).front()["n"].AsInt(), 5);
+    EXPECT_EQ(db().Exec(upsert, {"k", "Beta", 2}).front()["n"].AsInt(), 7);
+    for (const char* id : {"m1", "m2", "m3"}) db().Exec("INSERT INTO notes (id, body) VALUES ($1, $2)", {id, id});
+
+    auto page = db().Exec("SELECT id FROM notes WHERE id LIKE $1 ORDER BY id LIMIT $2 OFFSET $3", {"m%", 2, 1});
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0]["id"].AsText(), "m2");
+    EXPECT_EQ(page[1]["id"].AsText(), "m3");
+
+    auto found = db().Exec("SELECT coalesce(max(n), 0) AS top, count(*) AS rows_seen FROM notes"
+                           " WHERE lower(body) LIKE lower($1)",
+                           {"%BET%"});
+    EXPECT_EQ(found.front()["top"].AsInt(), 7);
+    EXPECT_EQ(found.front()["rows_seen"].AsInt(), 1);
+    EXPECT_EQ(db().Exec("SELECT CAST($1 AS TEXT) || '!' AS t", {"x"}).front()["t"].AsText(), "x!");
+}
+
 TEST_P(DatabaseTest, AffectedCountsChangedRows) {
     CreateNotes();
     for (const char* id : {"a", "b", "c"}) db().Exec("INSERT INTO notes (id, n) VALUES ($1, 1)", {id});
@@ -193,6 +216,12 @@ public:
         arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return payloads_.size() >= count; });
         return payloads_;
     }
+    bool WaitForPayload(const std::string& payload) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(5), [&] {
+            return std::find(payloads_.begin(), payloads_.end(), payload) != payloads_.end();
+        });
+    }
     std::vector<std::string> Now() {
         std::lock_guard lock(mutex_);
         return payloads_;
@@ -224,6 +253,44 @@ TEST_P(DatabaseTest, NotificationsArriveAfterCommitOnly) {
     EXPECT_EQ(other.WaitFor(1), std::vector<std::string>{"after unlisten"});
     // The remaining listener has it, so the removed one would have it by now too.
     EXPECT_EQ(inbox.Now().size(), 1u);
+}
+
+TEST_P(DatabaseTest, ListenersMayWriteToTheDatabase) {
+    CreateNotes();
+    const std::string channel = "ch_" + AccountStore::NewId();
+    Inbox done;
+    db().Listen(channel, [&](const std::string& payload) {
+        db().Exec("INSERT INTO notes (id, body) VALUES ($1, $2)", {payload, "from listener"});
+        done.Listener()(payload);
+    });
+    db().Notify(channel, "n1");
+    ASSERT_EQ(done.WaitFor(1).size(), 1u);
+    EXPECT_EQ(db().Exec("SELECT body FROM notes WHERE id = $1", {"n1"}).front()["body"].AsText(), "from listener");
+}
+
+TEST_P(DatabaseTest, ListenersMaySubscribeAndUnsubscribeFromCallbacks) {
+    const std::string first = "ch_" + AccountStore::NewId();
+    const std::string second = "ch_" + AccountStore::NewId();
+    Inbox firstInbox;
+    Inbox secondInbox;
+    Database::ListenerId firstId = 0;
+    firstId = db().Listen(first, [&](const std::string& payload) {
+        db().Unlisten(firstId);
+        db().Listen(second, secondInbox.Listener());
+        firstInbox.Listener()(payload);
+    });
+    db().Notify(first, "one");
+    ASSERT_EQ(firstInbox.WaitFor(1).size(), 1u);
+    // A subscription made from a callback may become active a little later: keep sending.
+    for (int i = 0; i < 100 && secondInbox.Now().empty(); ++i) {
+        db().Notify(second, "two");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(secondInbox.Now().empty());
+    db().Notify(first, "not heard");
+    db().Notify(second, "barrier");
+    EXPECT_TRUE(secondInbox.WaitForPayload("barrier"));
+    EXPECT_EQ(firstInbox.Now(), std::vector<std::string>{"one"});
 }
 
 TEST_P(DatabaseTest, BadChannelsAndPayloadsAreRefused) {
@@ -279,6 +346,32 @@ TEST_P(PostgresOnlyTest, NotificationsReachOtherProcesses) {
         tx.Notify(channel, "three");
     });
     EXPECT_EQ(inbox.WaitFor(3), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_P(PostgresOnlyTest, LostConnectionsAreReplaced) {
+    auto pid = db().Exec("SELECT pg_backend_pid() AS pid").front()["pid"].AsInt();
+    const std::string channel = "ch_" + AccountStore::NewId();
+    Inbox inbox;
+    db().Listen(channel, inbox.Listener());
+    auto admin = Open();
+    // With a timeout the call waits until the backend has gone.
+    admin->Exec("SELECT pg_terminate_backend($1, $2) AS done", {pid, 5000});
+    // The listening connection is found by the channel in its last statement.
+    auto listening = admin->Exec("SELECT pg_terminate_backend(pid, 5000) AS done FROM pg_stat_activity WHERE query LIKE $1",
+                                 {"%LISTEN%" + channel + "%"});
+    ASSERT_EQ(listening.size(), 1u);
+    EXPECT_TRUE(listening.front()["done"].AsBool());
+
+    // The pool notices the closed connection before using it and opens a new one.
+    EXPECT_EQ(db().Exec("SELECT 1 AS one").front()["one"].AsInt(), 1);
+    EXPECT_NE(db().Exec("SELECT pg_backend_pid() AS pid").front()["pid"].AsInt(), pid);
+
+    // The listener reconnects and listens again; notifications sent meanwhile may be lost.
+    for (int i = 0; i < 100 && inbox.Now().empty(); ++i) {
+        db().Notify(channel, "back");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(inbox.Now().empty());
 }
 
 TEST_P(PostgresOnlyTest, WrongAddressFailsAtOpen) {

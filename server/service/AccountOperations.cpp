@@ -1,0 +1,244 @@
+#include "server/service/AccountOperations.h"
+
+#include <spdlog/spdlog.h>
+
+#include "server/service/Crypto.h"
+#include "server/service/EmailAddress.h"
+#include "server/service/Params.h"
+#include "server/service/ReasonCodes.h"
+#include "server/service/ScriptError.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+
+[[noreturn]] void AppleNotSupported() {
+    throw ScriptError(501, reason::kNotSupported, "Apple sign-in is not supported");
+}
+
+[[noreturn]] void WrongCredentials() {
+    throw ScriptError(403, reason::kWrongCredentials, "wrong e-mail address, user name or password");
+}
+
+}  // namespace
+
+AccountOperations::AccountOperations(store::AccountStore& accounts, Sessions& sessions,
+                                     RateLimiter& limiter, Metrics& metrics,
+                                     const ServiceConfig& config, Hooks hooks)
+    : accounts_(accounts),
+      sessions_(sessions),
+      limiter_(limiter),
+      metrics_(metrics),
+      config_(config),
+      hooks_(std::move(hooks)),
+      decoyHash_(Crypto::HashPassword(Crypto::RandomHex(16), config.passwordHash)) {}
+
+nlohmann::ordered_json AccountOperations::Authenticate(const Call& call) {
+    Params params(call.data);
+    std::string type = params.Text("authenticationType", 32);
+    if (type == "Apple") AppleNotSupported();
+    if (type != "Anonymous" && type != "Email" && type != "Universal") {
+        throw ScriptError(400, reason::kInvalidValue, "unknown authenticationType \"" + type + "\"");
+    }
+    if (!limiter_.Allow("signin-client:" + call.clientAddress,
+                        config_.rateLimits.signInPerMinutePerClient, kMinuteMs, config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
+    }
+    bool created = false;
+    store::Profile profile;
+    if (type == "Anonymous") {
+        std::string installationId = params.Text("externalId");
+        if (installationId.size() < 8) {
+            throw ScriptError(400, reason::kInvalidValue, "the installation id is too short");
+        }
+        profile = SignInAnonymous(call, installationId, created);
+    } else {
+        profile = SignInWithPassword(call, type, created);
+    }
+    accounts_.SetLastLogin(profile.id, config_.Now());
+    metrics_.CountSignIn(created);
+    spdlog::info("event=sign_in type={} profile={} created={}", type, profile.id, created);
+    return Answer(profile, type, created);
+}
+
+store::Profile AccountOperations::SignInAnonymous(const Call& call, const std::string& installationId,
+                                                  bool& created) {
+    Params params(call.data);
+    std::string wanted = params.OptionalText("profileId", "");
+    bool forceCreate = params.OptionalBool("forceCreate", false);
+    std::string userName = params.OptionalText("userName", "");
+    auto existing = [&]() -> std::optional<store::Profile> {
+        auto identity = accounts_.FindIdentity("Anonymous", installationId);
+        if (!identity) return std::nullopt;
+        if (!wanted.empty() && wanted != identity->profileId) {
+            throw ScriptError(403, reason::kProfileMismatch,
+                              "this installation id belongs to another profile");
+        }
+        auto profile = accounts_.FindProfile(identity->profileId);
+        if (!profile) throw ScriptError(404, reason::kNoSuchProfile, "no such profile");
+        return profile;
+    };
+    if (auto profile = existing()) return *profile;
+    if (!forceCreate) {
+        throw ScriptError(404, reason::kNoSuchProfile, "no profile with this installation id");
+    }
+    std::int64_t now = config_.Now();
+    store::Profile profile;
+    profile.userName = userName;
+    profile.createdAt = now;
+    profile.lastLoginAt = now;
+    store::Identity identity;
+    identity.type = "Anonymous";
+    identity.externalId = installationId;
+    identity.attachedAt = now;
+    try {
+        profile = accounts_.CreateProfileWithIdentity(profile, identity);
+        created = true;
+        return profile;
+    } catch (const store::ConstraintError&) {
+        // Another request created it a moment ago (a retried sign-up): join it.
+        if (auto other = existing()) return *other;
+        throw;
+    }
+}
+
+store::Profile AccountOperations::SignInWithPassword(const Call& call, const std::string& type,
+                                                     bool& created) {
+    Params params(call.data);
+    std::string externalId = params.Text("externalId");
+    std::string password = params.Text("authenticationToken", 256, true);
+    created = false;
+    std::string key = externalId;
+    if (type == "Email") {
+        auto address = EmailAddress::Normalize(externalId);
+        if (!address) WrongCredentials();
+        key = *address;
+    }
+    if (!limiter_.Allow("signin-account:" + type + ":" + key,
+                        config_.rateLimits.signInPerMinutePerAccount, kMinuteMs, config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
+    }
+    auto identity = accounts_.FindIdentity(type, key);
+    if (!identity || !identity->passwordHash) {
+        Crypto::VerifyPassword(decoyHash_, password);
+        WrongCredentials();
+    }
+    if (!Crypto::VerifyPassword(*identity->passwordHash, password)) WrongCredentials();
+    auto profile = accounts_.FindProfile(identity->profileId);
+    if (!profile) WrongCredentials();
+    return *profile;
+}
+
+nlohmann::ordered_json AccountOperations::Answer(const store::Profile& profile, const std::string& type,
+                                                 bool created) {
+    auto session = sessions_.Create(profile.id);
+    nlohmann::ordered_json data;
+    data["profileId"] = profile.id;
+    data["sessionId"] = session.token;
+    data["newUser"] = created;
+    data["authenticationType"] = type;
+    data["userName"] = profile.userName;
+    data["sysAdmin"] = profile.sysAdmin;
+    data["pictureUrl"] = profile.pictureUrl;
+    data["sessionExpiresAt"] = session.expiresAt;
+    data["server_time"] = config_.Now();
+    return data;
+}
+
+nlohmann::ordered_json AccountOperations::Logout(const Call& call) {
+    sessions_.End(call.sessionHash);
+    if (hooks_.sessionEnded) hooks_.sessionEnded(call.sessionHash);
+    return nlohmann::ordered_json::object();
+}
+
+nlohmann::ordered_json AccountOperations::IdentitiesJson(const std::string& profileId) {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& identity : accounts_.IdentitiesOf(profileId)) {
+        if (identity.type == "Anonymous") continue;
+        nlohmann::ordered_json entry;
+        entry["type"] = identity.type;
+        entry["externalId"] = identity.externalId;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+nlohmann::ordered_json AccountOperations::Attach(const Call& call) {
+    Params params(call.data);
+    std::string type = params.Text("authenticationType", 32);
+    if (type == "Apple") AppleNotSupported();
+    if (type != "Email" && type != "Universal") {
+        throw ScriptError(400, reason::kInvalidValue, "only Universal and Email identities can be attached");
+    }
+    std::string key = params.Text("externalId");
+    if (type == "Email") {
+        auto address = EmailAddress::Normalize(key);
+        if (!address) throw ScriptError(400, reason::kInvalidValue, "not an e-mail address");
+        key = *address;
+    }
+    std::string password = params.Password("authenticationToken");
+
+    auto existing = accounts_.FindIdentity(type, key);
+    if (existing && existing->profileId != call.profileId) {
+        throw ScriptError(409, reason::kIdentityTaken, "this " + std::string(type == "Email" ? "e-mail address" : "user name") +
+                                                           " is taken");
+    }
+    if (!existing) {
+        for (const auto& identity : accounts_.IdentitiesOf(call.profileId)) {
+            if (identity.type == type) {
+                throw ScriptError(409, reason::kIdentityTypeTaken,
+                                  "the profile already has a " + type + " identity");
+            }
+        }
+    }
+    std::string hash = Crypto::HashPassword(password, config_.passwordHash);
+    if (existing) {
+        accounts_.SetPasswordHash(type, key, hash);
+    } else {
+        store::Identity identity;
+        identity.profileId = call.profileId;
+        identity.type = type;
+        identity.externalId = key;
+        identity.passwordHash = hash;
+        identity.attachedAt = config_.Now();
+        try {
+            accounts_.AddIdentity(identity);
+        } catch (const store::ConstraintError&) {
+            throw ScriptError(409, reason::kIdentityTaken, "this identity is taken");
+        }
+    }
+    spdlog::info("event=identity_attached type={} profile={}", type, call.profileId);
+    nlohmann::ordered_json data;
+    data["authenticationType"] = type;
+    data["externalId"] = key;
+    data["identities"] = IdentitiesJson(call.profileId);
+    return data;
+}
+
+nlohmann::ordered_json AccountOperations::Detach(const Call& call) {
+    Params params(call.data);
+    std::string type = params.Text("authenticationType", 32);
+    if (type == "Apple") AppleNotSupported();
+    throw ScriptError(400, reason::kInvalidValue, "only Apple identities can be detached");
+}
+
+nlohmann::ordered_json AccountOperations::List(const Call& call) {
+    nlohmann::ordered_json data;
+    data["identities"] = IdentitiesJson(call.profileId);
+    return data;
+}
+
+nlohmann::ordered_json AccountOperations::DeleteAccount(const Call& call) {
+    auto diskPaths = accounts_.DeleteProfile(call.profileId);
+    if (!diskPaths) throw ScriptError(404, reason::kNotFound, "no such profile");
+    for (const auto& path : *diskPaths) {
+        if (hooks_.removeFile) hooks_.removeFile(path);
+    }
+    if (hooks_.profileDeleted) hooks_.profileDeleted(call.profileId);
+    spdlog::info("event=account_deleted profile={}", call.profileId);
+    return nlohmann::ordered_json::object();
+}
+
+}  // namespace server

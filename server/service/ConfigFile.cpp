@@ -1,0 +1,131 @@
+#include "server/service/ConfigFile.h"
+
+#include <toml++/toml.h>
+
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+class Reader {
+public:
+    Reader(const toml::table& table, std::string prefix) : table_(table), prefix_(std::move(prefix)) {}
+
+    void Text(const char* key, std::string& out) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return;
+        if (!node->is_string()) Fail(key, "a text");
+        out = node->as_string()->get();
+    }
+
+    template <class T>
+    void Number(const char* key, T& out) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return;
+        if (!node->is_integer() || node->as_integer()->get() < 0) Fail(key, "a whole number of 0 or more");
+        out = static_cast<T>(node->as_integer()->get());
+    }
+
+    const toml::table* Table(const char* key) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return nullptr;
+        if (!node->is_table()) Fail(key, "a table");
+        return node->as_table();
+    }
+
+    void RejectUnknown() const {
+        for (const auto& [key, value] : table_) {
+            if (seen_.count(std::string(key.str())) == 0) {
+                throw std::runtime_error("unknown setting \"" + prefix_ + std::string(key.str()) + "\"");
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(const char* key, const char* what) const {
+        throw std::runtime_error("setting \"" + prefix_ + key + "\" must be " + what);
+    }
+
+    const toml::table& table_;
+    std::string prefix_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace
+
+void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
+    toml::table root;
+    try {
+        root = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        throw std::runtime_error(path + ": " + std::string(e.description()));
+    }
+    try {
+        Reader top(root, "");
+        top.Text("listen", config.listen);
+        top.Text("database", config.databaseUrl);
+        top.Text("data", config.dataDir);
+        top.Number("threads", config.threads);
+        top.Text("public_url", config.publicUrl);
+        top.Text("log_level", config.logLevel);
+        if (const auto* table = top.Table("push")) {
+            Reader push(*table, "push.");
+            push.Text("app_id", config.pushAppId);
+            push.RejectUnknown();
+        }
+        if (const auto* table = top.Table("smtp")) {
+            Reader smtp(*table, "smtp.");
+            smtp.Text("host", config.smtp.host);
+            smtp.Number("port", config.smtp.port);
+            smtp.Text("user", config.smtp.user);
+            smtp.Text("password", config.smtp.password);
+            smtp.Text("from", config.smtp.from);
+            smtp.RejectUnknown();
+        }
+        if (const auto* table = top.Table("limits")) {
+            Reader limits(*table, "limits.");
+            limits.Number("max_body_bytes", config.limits.maxBodyBytes);
+            limits.Number("max_upload_bytes", config.limits.maxUploadBytes);
+            limits.Number("max_frame_bytes", config.limits.maxFrameBytes);
+            limits.Number("max_connections", config.limits.maxConnections);
+            limits.Number("session_days", config.limits.sessionDays);
+            limits.Number("max_pending_pushes", config.limits.maxPendingPushes);
+            limits.Number("pending_push_days", config.limits.pendingPushDays);
+            limits.Number("reset_link_minutes", config.limits.resetLinkMinutes);
+            limits.RejectUnknown();
+        }
+        if (const auto* table = top.Table("rate_limits")) {
+            Reader rates(*table, "rate_limits.");
+            rates.Number("sign_in_per_minute_per_account", config.rateLimits.signInPerMinutePerAccount);
+            rates.Number("sign_in_per_minute_per_client", config.rateLimits.signInPerMinutePerClient);
+            rates.Number("reset_per_hour_per_address", config.rateLimits.resetPerHourPerAddress);
+            rates.Number("reset_per_hour_per_client", config.rateLimits.resetPerHourPerClient);
+            rates.RejectUnknown();
+        }
+        if (const auto* table = top.Table("password_hash")) {
+            Reader cost(*table, "password_hash.");
+            cost.Number("ops_limit", config.passwordHash.opsLimit);
+            cost.Number("mem_limit_bytes", config.passwordHash.memLimitBytes);
+            cost.RejectUnknown();
+        }
+        top.RejectUnknown();
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+void ConfigFile::ApplyEnvironment(ServiceConfig& config) {
+    if (const char* url = std::getenv("QUIBBIX_DATABASE_URL"); url && *url) config.databaseUrl = url;
+    if (const char* appId = std::getenv("QUIBBIX_PUSH_APP_ID"); appId && *appId) config.pushAppId = appId;
+    if (const char* password = std::getenv("QUIBBIX_SMTP_PASSWORD"); password && *password) {
+        config.smtp.password = password;
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/service/HttpRequest.h"
+#include "server/service/HttpResponse.h"
+#include "server/service/Metrics.h"
+#include "server/service/ServiceConfig.h"
+#include "server/service/Socket.h"
+
+namespace server {
+
+// HTTP/1.1 and WebSocket on an Asio thread pool (Boost.Beast stays inside the .cpp). Handlers run
+// on the pool's threads and may block on the database.
+class HttpServer {
+public:
+    struct Upgrade {
+        bool accept = false;
+        HttpResponse refusal;  // sent when not accepted
+        std::function<void(std::shared_ptr<Socket>)> onOpen;
+        std::function<void(const Socket*)> onClose;
+        // Text frames from the peer; may be empty (frames are then read and dropped).
+        std::function<void(const std::shared_ptr<Socket>&, const std::string&)> onText;
+        std::string kind;  // "rtt" or "push", for the metrics
+    };
+    struct Handlers {
+        // Largest body accepted for a request with these headers (path and method are set).
+        std::function<std::size_t(const HttpRequest&)> bodyLimit;
+        std::function<HttpResponse(HttpRequest&)> onRequest;
+        std::function<Upgrade(const HttpRequest&)> onUpgrade;
+    };
+
+    HttpServer(Handlers handlers, Metrics& metrics, const LimitsConfig& limits);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds host:port (port 0: any free port), starts `threads` threads; returns the bound port.
+    std::uint16_t Start(const std::string& host, std::uint16_t port, int threads);
+    // Runs fn on the pool every interval until Shutdown.
+    void RunEvery(std::chrono::milliseconds interval, std::function<void()> fn);
+    void StopAccepting();
+    // Stops the pool and joins its threads; handlers in progress finish first.
+    void Shutdown();
+
+    struct Impl;  // public only so the .cpp's session classes can name it
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

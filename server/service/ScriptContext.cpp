@@ -1,0 +1,47 @@
+#include "server/service/ScriptContext.h"
+
+#include "server/service/ScriptError.h"
+
+namespace server {
+
+ScriptContext::ScriptContext(std::string profileId, bool sysAdmin, store::Database& database,
+                             store::AccountStore& accounts, const ServiceConfig& config)
+    : profileId_(std::move(profileId)),
+      sysAdmin_(sysAdmin),
+      database_(database),
+      accounts_(accounts),
+      config_(config) {}
+
+void ScriptContext::RequireSysAdmin() const {
+    if (!sysAdmin_) throw ScriptError(403, 40305, "only a system administrator may do this");
+}
+
+void ScriptContext::SendMatchEvent(const std::string& toProfileId, const std::string& operation,
+                                   const std::string& matchId,
+                                   const nlohmann::ordered_json& status,
+                                   const nlohmann::ordered_json& from) {
+    matchEvents_.push_back({toProfileId, operation, matchId, status,
+                            from.is_null() ? nlohmann::ordered_json::object() : from});
+}
+
+void ScriptContext::SendEvent(const std::string& toProfileId, const std::string& eventType,
+                              const nlohmann::ordered_json& eventData) {
+    events_.push_back({toProfileId, eventType, eventData});
+}
+
+void ScriptContext::SendPush(const std::vector<std::string>& pushIds, const std::string& message) {
+    pushes_.push_back({pushIds, message});
+}
+
+void ScriptContext::SendPasswordResetMail(const std::string& emailAddress) {
+    resetMails_.push_back(emailAddress);
+}
+
+void ScriptContext::ClearOutgoing() {
+    matchEvents_.clear();
+    events_.clear();
+    pushes_.clear();
+    resetMails_.clear();
+}
+
+}  // namespace server

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/service/ServiceConfig.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server {
+
+// What a script sees of the call and of the service. Outgoing events, pushes and mails are
+// queued here and sent by the service only after the script has returned normally, so a refused
+// request sends nothing.
+class ScriptContext {
+public:
+    struct MatchEvent {
+        std::string toProfileId;
+        std::string operation;  // "CREATE_MATCH", "UPDATE_SUMMARY", "SUBMIT_TURN", "COMPLETE_MATCH"
+        std::string matchId;
+        nlohmann::ordered_json status;
+        nlohmann::ordered_json from;
+    };
+    struct Event {  // a general event, stored until the recipient deletes it
+        std::string toProfileId;
+        std::string eventType;
+        nlohmann::ordered_json eventData;
+    };
+    struct Push {
+        std::vector<std::string> pushIds;
+        std::string message;
+    };
+
+    // profileId is the caller ("" for a periodic task, which is not sysAdmin).
+    ScriptContext(std::string profileId, bool sysAdmin, store::Database& database,
+                  store::AccountStore& accounts, const ServiceConfig& config);
+
+    const std::string& ProfileId() const { return profileId_; }
+    bool IsSysAdmin() const { return sysAdmin_; }
+    // Throws ScriptError 403/40305 unless the caller is a system administrator.
+    void RequireSysAdmin() const;
+
+    store::Database& Db() { return database_; }
+    store::AccountStore& Accounts() { return accounts_; }
+    const ServiceConfig& Config() const { return config_; }
+    // Milliseconds since the Unix epoch (UTC), from the service's clock.
+    std::int64_t NowMs() const { return config_.Now(); }
+
+    // Real-time frame {"service":"asyncMatch","operation":...,"data":{"matchId","status","from"}}
+    // to every socket of the player.
+    void SendMatchEvent(const std::string& toProfileId, const std::string& operation,
+                        const std::string& matchId, const nlohmann::ordered_json& status,
+                        const nlohmann::ordered_json& from = nlohmann::ordered_json::object());
+    // A general event from the caller, stored and delivered as {"service":"event", ...}.
+    void SendEvent(const std::string& toProfileId, const std::string& eventType,
+                   const nlohmann::ordered_json& eventData);
+    // A push notification with this text to these device push ids.
+    void SendPush(const std::vector<std::string>& pushIds, const std::string& message);
+    // The password-reset mail to this address, when it is an attached e-mail identity.
+    void SendPasswordResetMail(const std::string& emailAddress);
+
+    const std::vector<MatchEvent>& MatchEvents() const { return matchEvents_; }
+    const std::vector<Event>& Events() const { return events_; }
+    const std::vector<Push>& Pushes() const { return pushes_; }
+    const std::vector<std::string>& ResetMails() const { return resetMails_; }
+    void ClearOutgoing();
+
+private:
+    std::string profileId_;
+    bool sysAdmin_;
+    store::Database& database_;
+    store::AccountStore& accounts_;
+    const ServiceConfig& config_;
+    std::vector<MatchEvent> matchEvents_;
+    std::vector<Event> events_;
+    std::vector<Push> pushes_;
+    std::vector<std::string> resetMails_;
+};
+
+}  // namespace server

@@ -1,0 +1,30 @@
+#include "server/service/ScriptRegistry.h"
+
+namespace server {
+
+void ScriptRegistry::Register(const std::string& name, Script fn) {
+    scripts_[name] = std::move(fn);
+}
+
+void ScriptRegistry::RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn) {
+    tasks_.push_back({name, interval, std::move(fn)});
+}
+
+void ScriptRegistry::RegisterDatabaseSetup(DatabaseSetup fn) { setups_.push_back(std::move(fn)); }
+
+const ScriptRegistry::Script* ScriptRegistry::Find(const std::string& name) const {
+    auto it = scripts_.find(name);
+    return it == scripts_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ScriptRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, fn] : scripts_) names.push_back(name);
+    return names;
+}
+
+void ScriptRegistry::SetUpDatabase(store::Database& database) const {
+    for (const auto& setup : setups_) setup(database);
+}
+
+}  // namespace server

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/service/ScriptContext.h"
+#include "server/store/Database.h"
+
+namespace server {
+
+// The server scripts by name ("read/getGameData", "update/takeTurn", ...), periodic tasks, and
+// the database set-up (migrations, profile cleanups) of the modules behind them. Fill it before
+// Service::Start; it is read-only afterwards.
+class ScriptRegistry {
+public:
+    // Gets the call's context and the request's "scriptData"; returns the "response" value.
+    // ScriptError becomes the error answer; nlohmann::json::exception (a missing or mistyped
+    // member) answers 400/40001; anything else 500.
+    using Script =
+        std::function<nlohmann::ordered_json(ScriptContext&, const nlohmann::ordered_json&)>;
+    using Task = std::function<void(ScriptContext&)>;
+    using DatabaseSetup = std::function<void(store::Database&)>;
+
+    struct TaskEntry {
+        std::string name;
+        std::chrono::seconds interval;
+        Task fn;
+    };
+
+    // Registering a name again replaces the script.
+    void Register(const std::string& name, Script fn);
+    // Runs fn every `interval` on the service's pool (first run one interval after Start), with a
+    // context whose caller is "" and not sysAdmin. Service::RunTask runs it at once (tests).
+    void RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn);
+    // Called with the opened database before it is migrated: register migrations
+    // (Database::RegisterMigrations) and profile cleanups here.
+    void RegisterDatabaseSetup(DatabaseSetup fn);
+
+    const Script* Find(const std::string& name) const;
+    std::vector<std::string> Names() const;
+    const std::vector<TaskEntry>& Tasks() const { return tasks_; }
+    void SetUpDatabase(store::Database& database) const;
+
+private:
+    std::map<std::string, Script> scripts_;
+    std::vector<TaskEntry> tasks_;
+    std::vector<DatabaseSetup> setups_;
+};
+
+}  // namespace server

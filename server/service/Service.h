@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/service/ScriptRegistry.h"
+#include "server/service/ServiceConfig.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server {
+
+// The whole backend service in one object: opens and migrates the database, serves HTTP and
+// WebSocket on a thread pool, runs the registered scripts. Tests start it in-process:
+//
+//   server::ServiceConfig config;
+//   config.listen = "127.0.0.1:0";
+//   config.databaseUrl = "sqlite:" + dir + "/test.db";
+//   config.dataDir = dir;
+//   server::Service service(config);
+//   server::RegisterGameScripts(service.Scripts());   // when the scripts are linked
+//   std::uint16_t port = service.Start();
+//   ...
+//   service.Stop();
+class Service {
+public:
+    explicit Service(ServiceConfig config);
+    ~Service();  // stops the service if it still runs
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Register scripts, tasks and database set-up here before Start.
+    ScriptRegistry& Scripts();
+
+    // Opens and migrates the database without serving (the migrate and admin commands); Start
+    // does it itself when needed.
+    void Prepare();
+    // Opens and migrates the database, binds, starts the threads and returns the bound port.
+    // Throws std::runtime_error (bad listen address, port taken, database unusable).
+    std::uint16_t Start();
+    // Closes the listener and every socket, waits for requests in progress, joins the threads.
+    // Safe to call twice.
+    void Stop();
+    // Blocks until Stop has been called (from another thread or a signal handler thread).
+    void Wait();
+
+    bool Running() const;
+    std::uint16_t Port() const;
+    // "http://127.0.0.1:<port>"
+    std::string BaseUrl() const;
+    const ServiceConfig& Config() const;
+
+    // Valid between Start and the destructor.
+    store::Database& Db();
+    store::AccountStore& Accounts();
+
+    // Runs a registered periodic task now, on the calling thread, and sends what it queued.
+    // Throws std::out_of_range for an unknown name.
+    void RunTask(const std::string& name);
+
+    // Sends what a context queued (events, pushes, mails); the service does this itself after
+    // each script and task.
+    void SendOutgoing(ScriptContext& context);
+
+    // Number of real-time sockets this process holds for a player (tests wait on it).
+    int RealTimeSocketsOf(const std::string& profileId) const;
+    int PushSocketsOf(const std::string& pushId) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

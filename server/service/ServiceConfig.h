@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace server {
+
+// Outgoing mail. With an empty host, mail is written into <dataDir>/outbox/ as .eml files.
+struct SmtpConfig {
+    std::string host;
+    int port = 25;
+    std::string user;      // empty: no AUTH
+    std::string password;  // a secret: from the config file or QUIBBIX_SMTP_PASSWORD, never logged
+    std::string from = "Quibbix <no-reply@quibbix.invalid>";
+};
+
+struct LimitsConfig {
+    std::size_t maxBodyBytes = 1 << 20;    // every request body except uploads
+    std::size_t maxUploadBytes = 2 << 20;  // one uploaded file
+    std::size_t maxFrameBytes = 1 << 20;   // one WebSocket message, both ways
+    int maxConnections = 10000;            // open TCP connections (HTTP and WebSocket)
+    int sessionDays = 30;                  // a session ends this long after its last use
+    int maxPendingPushes = 100;            // per device, while it is not connected
+    int pendingPushDays = 7;
+    int resetLinkMinutes = 1440;
+};
+
+// Attempts per window; 0 switches a limit off (load tests).
+struct RateLimitConfig {
+    int signInPerMinutePerAccount = 10;  // password sign-ins per e-mail address or user name
+    int signInPerMinutePerClient = 300;  // every sign-in per client address
+    int resetPerHourPerAddress = 5;      // reset mails per e-mail address
+    int resetPerHourPerClient = 30;      // reset requests per client address
+};
+
+// argon2id cost; the defaults are libsodium's "interactive" level. Stored hashes carry their
+// own cost, so changing these keeps old passwords working.
+struct PasswordHashConfig {
+    unsigned long long opsLimit = 2;
+    std::size_t memLimitBytes = 64ull << 20;
+};
+
+struct ServiceConfig {
+    std::string listen = "127.0.0.1:8765";  // host:port; port 0 binds any free port
+    std::string databaseUrl;                // "" -> "sqlite:<dataDir>/quibbix.db"
+    std::string dataDir = "quibbix-data";   // files/, outbox/ and the default database
+    int threads = 0;                        // 0 -> one per core (at least 2)
+    std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>
+    std::string pushAppId;                  // the app id that push posts must carry; a setting
+    std::string logLevel = "info";
+    SmtpConfig smtp;
+    LimitsConfig limits;
+    RateLimitConfig rateLimits;
+    PasswordHashConfig passwordHash;
+    // Milliseconds since the Unix epoch (UTC). Empty: the system clock. Tests set their own.
+    std::function<std::int64_t()> clock;
+
+    std::string EffectiveDatabaseUrl() const;
+    std::int64_t Now() const;
+};
+
+}  // namespace server

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace server {
+
+// One open WebSocket, as the rest of the service sees it. Both calls are thread-safe and return
+// at once; the frame or the close is queued on the socket's own strand.
+class Socket {
+public:
+    virtual ~Socket() = default;
+    virtual void SendText(std::string text) = 0;
+    virtual void Close() = 0;
+};
+
+}  // namespace server
