@@ -68,6 +68,8 @@ Json UpdateUserData(ScriptCall& call) {
         if (!existing) throw ScriptFailure(404, Reason::NotFound, "no such profile record");
         Json data = PlayerDirectory::NormalisedPlayerData(given);
         data["userId"] = existing->playerId;
+        if (std::string problem = PlayerDirectory::ProblemWith(data); !problem.empty())
+            throw ScriptFailure(400, Reason::BadArgument, problem);
         return PlayerDirectory::Put(tx, existing->playerId, data, entityId);
     });
     return Json{{"entityId", record.entityId}, {"version", record.version}};

@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include "server/scripts/ScriptEnv.h"
 #include "server/store/Tx.h"
 
 namespace server::scripts {
@@ -126,10 +127,23 @@ PlayerRecord PlayerDirectory::Put(store::Tx& tx, const std::string& playerId, co
     return record;
 }
 
+std::string PlayerDirectory::ProblemWith(const OJson& data) {
+    if (data["userName"].is_string() && data["userName"].get_ref<const std::string&>().size() > 64)
+        return "userName is longer than 64 bytes";
+    if (data["pushTokens"].size() > 20) return "more than 20 push ids";
+    for (const auto& [key, value] : data.items())
+        if (value.is_string() && value.get_ref<const std::string&>().size() > 2048) return key + " is too long";
+    for (const auto& token : data["pushTokens"])
+        if (token.get_ref<const std::string&>().size() > 256) return "a push id is too long";
+    return "";
+}
+
 PlayerRecord PlayerDirectory::PutOwn(store::Tx& tx, const std::string& playerId, const OJson& given,
                                      const std::string& newEntityId) {
     OJson data = NormalisedPlayerData(given);
     data["userId"] = playerId;
+    if (std::string problem = ProblemWith(data); !problem.empty())
+        throw ScriptFailure(400, Reason::BadArgument, problem);
     auto existing = Find(tx, playerId);
     data["sysAdmin"] = existing ? existing->SysAdmin() : false;
     data["division"] = existing ? existing->Division() : 0;

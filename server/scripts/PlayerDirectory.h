@@ -46,6 +46,9 @@ public:
     // Creates or replaces the player's record (version + 1 on replace).
     static PlayerRecord Put(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& playerData,
                             const std::string& newEntityId);
+    // Why a profile record cannot be stored ("" when it can): a name longer than 64 bytes, more
+    // than 20 push ids or an over-long text.
+    static std::string ProblemWith(const nlohmann::ordered_json& playerData);
     // A player replacing their own record: the id is the caller's, and the administrator flag
     // and league division stay as stored (false and 0 for a new record).
     static PlayerRecord PutOwn(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& given,

@@ -43,6 +43,12 @@ TEST_P(Profiles, APlayerReplacesOnlyTheirOwnRecordAndCannotGrantThemselvesPrivil
     EXPECT_EQ(data["division"], 0);
     EXPECT_EQ(Call(bob, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"]["userName"], "Bob");
     EXPECT_EQ(ReasonOf(alice, "admin/getStatistics"), Reason::NotAllowed);
+    EXPECT_EQ(ReasonOf(alice, "update/updateUserData", {{"json", Json{{"userName", std::string(65, 'x')}}.dump()}}),
+              Reason::BadArgument);
+    EXPECT_EQ(ReasonOf(alice, "update/updateUserData", {{"json", "[1,2]"}}), Reason::BadArgument);
+    EXPECT_EQ(Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"]["userName"],
+              "Alicia")
+        << "a refused update changes nothing";
 }
 
 TEST_P(Profiles, EveryAdminScriptRefusesOtherPlayers) {
