@@ -155,10 +155,15 @@ TurnResult TurnVerifier::Verify(const Match& stored, const std::string& callerId
 
     if (*lastMove == "1") {
         if (bagIds != oldBagIds) return Fail("illegal_move", "laying tiles does not change the bag");
-        for (int id : Minus(oldBoardIds, boardIds))
-            if (!was.at(id).IsJoker()) return Fail("illegal_move", "a tile left the board");
         for (const auto& tile : *board)
             if (oldRackIds.count(tile.id)) laid.push_back(tile);
+        // Only a joker leaves the board, and only for a rack tile laid on its place.
+        for (const auto& tile : before->board) {
+            if (boardIds.count(tile.id)) continue;
+            if (!tile.IsJoker()) return Fail("illegal_move", "a tile left the board");
+            bool replaced = std::any_of(laid.begin(), laid.end(), [&](const MatchTile& t) { return t.place == tile.place; });
+            if (!replaced) return Fail("illegal_move", "a joker leaves the board only for a tile laid in its place");
+        }
         if (laid.empty()) return Fail("illegal_move", "no tile was laid");
         if (!judge_(*board)) return Fail("illegal_board", "the board is not a set of valid runs and groups");
         ends = rack->empty();

@@ -208,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                     g.playerTiles->push_back("9,0,1,1");
                 },
                 "illegal_move"},
+        Refusal{"joker taken off the board", "alice",
+                [](Match& m, core::Game& g) {
+                    m.board = {"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,4,0,7"};
+                    m.players[0].rack = {"0,0,4,4", "1,0,5,5", "2,1,7,6"};
+                    g = Unchanged(m);
+                    g.lastMove = "1";
+                    g.boardTiles = std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "20,0,5,5"};
+                    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,4,0,7", "2,1,7,6"};
+                },
+                "illegal_move"},
         Refusal{"pass that draws two", "alice",
                 [](Match& m, core::Game& g) {
                     g = Unchanged(m);
