@@ -1,6 +1,7 @@
 #pragma once
 // The stored form of a match: the fields of Game without gameState, owner and scheduledScripts.
 
+#include "core/MatchCodes.h"
 #include "core/RecordJson.h"
 
 namespace core {

@@ -3,6 +3,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace core {
@@ -30,7 +31,7 @@ const icu::RegexPattern* EmailPattern() {
 }  // namespace
 
 bool EmailIsValid(std::string_view email) {
-    if (email.empty()) return false;
+    if (email.empty() || email.size() > static_cast<std::size_t>(INT32_MAX)) return false;
     const icu::RegexPattern* pattern = EmailPattern();
     if (!pattern) return false;
     // Bytes that are not UTF-8 become U+FFFD, which no address may hold.
@@ -40,17 +41,19 @@ bool EmailIsValid(std::string_view email) {
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
     if (U_FAILURE(status)) return false;
     // Deleting every match, left to right, must leave nothing: the matches have to tile the
-    // whole text without a gap.
+    // whole text without a gap. So each match is tried only where the previous one ended
+    // (an anchored attempt finds the same match as a scan would there), which keeps the check
+    // linear instead of retrying from every later position.
+    const int32_t length = text.length();
     int32_t covered = 0;
-    bool any = false;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const int32_t start = matcher->start(status);
-        if (U_FAILURE(status) || start != covered) return false;
-        covered = matcher->end(status);
-        if (U_FAILURE(status)) return false;
-        any = true;
+    while (covered < length) {
+        matcher->region(covered, length, status);
+        if (U_FAILURE(status) || !matcher->lookingAt(status) || U_FAILURE(status)) return false;
+        const int32_t end = matcher->end(status);
+        if (U_FAILURE(status) || end <= covered) return false;
+        covered = end;
     }
-    return U_SUCCESS(status) && any && covered == text.length();
+    return true;
 }
 
 }  // namespace core

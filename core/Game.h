@@ -1,6 +1,7 @@
 #pragma once
 // One match as the signed-in player sees it.
 
+#include "core/MatchCodes.h"
 #include "core/RecordJson.h"
 
 namespace core {

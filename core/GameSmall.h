@@ -1,6 +1,7 @@
 #pragma once
 // The summary of one match in the player's games list.
 
+#include "core/MatchCodes.h"
 #include "core/RecordJson.h"
 
 namespace core {

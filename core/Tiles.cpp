@@ -21,16 +21,18 @@ struct FieldSpec {
 
 // A field must be a plain decimal integer: digits only, no sign, no leading zero, within max.
 std::optional<std::string> ReadField(std::string_view field, const FieldSpec& spec, int& out) {
-    const std::string name = spec.name;
-    if (field.empty()) return name + " is empty";
+    auto fault = [&spec](const char* what) { return std::string(spec.name) + what; };
+    if (field.empty()) return fault(" is empty");
     for (char c : field) {
-        if (c < '0' || c > '9') return name + " is not a decimal number";
+        if (c < '0' || c > '9') return fault(" is not a decimal number");
     }
-    if (field.size() > 1 && field.front() == '0') return name + " has a leading zero";
+    if (field.size() > 1 && field.front() == '0') return fault(" has a leading zero");
     long long value = 0;
     for (char c : field) {
         value = value * 10 + (c - '0');
-        if (value > spec.max) return name + " is out of range (0.." + std::to_string(spec.max) + ")";
+        if (value > spec.max) {
+            return fault(" is out of range (0..") + std::to_string(spec.max) + ")";
+        }
     }
     out = static_cast<int>(value);
     return std::nullopt;
@@ -38,10 +40,9 @@ std::optional<std::string> ReadField(std::string_view field, const FieldSpec& sp
 
 // Splits `text` on "," and reads each field by `specs`; `minFields` of them are required.
 std::optional<std::string> ReadFields(std::string_view text, std::span<const FieldSpec> specs,
-                                      std::size_t minFields, std::span<int> out,
-                                      std::size_t& count) {
+                                      std::size_t minFields, std::span<int> out) {
     if (text.empty()) return std::string("the text is empty");
-    count = 0;
+    std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -62,14 +63,20 @@ std::optional<std::string> ReadFields(std::string_view text, std::span<const Fie
     return std::nullopt;
 }
 
+// The joker face is never written on an ordinary tile; such a tile is no member of the set.
+std::optional<std::string> CheckJokerColour(int colour, int number) {
+    if (colour == kJokerColour && number != kJokerNumber) return std::string("colour 4 is only for jokers");
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, PlacedTile& tile) {
     const FieldSpec specs[] = {{"place", MaxPlace(kind)},
                                {"colour", kMaxColour},
                                {"number", kMaxNumber},
                                {"id", INT_MAX}};
     int values[4] = {0, 0, 0, 0};
-    std::size_t count = 0;
-    if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = ReadFields(text, specs, 3, values)) return fault;
+    if (auto fault = CheckJokerColour(values[1], values[2])) return fault;
     tile = PlacedTile{values[0], values[1], values[2], values[3]};
     return std::nullopt;
 }
@@ -77,8 +84,8 @@ std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, Pla
 std::optional<std::string> ReadBag(std::string_view text, Tile& tile) {
     const FieldSpec specs[] = {{"colour", kMaxColour}, {"number", kMaxNumber}, {"id", INT_MAX}};
     int values[3] = {0, 0, 0};
-    std::size_t count = 0;
-    if (auto fault = ReadFields(text, specs, 3, values, count)) return fault;
+    if (auto fault = ReadFields(text, specs, 3, values)) return fault;
+    if (auto fault = CheckJokerColour(values[0], values[1])) return fault;
     tile = Tile{values[0], values[1], values[2]};
     return std::nullopt;
 }
@@ -90,12 +97,6 @@ std::string WrittenTile(const Tile& tile) {
 }
 
 }  // namespace
-
-bool IsFinished(std::string_view status) {
-    return status == Status::Closed || status == Status::Forfeited ||
-           status == Status::RetiredLost || status == Status::RetiredWon ||
-           status == Status::RanOut;
-}
 
 int MaxPlace(PlaceKind kind) { return kind == PlaceKind::Board ? kBoardPlaces - 1 : kRackPlaces - 1; }
 int RowOfBoardPlace(int place) { return place / kBoardColumns; }
@@ -148,6 +149,34 @@ std::string PlacedFromBag(std::string_view bagText, int rackPlace) {
 
 std::string BagFromPlaced(std::string_view placedText, PlaceKind kind) {
     return FormatBagTile(ParsePlacedTile(placedText, kind).AsTile());
+}
+
+std::vector<PlacedTile> ParsePlacedTiles(std::span<const std::string> texts, PlaceKind kind) {
+    std::vector<PlacedTile> tiles;
+    tiles.reserve(texts.size());
+    for (const std::string& text : texts) tiles.push_back(ParsePlacedTile(text, kind));
+    return tiles;
+}
+
+std::vector<Tile> ParseBagTiles(std::span<const std::string> texts) {
+    std::vector<Tile> tiles;
+    tiles.reserve(texts.size());
+    for (const std::string& text : texts) tiles.push_back(ParseBagTile(text));
+    return tiles;
+}
+
+std::vector<std::string> FormatPlacedTiles(std::span<const PlacedTile> tiles) {
+    std::vector<std::string> texts;
+    texts.reserve(tiles.size());
+    for (const PlacedTile& tile : tiles) texts.push_back(FormatPlacedTile(tile));
+    return texts;
+}
+
+std::vector<std::string> FormatBagTiles(std::span<const Tile> tiles) {
+    std::vector<std::string> texts;
+    texts.reserve(tiles.size());
+    for (const Tile& tile : tiles) texts.push_back(FormatBagTile(tile));
+    return texts;
 }
 
 int TileValue(const Tile& tile) { return tile.IsJoker() ? kJokerValue : tile.number; }

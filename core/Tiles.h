@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MatchCodes.h"
+
 namespace core {
 
 // Places: the board is 15 x 15 and the rack 2 x 10, both numbered row-major from the top left.
@@ -30,28 +32,6 @@ inline constexpr int kMaxColour = 4;
 inline constexpr int kJokerNumber = 0;  // number 0 marks a joker whatever its colour
 inline constexpr int kMaxNumber = 13;
 inline constexpr int kJokerValue = 15;  // what a joker counts in a rack sum
-
-// Codes of the records' `lastMove` field.
-namespace LastMove {
-inline constexpr const char* Start = "0";
-inline constexpr const char* TilesLaid = "1";
-inline constexpr const char* Pass = "2";
-inline constexpr const char* Exchange = "3";
-inline constexpr const char* Forfeit = "4";
-}  // namespace LastMove
-
-// Values of the records' `status` field.
-namespace Status {
-inline constexpr const char* Open = "open";
-inline constexpr const char* Closed = "closed";
-inline constexpr const char* Forfeited = "forfeited";
-inline constexpr const char* RetiredLost = "retiredLost";
-inline constexpr const char* RetiredWon = "retiredWon";
-inline constexpr const char* RanOut = "ranOut";
-}  // namespace Status
-
-// True for "closed", "forfeited", "retiredLost", "retiredWon" and "ranOut".
-bool IsFinished(std::string_view status);
 
 // A tile as its three integers. `colour` is kept as read even for a joker: it picks the face.
 struct Tile {
@@ -91,7 +71,8 @@ public:
 };
 
 // "place,colour,number[,id]": every field a decimal integer without sign, spaces or leading
-// zeros; colour 0..4, number 0..13, place within the grid of `kind`; a missing id reads 0.
+// zeros; colour 0..4 (4 only with number 0), number 0..13, place within the grid of `kind`;
+// a missing id reads 0.
 PlacedTile ParsePlacedTile(std::string_view text, PlaceKind kind);
 std::optional<PlacedTile> TryParsePlacedTile(std::string_view text, PlaceKind kind);
 
@@ -103,6 +84,12 @@ std::optional<Tile> TryParseBagTile(std::string_view text);
 std::string FormatPlacedTile(const PlacedTile& tile);
 std::string FormatPlacedTile(int place, const Tile& tile);
 std::string FormatBagTile(const Tile& tile);
+
+// Whole lists, as the records carry them; the first bad text throws TileFormatError.
+std::vector<PlacedTile> ParsePlacedTiles(std::span<const std::string> texts, PlaceKind kind);
+std::vector<Tile> ParseBagTiles(std::span<const std::string> texts);
+std::vector<std::string> FormatPlacedTiles(std::span<const PlacedTile> tiles);
+std::vector<std::string> FormatBagTiles(std::span<const Tile> tiles);
 
 // Drawing a tile from the bag onto a rack place: "2,7,31" into place 12 gives "12,2,7,31".
 // The bag text is checked first and then prefixed as it stands; throws TileFormatError.

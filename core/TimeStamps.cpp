@@ -55,10 +55,10 @@ sys_days FirstOfMonth(year_month month) { return sys_days{month / 1}; }
 
 std::string SnapshotLastWeek(const Clock& clock) {
     // The local wall-clock value is used as if it were UTC.
-    const sys_seconds wall{floor<seconds>(clock.LocalNow()).time_since_epoch()};
-    const weekday today{floor<days>(wall)};
+    const auto wall = clock.LocalNow().time_since_epoch();
+    const weekday today{floor<days>(sys_seconds{floor<seconds>(wall)})};
     const auto back = days{today.c_encoding() + 6};
-    return EpochText(wall - back, true);
+    return EpochText(sys_seconds{duration_cast<seconds>(wall - back)}, true);
 }
 
 }  // namespace

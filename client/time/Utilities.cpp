@@ -21,12 +21,16 @@ const core::Clock& Utilities::clock() {
 
 std::string Utilities::TimeStamp(std::string_view what) { return core::TimeStamp(what, clock()); }
 
-std::string Utilities::TimeInHour(std::string_view times) { return core::TimeInHour(times, clock()); }
+std::string Utilities::TimeInHour(const core::OptString& times) {
+    return times ? core::TimeInHour(*times, clock()) : std::string();
+}
 
-bool Utilities::CheckTimeRunOut(std::string_view times) { return core::CheckTimeRunOut(times, clock()); }
+bool Utilities::CheckTimeRunOut(const core::OptString& times) {
+    return times && core::CheckTimeRunOut(*times, clock());
+}
 
-bool Utilities::gameExist(std::string_view challengeId) {
-    if (!DataManager::instance) return false;
+bool Utilities::gameExist(const core::OptString& challengeId) {
+    if (!DataManager::instance || !challengeId) return false;
     const auto& games = DataManager::instance->gamesList;
     return std::any_of(games.begin(), games.end(),
                        [challengeId](const GameSmall& game) { return game.challengeId == challengeId; });

@@ -2,6 +2,7 @@
 // The app's time functions and two small checks beside them.
 
 #include "core/Clock.h"
+#include "core/RecordJson.h"
 
 #include <string>
 #include <string_view>
@@ -9,9 +10,12 @@
 class Utilities {
 public:
     static std::string TimeStamp(std::string_view what);
-    static std::string TimeInHour(std::string_view times);
-    static bool CheckTimeRunOut(std::string_view times);
-    static bool gameExist(std::string_view challengeId);
+    // Both read a move stamp as the records carry it; a null or malformed stamp shows "" and
+    // never runs out.
+    static std::string TimeInHour(const core::OptString& times);
+    static bool CheckTimeRunOut(const core::OptString& times);
+    // Whether DataManager's games list holds a game with this challengeId (exact match).
+    static bool gameExist(const core::OptString& challengeId);
     static bool emailIsValid(std::string_view email);
 
     // The clock every function above reads; nullptr goes back to the system clock. The clock

@@ -9,8 +9,8 @@ namespace device {
 
 class PlatformLog {
 public:
-    // Starts writing to `folder`/platform.log (the folder is created if missing); returns false,
-    // and keeps logging to standard error only, when the file cannot be opened.
+    // Starts appending to `folder`/platform.log (the folder is created if missing). Returns
+    // false, and keeps the destinations it had, when the file cannot be opened.
     static bool SetFolder(const std::filesystem::path& folder);
     static void Write(std::string_view line);
     // Writes pending lines to the file.
