@@ -20,13 +20,16 @@ bool OnLeftEdge(int p) { return Column(p) == 0; }
 bool OnBottomEdge(int p) { return p >= kGridCells - kGridSide; }
 bool OnTopEdge(int p) { return p < kGridSide; }
 
-// Whether a scan that reached q may step on past it in direction d.
-bool MayGoOn(int d, int q) {
+// How many places lie between p and the board's edge in direction d: a scan from p may take
+// that many steps before it has to stop.
+int StepsToEdge(int d, int p) {
+    const int row = p / kGridSide;
+    const int column = p % kGridSide;
     switch (d) {
-        case kRight: return !OnRightEdge(q);
-        case kLeft: return !OnLeftEdge(q);
-        case kDown: return !OnBottomEdge(q);
-        default: return !OnTopEdge(q);
+        case kRight: return kGridSide - 1 - column;
+        case kLeft: return column;
+        case kDown: return kGridSide - 1 - row;
+        default: return row;
     }
 }
 
@@ -90,7 +93,9 @@ void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
             return;
         }
         const bool forward = kForward[d];
-        for (int q = p + kSteps[d]; BoardGrid::IsPlace(q) && !grid.IsEmpty(q); q += kSteps[d]) {
+        const int step = kSteps[d];
+        const int reach = StepsToEdge(d, p);
+        for (int i = 1, q = p + step; i <= reach && !grid.IsEmpty(q); ++i, q += step) {
             const BoardCell& tile = grid.At(q);
             if (lastNumber == 0) {
                 lastColor = tile.colour;
@@ -122,7 +127,6 @@ void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
                     isNumber = true;
                 }
             }
-            if (!MayGoOn(d, q)) break;
         }
     }
 }
@@ -141,8 +145,15 @@ void InferAllJokers(BoardGrid& grid, bool letsPlay, LockMask* locks) {
 
 namespace {
 
-// Possible colours as bit k for colour code k, worked out once per check of the board.
-using ColourMasks = std::array<std::uint8_t, kGridCells>;
+// What the line checks read of a place, packed small and worked out once per check of the
+// board: possible colours as bit k for colour code k.
+struct LineCell {
+    int number = 0;
+    std::uint8_t colours = 0;
+    bool isJoker = false;
+    bool occupied = false;
+};
+using LineCells = std::array<LineCell, kGridCells>;
 
 std::uint8_t MaskOf(const Colours& colours) {
     std::uint8_t mask = 0;
@@ -152,15 +163,20 @@ std::uint8_t MaskOf(const Colours& colours) {
     return mask;
 }
 
-void FillMasks(const BoardGrid& grid, ColourMasks& masks) {
+void FillLineCells(const BoardGrid& grid, LineCells& cells) {
     for (int p = 0; p < kGridCells; ++p) {
-        masks[p] = grid.At(p).occupied ? MaskOf(PossibleColours(grid.At(p))) : 0;
+        const BoardCell& cell = grid.At(p);
+        if (!cell.occupied) {
+            cells[p] = {};
+            continue;
+        }
+        cells[p] = {cell.number, MaskOf(PossibleColours(cell)), cell.isJoker, true};
     }
 }
 
-bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, bool& has2Jokers) {
-    const BoardCell& t = grid.At(p);
-    std::uint8_t currColors = masks[p];
+bool CheckLinesThrough(const LineCells& cells, int p, bool& has2Jokers) {
+    const LineCell& t = cells[p];
+    std::uint8_t currColors = t.colours;
     int rowCount = 0;
     int columnCount = 0;
     bool rowMetJokers = false;
@@ -177,7 +193,7 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
         } else if (d == kLeft) {
             scan = !OnLeftEdge(p);  // found, inRun, inSet and rising carry over
         } else if (d == kDown) {
-            currColors = masks[p];  // a set in the row may have added colours
+            currColors = t.colours;  // a set in the row may have added colours
             found = false;
             scan = !OnBottomEdge(p);
         } else {
@@ -189,9 +205,11 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
         if (scan) {
             int expected = t.number;
             const int riseStep = kForward[d] ? 1 : -1;
-            for (int q = p + kSteps[d]; BoardGrid::IsPlace(q) && !grid.IsEmpty(q); q += kSteps[d]) {
-                const BoardCell& tile = grid.At(q);
-                const std::uint8_t colours = masks[q];
+            const int step = kSteps[d];
+            const int reach = StepsToEdge(d, p);
+            for (int i = 1, q = p + step; i <= reach && cells[q].occupied; ++i, q += step) {
+                const LineCell& tile = cells[q];
+                const std::uint8_t colours = tile.colours;
                 if (t.isJoker && tile.isJoker) {
                     has2Jokers = true;
                     count = 0;
@@ -228,7 +246,6 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
                 }
                 ++count;
                 found = true;
-                if (!MayGoOn(d, q)) break;
             }
         }
         // The second direction of an axis closes it: a line of exactly two tiles is illegal.
@@ -241,20 +258,20 @@ bool CheckLinesThrough(const BoardGrid& grid, const ColourMasks& masks, int p, b
 }  // namespace
 
 bool CheckTilesAround(const BoardGrid& grid, int p, bool& has2Jokers) {
-    ColourMasks masks;
-    FillMasks(grid, masks);
-    return CheckLinesThrough(grid, masks, p, has2Jokers);
+    LineCells cells;
+    FillLineCells(grid, cells);
+    return CheckLinesThrough(cells, p, has2Jokers);
 }
 
 BoardVerdict CheckAllTiles(const BoardGrid& grid) {
     BoardVerdict verdict;
-    ColourMasks masks;
-    FillMasks(grid, masks);
+    LineCells cells;
+    FillLineCells(grid, cells);
     for (int p = 0; p < kGridCells; ++p) {
         const BoardCell& cell = grid.At(p);
         if (!cell.occupied) continue;
         bool failed = cell.number <= 0 || cell.number > 13;
-        if (!failed) failed = !CheckLinesThrough(grid, masks, p, verdict.has2Jokers);
+        if (!failed) failed = !CheckLinesThrough(cells, p, verdict.has2Jokers);
         if (failed) verdict.errorTiles[verdict.errorCount++] = p;
         verdict.validated[verdict.validatedCount++] = p;
     }
@@ -266,6 +283,13 @@ BoardVerdict CheckAllTiles(const BoardGrid& grid) {
 BoardVerdict JudgeBoard(BoardGrid& grid) {
     InferAllJokers(grid, true);
     return CheckAllTiles(grid);
+}
+
+bool JudgeBoardTiles(const std::vector<std::string>& boardTiles, BoardVerdict& verdict, std::string* error) {
+    BoardGrid grid;
+    if (!grid.FillFromTileStrings(boardTiles, error)) return false;
+    verdict = JudgeBoard(grid);
+    return true;
 }
 
 }  // namespace core

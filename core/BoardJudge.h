@@ -11,6 +11,8 @@
 // then up), and the tiles are then checked in place order.
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/BoardGrid.h"
 
@@ -53,5 +55,11 @@ BoardVerdict CheckAllTiles(const BoardGrid& grid);
 
 // The whole turn check: infer every joker, then check every tile.
 BoardVerdict JudgeBoard(BoardGrid& grid);
+
+// The turn check of a board given as placed-tile strings. False (with the reason in `error`
+// and `verdict` untouched) when the strings do not make a board; otherwise true, with the
+// answer in `verdict`.
+bool JudgeBoardTiles(const std::vector<std::string>& boardTiles, BoardVerdict& verdict,
+                     std::string* error = nullptr);
 
 }  // namespace core

@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ColourTwiceInSet", {{true, 4, 4, "r5 b5 r5"}}, false, {P(4, 4), P(4, 5), P(4, 6)}, false},
         VerdictCase{"SetWithOtherNumber", {{true, 4, 4, "r5 b5 y6"}}, false, {P(4, 4), P(4, 5), P(4, 6)}, false},
         VerdictCase{"NoWrapFrom13To1", {{true, 9, 9, "r12 r13 r1"}}, false, {P(9, 9), P(9, 10), P(9, 11)}, false},
+        // Both halves of a row are judged as one line from the middle tile; the halves of a
+        // column are judged apart, so only the column's end tiles catch the broken line.
+        VerdictCase{"RowHalvesJudgedAsOneLine", {{true, 7, 3, "r8 b8 b7"}}, false, {P(7, 3), P(7, 4), P(7, 5)}, false},
+        VerdictCase{"ColumnHalvesJudgedApart", {{false, 2, 9, "b7 b8 r8"}}, false, {P(2, 9), P(4, 9)}, false},
         VerdictCase{"RowOfTwo", {{true, 7, 7, "r5 r6"}}, false, {P(7, 7), P(7, 8)}, false},
         // Two tiles side by side whose own columns are legal runs: the row of two still fails.
         VerdictCase{"PairOverLegalColumns",
@@ -278,6 +282,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"Spaces", {"2, 0,1,5"}, false},
                     FillCase{"Empty", {""}, false}),
     [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+TEST(BoardJudgeTest, JudgesABoardGivenAsTileStrings) {
+    BoardVerdict verdict;
+    ASSERT_TRUE(JudgeBoardTiles({"100,0,4,1", "101,4,0,2", "102,0,6,3"}, verdict));
+    EXPECT_TRUE(verdict.isOk);
+    ASSERT_TRUE(JudgeBoardTiles({"100,0,4,1", "101,0,6,3"}, verdict));
+    EXPECT_FALSE(verdict.isOk);
+
+    BoardVerdict untouched;
+    untouched.errorCount = 7;
+    std::string error;
+    EXPECT_FALSE(JudgeBoardTiles({"100,0,4,1", "100,0,5,2"}, untouched, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(untouched.errorCount, 7);
+}
 
 TEST(BoardGridTest, ReadsNumberZeroAsJokerWhateverItsColour) {
     BoardGrid grid;

@@ -1,0 +1,74 @@
+#pragma once
+// The owner of the 225 board fields and 20 rack fields and of the tile objects on them: field
+// bookkeeping, touchability of whole areas, unlocking around a field and the animated rack
+// sort.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Routine.h"
+#include "platform/ui/Component.h"
+
+namespace ui {
+class Button;
+class UIObject;
+}  // namespace ui
+
+class FieldController;
+class TileController;
+
+class BoardManager : public ui::Component {
+public:
+    static BoardManager* instance;
+
+    BoardManager();
+    ~BoardManager() override;
+
+    std::vector<FieldController*> allFields;  // board fields, then rack fields
+    std::vector<TileController*> allTiles;
+    std::vector<FieldController*> boardFields;  // index = board place
+    std::vector<TileController*> boardTiles;
+    std::vector<TileController*> validatedTiles;  // tiles visited by the last validation
+    std::vector<FieldController*> inventoryFields;  // index = rack place
+    std::vector<TileController*> inventoryTiles;
+    ui::UIObject* boardContainer = nullptr;
+    ui::UIObject* scrollContent = nullptr;
+    ui::UIObject* boardGridHolder = nullptr;
+    ui::UIObject* inventoryContainer = nullptr;
+    ui::UIObject* inventoryGridHolder = nullptr;
+    std::string fieldTemplate = "Field";  // name of the registered template of one field
+    FieldController* closestField = nullptr;
+    ui::UIObject* parentObject = nullptr;
+    ui::UIObject* passContainer = nullptr;
+    ui::UIObject* userTileHolder = nullptr;
+    ui::UIObject* tileAnimatorHolder = nullptr;
+    int rows = 15;
+    int columns = 15;
+    int irows = 2;
+    int icolumns = 10;
+    float boardGridSize = 0;
+    float invGridSize = 0;  // set by the screen setup
+    bool isZoomed = false;  // set by the screen setup
+    std::vector<TileController*> topRow;
+    std::vector<TileController*> bottomRow;
+    // The game view's sort button, which the sort blocks while its moves run.
+    ui::Button* sortButton = nullptr;
+
+    void ClearBoardInventoryGrid();
+    engine::Routine CreateBoardGrid();
+    void UnlockBoard(bool unlock);
+    void UnlockInventory(bool unlock);
+    void UnlockTiles(FieldController* currentField);
+    void ReArrangeTiles();
+    engine::Routine ReActivateSort();
+    engine::Routine MoveInvTween(FieldController* from, FieldController* to, TileController* tile);
+
+protected:
+    void OnEnable() override;
+
+private:
+    void LayOutBoardFields();
+    void SortByNumber();
+    void SortByColour();
+    void SetSortButtonPressable(bool pressable);
+};
