@@ -70,6 +70,7 @@ void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
         Reader top(root, "");
         top.Text("listen", config.listen);
         top.Text("database", config.databaseUrl);
+        top.Text("database_schema", config.databaseSchema);
         top.Text("data", config.dataDir);
         top.Number("threads", config.threads);
         top.Text("public_url", config.publicUrl);

@@ -105,6 +105,10 @@ struct Service::Impl {
         return url;
     }
 
+    int EffectiveThreads() const {
+        return config.threads > 0 ? config.threads
+                                  : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    }
     void OpenStorage();
     void BuildParts();
     void BuildOperations();
@@ -123,7 +127,10 @@ struct Service::Impl {
 
 void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
-    db = store::Database::Open(config.EffectiveDatabaseUrl());
+    store::DatabaseOptions options;
+    options.schema = config.databaseSchema;
+    options.poolSize = EffectiveThreads() + 2;
+    db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
     ServiceTables::Register(*db);
     scripts.SetUpDatabase(*db);
@@ -451,9 +458,7 @@ std::uint16_t Service::Start() {
     impl_->BuildParts();
     impl_->BuildOperations();
     impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
-    int threads = impl_->config.threads > 0
-                      ? impl_->config.threads
-                      : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    int threads = impl_->EffectiveThreads();
     impl_->host = host;
     impl_->port = impl_->http->Start(host, port, threads);
     impl_->realTime->StartListening();

@@ -45,6 +45,7 @@ struct PasswordHashConfig {
 struct ServiceConfig {
     std::string listen = "127.0.0.1:8765";  // host:port; port 0 binds any free port
     std::string databaseUrl;                // "" -> "sqlite:<dataDir>/quibbix.db"
+    std::string databaseSchema;             // PostgreSQL: work in this schema (created if missing)
     std::string dataDir = "quibbix-data";   // files/, outbox/ and the default database
     int threads = 0;                        // 0 -> one per core (at least 2)
     std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>

@@ -1,0 +1,159 @@
+#include "tests/server/service/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+class SignInTest : public ServiceTest {};
+
+TEST_F(SignInTest, AnonymousCreatesThenReconnectsTheSameProfile) {
+    auto created = Anonymous("install-aaaaaaaa", true);
+    EXPECT_TRUE(created.created);
+    EXPECT_EQ(created.session.size(), 64u);
+
+    auto again = Anonymous("install-aaaaaaaa", false, created.profileId);
+    EXPECT_EQ(again.profileId, created.profileId);
+    EXPECT_FALSE(again.created);
+    EXPECT_NE(again.session, created.session);
+
+    // Asking to create with a known installation id signs in to its profile instead.
+    auto forced = Anonymous("install-aaaaaaaa", true);
+    EXPECT_EQ(forced.profileId, created.profileId);
+    EXPECT_FALSE(forced.created);
+}
+
+TEST_F(SignInTest, ReconnectOnlyRefusesAnUnknownInstallationAndCreatesNothing) {
+    auto reply = Authenticate({{"authenticationType", "Anonymous"},
+                               {"externalId", "install-unknown1"},
+                               {"profileId", "0123456789abcdef0123456789abcdef"},
+                               {"forceCreate", false}});
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.json()["reason_code"], 40401);
+    EXPECT_EQ(reply.json()["status"], 404);
+    // Nothing was stored under that installation id: creating now makes a new profile.
+    EXPECT_TRUE(Anonymous("install-unknown1", true).created);
+}
+
+TEST_F(SignInTest, InstallationIdOfAnotherProfileIsRefused) {
+    auto first = Anonymous("install-bbbbbbbb");
+    auto second = Anonymous("install-cccccccc");
+    auto reply = Authenticate({{"authenticationType", "Anonymous"},
+                               {"externalId", "install-bbbbbbbb"},
+                               {"profileId", second.profileId},
+                               {"forceCreate", false}});
+    EXPECT_EQ(reply.status, 403);
+    EXPECT_EQ(reply.json()["reason_code"], 40302);
+    EXPECT_NE(first.profileId, second.profileId);
+}
+
+TEST_F(SignInTest, EmailAndUserNameSignInWithTheRightPasswordOnly) {
+    auto player = NewPlayer();
+    ASSERT_EQ(Attach(player, "Universal", "Ann", "secret-1").status, 200);
+    ASSERT_EQ(Attach(player, "Email", "Ann@Example.org", "secret-1").status, 200);
+
+    struct Case {
+        const char* type;
+        const char* id;
+        const char* password;
+        int status;
+    } cases[] = {
+        {"Universal", "Ann", "secret-1", 200},
+        {"Email", "ann@example.org", "secret-1", 200},
+        {"Email", " ANN@example.ORG ", "secret-1", 200},  // one mailbox, however written
+        {"Universal", "Ann", "wrong-pass", 403},
+        {"Email", "ann@example.org", "", 403},
+        {"Universal", "ann", "secret-1", 403},  // user names are compared exactly
+        {"Universal", "Nobody", "secret-1", 403},
+        {"Email", "nobody@example.org", "secret-1", 403},
+    };
+    for (const auto& c : cases) {
+        auto reply = Authenticate({{"authenticationType", c.type},
+                                   {"externalId", c.id},
+                                   {"authenticationToken", c.password},
+                                   {"forceCreate", true}});
+        ASSERT_EQ(reply.status, c.status) << c.type << " " << c.id << ": " << reply.body;
+        auto json = reply.json();
+        if (c.status == 200) {
+            EXPECT_EQ(json["data"]["profileId"], player.profileId);
+            EXPECT_EQ(json["data"]["newUser"], false);
+        } else {
+            // Unknown names and wrong passwords look the same.
+            EXPECT_EQ(json["reason_code"], 40301);
+        }
+    }
+}
+
+TEST_F(SignInTest, AppleIsNotSupported) {
+    auto reply = Authenticate({{"authenticationType", "Apple"}, {"externalId", "a"}, {"authenticationToken", "t"}});
+    EXPECT_EQ(reply.status, 501);
+    EXPECT_EQ(reply.json()["reason_code"], 50101);
+}
+
+TEST_F(SignInTest, MalformedRequestsAreRefusedAndCreateNothing) {
+    struct Case {
+        std::string body;
+        int status;
+        int reason;
+    } cases[] = {
+        {"not json", 400, 40001},
+        {"[1,2]", 400, 40001},
+        {R"({"operation":"AUTHENTICATE","data":{}})", 400, 40001},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":"x"})", 400, 40001},
+        {R"({"service":"nope","operation":"AUTHENTICATE","data":{}})", 400, 40002},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":{"authenticationType":"Anonymous","forceCreate":true}})",
+         400, 40001},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":{"authenticationType":"Anonymous","externalId":"short","forceCreate":true}})",
+         400, 40003},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":{"authenticationType":"Anonymous","externalId":"install-xyzxyzxyz","forceCreate":"yes"}})",
+         400, 40001},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":{"authenticationType":"Facebook","externalId":"install-xyzxyzxyz"}})",
+         400, 40003},
+        {R"({"service":"authentication","operation":"AUTHENTICATE","data":{"authenticationType":"Anonymous","externalId":"install-\u0001xyz","forceCreate":true}})",
+         400, 40003},
+    };
+    for (const auto& c : cases) {
+        auto reply = Raw(c.body);
+        EXPECT_EQ(reply.status, c.status) << c.body;
+        EXPECT_EQ(reply.json()["reason_code"], c.reason) << c.body;
+        EXPECT_EQ(reply.json()["status"], c.status) << c.body;
+    }
+    // The forceCreate:"yes" attempt stored nothing.
+    EXPECT_TRUE(Anonymous("install-xyzxyzxyz", true).created);
+}
+
+TEST_F(SignInTest, OperationsOtherThanSignInNeedAValidSession) {
+    auto player = NewPlayer();
+    for (const std::string& session : {std::string(), std::string(64, 'a'), std::string("not-a-token"),
+                                       player.session + "0"}) {
+        auto reply = Call("identity", "LIST", Json::object(), session);
+        EXPECT_EQ(reply.status, 401) << session;
+        EXPECT_EQ(reply.json()["reason_code"], 40101);
+    }
+    EXPECT_EQ(Call("identity", "LIST", Json::object(), player.session).status, 200);
+}
+
+TEST_F(SignInTest, SessionsExpireAfterTheirLifetime) {
+    auto player = NewPlayer();
+    nowMs_ += 31LL * 24 * 3600 * 1000;
+    EXPECT_EQ(Call("identity", "LIST", Json::object(), player.session).status, 401);
+}
+
+class SignInRateLimitTest : public ServiceTest {
+    void Configure(ServiceConfig& config) override { config.rateLimits.signInPerMinutePerAccount = 3; }
+};
+
+TEST_F(SignInRateLimitTest, RepeatedPasswordGuessesAreLimitedPerAccount) {
+    auto player = NewPlayer();
+    ASSERT_EQ(Attach(player, "Universal", "Bob", "secret-1").status, 200);
+    auto attempt = [&](const char* password) {
+        return Authenticate({{"authenticationType", "Universal"}, {"externalId", "Bob"}, {"authenticationToken", password}});
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("guess").status, 403);
+    auto limited = attempt("secret-1");
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.json()["reason_code"], 42901);
+    nowMs_ += 61'000;
+    EXPECT_EQ(attempt("secret-1").status, 200);
+}
+
+}  // namespace
+}  // namespace server::testing
