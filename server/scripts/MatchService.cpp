@@ -84,7 +84,14 @@ auto MatchService::Run(F&& fn) {
 void MatchService::Flush(const Pending& pending) {
     for (const auto& frame : pending.frames)
         if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
-    for (const auto& [player, achievement] : pending.awards) env_.accounts.Award(player, achievement, env_.NowMs());
+    // The match is committed by now: an award that cannot be stored (the player's account was
+    // deleted meanwhile) must not turn the answer into an error.
+    for (const auto& [player, achievement] : pending.awards) {
+        try {
+            env_.accounts.Award(player, achievement, env_.NowMs());
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void MatchService::Notify(Pending& pending, const Match& m, const std::string& recipient, const std::string& operation,

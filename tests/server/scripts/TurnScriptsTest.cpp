@@ -209,6 +209,32 @@ TEST_P(TurnScripts, EmptyingTheRackWinsAndMovesThePointsOnEveryBoard) {
     EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, GameOf(alice))), Reason::MatchOver);
 }
 
+TEST_P(TurnScripts, ThreeWinsInARowGrantRowThree) {
+    match::Match m = Stored("match-1");
+    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
+    m.bag.push_back("1,5,4");
+    m.bag.push_back("4,0,5");
+    auto winOnce = [&](const std::string& id) {
+        m.id = id;
+        PutMatch(m);
+        core::Game game =
+            core::GameFromJson(Call(alice, "read/getGameData", {{"matchId", id}})["@thisMatch"]);
+        game = Lay(game, {"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+        Json args = TurnArgs(alice, game);
+        args["matchId"] = Json(id).dump();
+        Call(alice, "update/takeTurn", args);
+    };
+    auto achievements = [&](const std::string& who) {
+        return Call(who, "read/getInitialDataNew")["@playerAchivements"]["data"]["achievements"];
+    };
+    winOnce("win-1");
+    winOnce("win-2");
+    EXPECT_TRUE(achievements(alice).empty());
+    winOnce("win-3");
+    EXPECT_EQ(achievements(alice), Json::parse(R"([{"id":"row3","status":"AWARDED"}])"));
+    EXPECT_TRUE(achievements(bob).empty());
+}
+
 TEST_P(TurnScripts, ForfeitCostsFiftyAndTellsTheOpponent) {
     core::Game game = GameOf(bob);
     game.lastMove = "4";
