@@ -151,6 +151,8 @@ struct Refusal {
     bool judgeSaysLegal = true;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class RefusedTurn : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedTurn, IsAnsweredWithItsErrorCode) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Store.h"
+
+namespace server::store {
+inline void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engine::Sqlite ? "Sqlite" : "Postgres"); }
+}  // namespace server::store
 
 namespace server::scripts::testing {
 
