@@ -1,0 +1,118 @@
+// Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
+// through the game scripts on a SQLite file (no HTTP in between).
+//
+//   bench_scripts [turns]     (default 3000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/store/Store.h"
+
+using namespace server;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Bench {
+    std::filesystem::path folder;
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<store::AccountStore> accounts;
+    core::FixedClock clock{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22))};
+    std::unique_ptr<scripts::GameRuntime> runtime;
+    std::unique_ptr<scripts::ScriptEnv> env;
+    scripts::ScriptTable table = scripts::AllGameScripts();
+
+    Bench() {
+        folder = std::filesystem::temp_directory_path() / ("quibbix-bench-" + store::AccountStore::NewId());
+        std::filesystem::create_directories(folder);
+        db = store::Database::Open("sqlite:" + (folder / "bench.db").string());
+        accounts = std::make_unique<store::AccountStore>(*db);
+        scripts::RegisterGameSchema(*db);
+        db->Migrate();
+        runtime = std::make_unique<scripts::GameRuntime>(scripts::ScriptSettings{}, 7);
+        env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{*db, *accounts, clock, *runtime, {}});
+    }
+    ~Bench() {
+        env.reset();
+        accounts.reset();
+        db.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    scripts::Json Call(const std::string& who, const std::string& script, const scripts::Json& args) {
+        scripts::ScriptCall call{*env, who, false, args, {}};
+        return table.at(script)(call);
+    }
+
+    std::string Player(const std::string& name) {
+        store::Profile profile;
+        profile.userName = name;
+        std::string id = accounts->CreateProfile(profile).id;
+        Call(id, "create/createPlayerData", {{"jsondata", scripts::Json{{"userName", name}}.dump()}});
+        return id;
+    }
+
+    // A fresh random match between two players; returns its id.
+    std::string NewMatch(const std::string& a, const std::string& b) {
+        Call(a, "read/getRandomGame", {{"playerId", a}});
+        return Call(b, "read/getRandomGame", {{"playerId", b}})["game"]["challengeId"];
+    }
+};
+
+core::Game Pass(core::Game g) {
+    std::vector<bool> taken(20);
+    for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
+    int place = 0;
+    while (taken[place]) ++place;
+    g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
+    g.bagTiles->erase(g.bagTiles->begin());
+    g.oldBoardTiles = g.boardTiles;
+    g.newTiles = std::vector<std::string>{};
+    g.lastMove = "2";
+    return g;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int turns = argc > 1 ? std::atoi(argv[1]) : 3000;
+    Bench bench;
+    const std::string a = bench.Player("Ann"), b = bench.Player("Ben");
+
+    double turnSeconds = 0, readSeconds = 0;
+    int done = 0, reads = 0;
+    while (done < turns) {
+        const std::string matchId = bench.NewMatch(a, b);
+        for (int k = 0; k < 12 && done < turns; ++k) {
+            auto start = Clock::now();
+            scripts::Json reply = bench.Call(a, "read/getGameData", {{"playerId", a}, {"matchId", matchId}});
+            readSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            ++reads;
+            core::Game game = core::GameFromJson(reply["@thisMatch"]);
+            const std::string mover = *game.whosTurn;
+            if (mover != a)
+                game = core::GameFromJson(
+                    bench.Call(mover, "read/getGameData", {{"playerId", mover}, {"matchId", matchId}})["@thisMatch"]);
+            scripts::Json args = {{"playerId", scripts::Json(mover).dump()},
+                                  {"ownerId", scripts::Json(*game.owner).dump()},
+                                  {"matchId", scripts::Json(matchId).dump()},
+                                  {"gameData", core::ToJsonText(Pass(game))}};
+            start = Clock::now();
+            bench.Call(mover, "update/takeTurn", args);
+            turnSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            ++done;
+        }
+    }
+    std::printf("bench_scripts (SQLite file, one thread, no HTTP)\n");
+    std::printf("  update/takeTurn verified and committed: %d in %.3f s = %.0f per second\n", done, turnSeconds,
+                done / turnSeconds);
+    std::printf("  read/getGameData:                       %d in %.3f s = %.0f per second\n", reads, readSeconds,
+                reads / readSeconds);
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "server/match/MatchView.h"
+
+#include "server/match/MatchTile.h"
+
+namespace server::match {
+namespace {
+
+const std::vector<std::string> kNothing;
+
+}  // namespace
+
+core::Game GameFor(const Match& match, const std::string& viewerId) {
+    const MatchPlayer& me = *match.Player(viewerId);
+    const MatchPlayer& opp = *match.Opponent(viewerId);
+    core::Game game;
+    game.challengeId = match.id;
+    game.status = me.status;
+    game.whosTurn = match.nextPlayer;
+    game.nextTurn = match.nextTurn;
+    game.oppId = opp.id;
+    game.oppName = opp.name;
+    game.oppToken = opp.pushIds;
+    game.oppCountry = opp.country;
+    game.oppLanguage = opp.language;
+    game.lastMove = match.lastMove;
+    game.deletedBy = match.deletedBy;
+    game.deleted = me.hidden;
+    game.swaps = std::to_string(me.swaps);
+    game.playerTileSum = std::to_string(RackSum(me.rack));
+    game.oppTileSum = std::to_string(RackSum(opp.rack));
+    game.friendsId = match.friendsId;
+    game.saveId = match.saveId;
+    game.gameState = match.gameState;
+    game.oppWarning = 0;
+    game.bagTiles = match.bag;
+    game.playerTiles = me.rack;
+    game.oppTiles = kNothing;
+    game.boardTiles = match.board;
+    game.oldBoardTiles = match.oldBoard;
+    game.newTiles = match.newTiles;
+    game.message = false;
+    game.owner = match.owner;
+    game.scheduledScripts = kNothing;
+    return game;
+}
+
+core::GameSmall GameSmallFor(const Match& match, const std::string& viewerId) {
+    const MatchPlayer& me = *match.Player(viewerId);
+    const MatchPlayer& opp = *match.Opponent(viewerId);
+    core::GameSmall small;
+    small.challengeId = match.id;
+    small.ownerId = match.owner;
+    small.status = me.status;
+    small.oppId = opp.id;
+    small.oppName = opp.name;
+    small.oppCountry = opp.country;
+    small.oppLanguage = opp.language;
+    small.oppImage = opp.picture;
+    small.oppPush = opp.pushIds;
+    small.nextPlayer = match.nextPlayer;
+    small.nextTurn = match.nextTurn;
+    small.lastMove = match.lastMove;
+    small.deletedBy = match.deletedBy;
+    small.deleted = me.hidden;
+    small.isRunning = !match.IsFinished();
+    small.won = me.won;
+    small.points = me.points;
+    // While the match runs nobody has points yet; the games list relies on "0" there.
+    small.oppPoints = std::to_string(match.IsFinished() ? opp.points : 0);
+    small.friendsId = match.friendsId;
+    small.isleague = match.kind == "league";
+    small.league = match.league;
+    small.owner = match.owner;
+    small.scheduledScripts = kNothing;
+    return small;
+}
+
+nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipientId) {
+    nlohmann::ordered_json tiles = nlohmann::ordered_json::object();
+    nlohmann::ordered_json stats = nlohmann::ordered_json::object();
+    for (const auto& player : match.players) {
+        tiles[player.id] = player.id == recipientId ? player.rack : kNothing;
+        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(RackSum(player.rack))},
+                            {"name", player.name},       {"country", player.country},
+                            {"lang", player.language},   {"picture", player.picture}};
+    }
+    return {{"gameState", match.gameState},
+            {"playerTiles", tiles},
+            {"playerStats", stats},
+            {"bagTiles", match.bag},
+            {"tableTiles", match.board},
+            {"oldTableTiles", match.oldBoard},
+            {"newTiles", match.newTiles},
+            {"nextPlayer", match.nextPlayer},
+            {"whosTurn", match.nextPlayer},
+            {"nextTurn", match.nextTurn},
+            {"lastMove", match.lastMove},
+            {"deletedBy", match.deletedBy},
+            {"owner", match.owner},
+            {"friendsId", match.friendsId}};
+}
+
+nlohmann::ordered_json InviteFor(const Match& match) {
+    nlohmann::ordered_json players = nlohmann::ordered_json::array();
+    for (const auto& player : match.players)
+        players.push_back({{"playerId", player.id}, {"playerName", player.name}, {"pictureUrl", player.picture}});
+    return {{"gameId", match.id},
+            {"ownerId", match.owner},
+            {"matchId", match.id},
+            {"version", match.version},
+            {"players", players},
+            {"status", {{"status", match.gameState}, {"currentPlayer", match.nextPlayer}}}};
+}
+
+}  // namespace server::match

@@ -1,0 +1,118 @@
+// The "admin/..." scripts. Each answers only a system administrator: a player whose account or
+// stored profile record has sysAdmin set. The one exception is the error report every client
+// sends when a loaded board fails its check: "admin/createStats" with {"ErrorGames": 1}.
+#include <cstdio>
+
+#include "server/scripts/MatchService.h"
+#include "server/scripts/PlayerDirectory.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/scripts/Statistics.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server::scripts {
+namespace {
+
+bool IsAdmin(ScriptCall& call) {
+    if (call.accountSysAdmin) return true;
+    auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::Find(tx, call.profileId); });
+    return record && record->SysAdmin();
+}
+
+void RequireAdmin(ScriptCall& call) {
+    if (!IsAdmin(call)) throw ScriptFailure(403, Reason::NotAllowed, "this script is for system administrators only");
+}
+
+Json GetStatistics(ScriptCall& call) {
+    RequireAdmin(call);
+    return call.env.db.Transact([&](store::Tx& tx) {
+        const std::int64_t played = Statistics::Get(tx, "played");
+        const std::int64_t random = Statistics::Get(tx, "random");
+        const std::int64_t points = Statistics::Get(tx, "points");
+        char average[32];
+        std::snprintf(average, sizeof average, "%.1f", played ? static_cast<double>(points) / played : 0.0);
+        return Json{{"played", played},
+                    {"random", random},
+                    {"randomPercentage", played ? random * 100 / played : 0},
+                    {"averagePoints", average},
+                    {"errorGames", Statistics::Get(tx, "ErrorGames")},
+                    {"timedOut", Statistics::Get(tx, "timedOut")}};
+    });
+}
+
+Json GetUserData(ScriptCall& call) {
+    RequireAdmin(call);
+    const std::string profileId = TextArg(call.args, "profileId");
+    auto profile = call.env.accounts.FindProfile(profileId);
+    auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::Find(tx, profileId); });
+    if (!profile && !record) throw ScriptFailure(404, Reason::NotFound, "no such player");
+    std::string email;
+    for (const auto& identity : call.env.accounts.IdentitiesOf(profileId))
+        if (identity.type == "Email") email = identity.externalId;
+    Json entity = record ? Json{{"entityId", record->entityId}, {"version", record->version}, {"data", record->data}}
+                         : Json{{"entityId", ""}, {"version", 0}, {"data", PlayerDirectory::NormalisedPlayerData({})}};
+    Json account = {{"profileId", profileId},
+                    {"playerName", profile ? Json(profile->userName) : Json(nullptr)},
+                    {"emailAddress", email.empty() ? Json(nullptr) : Json(email)},
+                    {"pictureUrl", profile && !profile->pictureUrl.empty() ? Json(profile->pictureUrl) : Json(nullptr)},
+                    {"countryCode", record ? Json(record->Country()) : Json(nullptr)}};
+    return Json{{"userEntity", entity}, {"userData", {{"data", account}}}};
+}
+
+Json UpdateUserData(ScriptCall& call) {
+    RequireAdmin(call);
+    const std::string entityId = TextArg(call.args, "entityId");
+    Json given = RecordArg(call.args, "json");
+    PlayerRecord record = call.env.db.Transact([&](store::Tx& tx) {
+        auto existing = PlayerDirectory::FindByEntity(tx, entityId);
+        if (!existing) throw ScriptFailure(404, Reason::NotFound, "no such profile record");
+        Json data = PlayerDirectory::NormalisedPlayerData(given);
+        data["userId"] = existing->playerId;
+        if (std::string problem = PlayerDirectory::ProblemWith(data); !problem.empty())
+            throw ScriptFailure(400, Reason::BadArgument, problem);
+        return PlayerDirectory::Put(tx, existing->playerId, data, entityId);
+    });
+    return Json{{"entityId", record.entityId}, {"version", record.version}};
+}
+
+Json SendPasswordReset(ScriptCall& call) {
+    RequireAdmin(call);
+    const std::string profileId = TextArg(call.args, "profileId");
+    std::string email;
+    for (const auto& identity : call.env.accounts.IdentitiesOf(profileId))
+        if (identity.type == "Email") email = identity.externalId;
+    if (email.empty()) throw ScriptFailure(409, Reason::WrongState, "the player has no e-mail address attached");
+    if (call.sendResetMail) call.sendResetMail(email);
+    return Json::object();
+}
+
+Json CreateStats(ScriptCall& call) {
+    Json counters = RecordArg(call.args, "statistics");
+    const bool errorReport = counters == Json{{"ErrorGames", 1}};
+    if (!errorReport) RequireAdmin(call);
+    for (const auto& [name, value] : counters.items())
+        if (!value.is_number_integer() || name.empty() || name.size() > 64)
+            throw ScriptFailure(400, Reason::BadArgument, "counters are names with whole numbers");
+    call.env.db.Transact([&](store::Tx& tx) {
+        for (const auto& [name, value] : counters.items()) Statistics::Add(tx, name, value.get<std::int64_t>());
+    });
+    return Json::object();
+}
+
+Json TestRandomGame(ScriptCall& call) {
+    RequireAdmin(call);
+    return MatchService(call.env).FindOpponent(call.profileId, false);
+}
+
+}  // namespace
+
+void AddAdminScripts(ScriptTable& table) {
+    table["admin/getStatistics"] = GetStatistics;
+    table["admin/getUserData"] = GetUserData;
+    table["admin/updateUserData"] = UpdateUserData;
+    table["admin/sendPasswordResetUrl"] = SendPasswordReset;
+    table["admin/createStats"] = CreateStats;
+    table["admin/testRandomGame"] = TestRandomGame;
+}
+
+}  // namespace server::scripts

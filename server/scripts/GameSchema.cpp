@@ -1,0 +1,78 @@
+#include "server/scripts/ScriptEnv.h"
+#include "server/store/Database.h"
+
+namespace server::scripts {
+
+void RegisterGameSchema(store::Database& db) {
+    db.RegisterMigrations(
+        "game", {R"SQL(
+CREATE TABLE qb_matches (
+    id TEXT PRIMARY KEY,
+    version BIGINT NOT NULL,
+    player_a TEXT NOT NULL,
+    player_b TEXT NOT NULL,
+    game_state TEXT NOT NULL,
+    finished BIGINT NOT NULL DEFAULT 0,
+    next_player TEXT NOT NULL,
+    next_turn TEXT NOT NULL,
+    data TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE INDEX qb_matches_player_a ON qb_matches (player_a);
+CREATE INDEX qb_matches_player_b ON qb_matches (player_b);
+CREATE INDEX qb_matches_running ON qb_matches (finished, next_turn);
+CREATE TABLE qb_match_queue (
+    queue TEXT NOT NULL,
+    player_id TEXT NOT NULL,
+    queued_at BIGINT NOT NULL,
+    PRIMARY KEY (queue, player_id)
+);
+CREATE TABLE qb_players (
+    player_id TEXT PRIMARY KEY,
+    entity_id TEXT NOT NULL UNIQUE,
+    version BIGINT NOT NULL,
+    data TEXT NOT NULL,
+    name TEXT NOT NULL,
+    name_lower TEXT NOT NULL,
+    picture TEXT NOT NULL,
+    country TEXT NOT NULL,
+    language TEXT NOT NULL,
+    division BIGINT NOT NULL DEFAULT 0,
+    played BIGINT NOT NULL DEFAULT 0,
+    wins BIGINT NOT NULL DEFAULT 0,
+    streak BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX qb_players_name_lower ON qb_players (name_lower);
+CREATE TABLE qb_leaderboard (
+    board TEXT NOT NULL,
+    period TEXT NOT NULL,
+    player_id TEXT NOT NULL,
+    score BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL,
+    PRIMARY KEY (board, period, player_id)
+);
+CREATE INDEX qb_leaderboard_rank ON qb_leaderboard (board, period, score);
+CREATE TABLE qb_friends (
+    player_id TEXT NOT NULL,
+    friend_id TEXT NOT NULL,
+    added_at BIGINT NOT NULL,
+    PRIMARY KEY (player_id, friend_id)
+);
+CREATE TABLE qb_chat (
+    id {{AUTO_ID}},
+    author_id TEXT NOT NULL,
+    recipient_id TEXT NOT NULL,
+    message TEXT NOT NULL,
+    is_read BIGINT NOT NULL DEFAULT 0,
+    sent_at BIGINT NOT NULL
+);
+CREATE INDEX qb_chat_pair ON qb_chat (author_id, recipient_id);
+CREATE TABLE qb_statistics (
+    name TEXT PRIMARY KEY,
+    value BIGINT NOT NULL
+)
+)SQL"});
+}
+
+}  // namespace server::scripts

@@ -1,0 +1,77 @@
+// Hooks the game scripts, their tables and the overdue-match sweeper into the service.
+#include "server/service/GameScripts.h"
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "server/scripts/MatchService.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/scripts/ServiceClock.h"
+#include "server/service/ScriptContext.h"
+#include "server/service/ScriptError.h"
+#include "server/service/ScriptRegistry.h"
+#include "server/store/StoreError.h"
+#include "server/store/Tx.h"
+
+namespace server {
+namespace {
+
+using scripts::GameRuntime;
+using scripts::Json;
+
+void CleanUpPlayer(store::Tx& tx, const std::string& id) {
+    tx.Exec("DELETE FROM qb_players WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
+    tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
+    tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_matches WHERE player_a = $1 OR player_b = $1", {id});
+}
+
+scripts::EventSink SinkOf(ScriptContext& ctx) {
+    return [&ctx](const std::string& to, const std::string& operation, const std::string& matchId, const Json& status,
+                  const Json& from) { ctx.SendMatchEvent(to, operation, matchId, status, from); };
+}
+
+template <class F>
+auto Translated(F&& fn) {
+    try {
+        return fn();
+    } catch (const scripts::ScriptFailure& failure) {
+        throw ScriptError(failure.Status(), failure.ReasonCode(), failure.what());
+    } catch (const store::ConflictError&) {
+        throw ScriptError(409, scripts::Reason::Conflict, "another change came first; load again and retry");
+    }
+}
+
+Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext& ctx, const Json& args) {
+    if (!args.is_object()) throw ScriptError(400, scripts::Reason::BadArgument, "scriptData must be an object");
+    scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
+    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, SinkOf(ctx)};
+    scripts::ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args,
+                             [&ctx](const std::string& address) { ctx.SendPasswordResetMail(address); }};
+    return Translated([&] { return fn(call); });
+}
+
+}  // namespace
+
+void RegisterGameScripts(ScriptRegistry& registry) {
+    const std::uint64_t seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    auto runtime = std::make_shared<GameRuntime>(scripts::ScriptSettings::FromEnvironment(), seed);
+    registry.RegisterDatabaseSetup([](store::Database& db) {
+        scripts::RegisterGameSchema(db);
+        db.RegisterProfileCleanup("game", CleanUpPlayer);
+    });
+    for (auto& [name, fn] : scripts::AllGameScripts())
+        registry.Register(name, [runtime, fn](ScriptContext& ctx, const Json& args) {
+            return RunScript(*runtime, fn, ctx, args);
+        });
+    registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
+        scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
+        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, SinkOf(ctx)};
+        Translated([&] { return scripts::MatchService(env).SweepOverdue(); });
+    });
+}
+
+}  // namespace server

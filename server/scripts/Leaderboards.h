@@ -1,0 +1,45 @@
+#pragma once
+// The four period boards "dayRank", "weekRank", "monthRank", "yearRank" (UTC; weeks from
+// Monday). A player's row holds the points won and lost in matches that ended in the period.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+
+namespace server::store {
+class Tx;
+}
+
+namespace server::scripts {
+
+struct BoardRow {
+    std::string playerId;
+    std::int64_t score = 0;
+    int rank = 0;
+};
+
+class Leaderboards {
+public:
+    // In the order the initial data answers them: day, week, month, year.
+    static const std::array<std::string, 4>& Boards();
+    static bool IsBoard(const std::string& board);
+
+    // The key of the period holding `now` ("2026-12-22", "2026-12-21" (its Monday), "2026-12",
+    // "2026"), or of the period before it.
+    static std::string PeriodKey(const std::string& board, core::UtcTime now, bool previous = false);
+
+    // Adds (or subtracts) points on every board's current period.
+    static void AddPoints(store::Tx& tx, const std::string& playerId, std::int64_t points, core::UtcTime now,
+                          std::int64_t nowMs);
+
+    static std::optional<BoardRow> RowOf(store::Tx& tx, const std::string& board, const std::string& period,
+                                         const std::string& playerId);
+    // Rows from rank `firstRank` (1-based), at most `count`.
+    static std::vector<BoardRow> Rows(store::Tx& tx, const std::string& board, const std::string& period,
+                                      int firstRank, int count);
+};
+
+}  // namespace server::scripts

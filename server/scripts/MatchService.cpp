@@ -1,0 +1,327 @@
+#include "server/scripts/MatchService.h"
+
+#include <chrono>
+
+#include "core/TimeStamps.h"
+#include "server/match/Dealer.h"
+#include "server/match/MatchView.h"
+#include "server/scripts/Leaderboards.h"
+#include "server/scripts/MatchStore.h"
+#include "server/scripts/PlayerDirectory.h"
+#include "server/scripts/Statistics.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server::scripts {
+namespace {
+
+using match::Match;
+
+[[noreturn]] void Refuse(int status, int reason, const std::string& message) {
+    throw ScriptFailure(status, reason, message);
+}
+
+[[noreturn]] void RefuseTurn(const match::TurnError& error) {
+    const std::string message = error.code + ": " + error.message;
+    if (error.code == "malformed") Refuse(400, Reason::BadArgument, message);
+    if (error.code == "not_a_player") Refuse(403, Reason::NotAPlayer, message);
+    if (error.code == "not_your_turn") Refuse(409, Reason::NotYourTurn, message);
+    if (error.code == "out_of_date") Refuse(409, Reason::OutOfDate, message);
+    if (error.code == "finished" || error.code == "not_started") Refuse(409, Reason::MatchOver, message);
+    Refuse(422, Reason::IllegalTurn, message);
+}
+
+StoredMatch LoadOrRefuse(store::Tx& tx, const std::string& matchId) {
+    auto stored = MatchStore::Load(tx, matchId);
+    if (!stored) Refuse(404, Reason::NotFound, "no such match");
+    return std::move(*stored);
+}
+
+void RequirePlayer(const Match& m, const std::string& caller) {
+    if (!m.HasPlayer(caller)) Refuse(403, Reason::NotAPlayer, "you do not play in this match");
+}
+
+void StoreOrConflict(store::Tx& tx, const Match& m, std::int64_t expectedVersion, std::int64_t nowMs) {
+    if (!MatchStore::Update(tx, m, expectedVersion, nowMs))
+        Refuse(409, Reason::Conflict, "another change to this match came first; load it again");
+}
+
+const char* WinsAchievement(std::int64_t wins) {
+    if (wins == 50) return "won50";
+    if (wins == 100) return "won100";
+    if (wins == 500) return "won500";
+    return nullptr;
+}
+
+const char* StreakAchievement(std::int64_t streak) {
+    if (streak == 3) return "row3";
+    if (streak == 5) return "row5";
+    if (streak == 10) return "row10";
+    return nullptr;
+}
+
+}  // namespace
+
+template <class F>
+auto MatchService::Run(F&& fn) {
+    Pending pending;
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, store::Tx&, Pending&>>) {
+        env_.db.Transact([&](store::Tx& tx) {
+            pending = {};
+            fn(tx, pending);
+        });
+        Flush(pending);
+    } else {
+        auto result = env_.db.Transact([&](store::Tx& tx) {
+            pending = {};
+            return fn(tx, pending);
+        });
+        Flush(pending);
+        return result;
+    }
+}
+
+void MatchService::Flush(const Pending& pending) {
+    for (const auto& frame : pending.frames)
+        if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
+    // The match is committed by now: an award that cannot be stored (the player's account was
+    // deleted meanwhile) must not turn the answer into an error.
+    for (const auto& [player, achievement] : pending.awards) {
+        try {
+            env_.accounts.Award(player, achievement, env_.NowMs());
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void MatchService::Notify(Pending& pending, const Match& m, const std::string& recipient, const std::string& operation,
+                          Json from) {
+    pending.frames.push_back({recipient, operation, m.id, match::StatusFor(m, recipient), std::move(from)});
+}
+
+std::string MatchService::NowStamp() const { return core::MoveStamp(env_.clock.UtcNow()); }
+
+std::string MatchService::NewMatchId() { return store::AccountStore::NewId(); }
+
+void MatchService::Deal(Match& m) {
+    const std::string now = NowStamp();
+    env_.runtime.WithRandom([&](std::mt19937_64& random) { match::Deal(m, random, now); });
+}
+
+match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playerId) {
+    auto record = PlayerDirectory::Find(tx, playerId);
+    if (!record) {
+        auto profile = store::AccountStore::FindProfileIn(tx, playerId);
+        if (!profile) Refuse(404, Reason::NotFound, "no such player");
+        Json data = PlayerDirectory::NormalisedPlayerData(
+            {{"userId", profile->id}, {"userName", profile->userName}, {"language", profile->language}});
+        record = PlayerDirectory::Put(tx, playerId, data, store::AccountStore::NewId());
+    }
+    match::MatchPlayer seat;
+    seat.id = playerId;
+    seat.name = record->Name();
+    seat.country = record->Country();
+    seat.language = record->Language();
+    seat.picture = record->Picture();
+    seat.pushIds = record->PushTokens();
+    return seat;
+}
+
+Json MatchService::Invite(const std::string& caller, const std::string& oppId) {
+    if (oppId == caller) Refuse(400, Reason::BadArgument, "you cannot invite yourself");
+    return Run([&](store::Tx& tx, Pending& pending) {
+        Match m;
+        m.id = NewMatchId();
+        m.owner = caller;
+        m.gameState = "invite";
+        m.kind = "invite";
+        m.nextPlayer = oppId;
+        m.nextTurn = NowStamp();
+        m.players[0] = SeatFor(tx, caller);
+        m.players[1] = SeatFor(tx, oppId);
+        MatchStore::Insert(tx, m, env_.NowMs());
+        const auto& inviter = m.players[0];
+        Notify(pending, m, oppId, "CREATE_MATCH",
+               {{"id", inviter.id}, {"name", inviter.name}, {"pic", inviter.picture}});
+        return Json{{"tokens", m.players[1].pushIds}, {"language", m.players[1].language}};
+    });
+}
+
+Json MatchService::Accept(const std::string& caller, const std::string& matchId) {
+    return Run([&](store::Tx& tx, Pending& pending) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        Match m = stored.match;
+        RequirePlayer(m, caller);
+        if (m.gameState != "invite") Refuse(409, Reason::WrongState, "the invitation has been answered already");
+        if (m.owner == caller) Refuse(403, Reason::NotAllowed, "only the invited player can accept");
+        m.players[0] = SeatFor(tx, m.players[0].id);
+        m.players[1] = SeatFor(tx, m.players[1].id);
+        Deal(m);
+        m.version = stored.match.version + 1;
+        StoreOrConflict(tx, m, stored.version, env_.NowMs());
+        Notify(pending, m, m.owner, "UPDATE_SUMMARY");
+        return Json{{"@matchId", m.id}, {"@acceptedGame", match::StatusFor(m, caller)}};
+    });
+}
+
+void MatchService::Reject(const std::string& caller, const std::string& matchId) {
+    Run([&](store::Tx& tx, Pending&) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        if (stored.match.gameState != "invite") Refuse(409, Reason::WrongState, "the match is not an invitation");
+        MatchStore::Delete(tx, matchId);
+    });
+}
+
+Json MatchService::FindOpponent(const std::string& caller, bool league) {
+    return Run([&](store::Tx& tx, Pending& pending) {
+        int division = 0;
+        std::string queue = "random";
+        if (league) {
+            auto record = PlayerDirectory::Find(tx, caller);
+            division = record ? record->Division() : 0;
+            if (division < 1) Refuse(409, Reason::WrongState, "you are not in a league division");
+            queue = "league:" + std::to_string(division);
+        }
+        auto waiting = MatchStore::TakeWaiting(tx, queue, caller);
+        if (!waiting) {
+            if (!MatchStore::Enqueue(tx, queue, caller, env_.NowMs())) return Json::object();
+            return Json{{"action", "createdGame"}};
+        }
+        Match m;
+        m.id = NewMatchId();
+        m.owner = *waiting;
+        m.kind = league ? "league" : "random";
+        m.league = division;
+        m.players[0] = SeatFor(tx, *waiting);
+        m.players[1] = SeatFor(tx, caller);
+        Deal(m);
+        MatchStore::Insert(tx, m, env_.NowMs());
+        Notify(pending, m, *waiting, "UPDATE_SUMMARY");
+        return Json{{"action", "joinedGame"}, {"game", core::ToJson(match::GameSmallFor(m, caller))}};
+    });
+}
+
+Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const Json& game) {
+    return Run([&](store::Tx& tx, Pending& pending) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        match::TurnResult result = env_.runtime.Verifier().Verify(stored.match, caller, game, NowStamp());
+        if (result.error) RefuseTurn(*result.error);
+        const Match& m = result.match;
+        StoreOrConflict(tx, m, stored.version, env_.NowMs());
+        const std::string opponent = m.Opponent(caller)->id;
+        if (result.outcome) {
+            ApplyOutcome(tx, m, *result.outcome, pending);
+            Notify(pending, m, opponent, "COMPLETE_MATCH");
+        } else {
+            Notify(pending, m, opponent, "SUBMIT_TURN");
+        }
+        return Json{{"matchId", m.id}, {"version", m.version}};
+    });
+}
+
+void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outcome& outcome, Pending& pending) {
+    const auto now = env_.clock.UtcNow();
+    const std::int64_t nowMs = env_.NowMs();
+    Leaderboards::AddPoints(tx, outcome.winnerId, outcome.points, now, nowMs);
+    Leaderboards::AddPoints(tx, outcome.loserId, -outcome.points, now, nowMs);
+
+    PlayerTally winner = PlayerDirectory::Tally(tx, outcome.winnerId);
+    winner.played += 1;
+    winner.wins += 1;
+    winner.streak += 1;
+    PlayerDirectory::SetTally(tx, outcome.winnerId, winner);
+    if (const char* a = WinsAchievement(winner.wins)) pending.awards.emplace_back(outcome.winnerId, a);
+    if (const char* a = StreakAchievement(winner.streak)) pending.awards.emplace_back(outcome.winnerId, a);
+
+    PlayerTally loser = PlayerDirectory::Tally(tx, outcome.loserId);
+    loser.played += 1;
+    loser.streak = 0;
+    PlayerDirectory::SetTally(tx, outcome.loserId, loser);
+
+    Statistics::Add(tx, "played", 1);
+    Statistics::Add(tx, "points", outcome.points);
+    if (m.kind == "random") Statistics::Add(tx, "random", 1);
+    if (outcome.reason == "timeout") Statistics::Add(tx, "timedOut", 1);
+}
+
+bool MatchService::SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending) {
+    auto stored = MatchStore::Load(tx, matchId);
+    if (!stored || stored->match.gameState != "accepted" || stored->match.IsFinished()) return false;
+    if (!core::CheckTimeRunOut(stored->match.nextTurn, env_.clock)) return false;
+    Match m = stored->match;
+    match::Outcome outcome = match::EndByTimeout(m);
+    m.version = stored->match.version + 1;
+    if (!MatchStore::Update(tx, m, stored->version, env_.NowMs())) return false;
+    ApplyOutcome(tx, m, outcome, pending);
+    for (const auto& player : m.players) Notify(pending, m, player.id, "COMPLETE_MATCH");
+    return true;
+}
+
+void MatchService::Complete(const std::string& caller, const std::string& matchId) {
+    Run([&](store::Tx& tx, Pending& pending) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        SettleIfOverdue(tx, matchId, pending);
+    });
+}
+
+int MatchService::SweepOverdue(int limit) {
+    const auto cutoff = env_.clock.UtcNow() - core::kTurnAllowance + std::chrono::minutes(1);
+    std::vector<std::string> ids =
+        env_.db.Transact([&](store::Tx& tx) { return MatchStore::OverdueIds(tx, core::MoveStamp(cutoff), limit); });
+    int settled = 0;
+    for (const auto& id : ids)
+        settled += Run([&](store::Tx& tx, Pending& pending) { return SettleIfOverdue(tx, id, pending) ? 1 : 0; });
+    return settled;
+}
+
+void MatchService::Delete(const std::string& caller, const std::string& matchId) {
+    Run([&](store::Tx& tx, Pending&) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        Match m = stored.match;
+        RequirePlayer(m, caller);
+        if (m.gameState == "invite") {
+            MatchStore::Delete(tx, matchId);
+            return;
+        }
+        if (!m.IsFinished()) Refuse(409, Reason::WrongState, "a running match cannot be deleted; forfeit it first");
+        m.Player(caller)->hidden = true;
+        if (m.deletedBy.empty()) m.deletedBy = caller;
+        if (m.players[0].hidden && m.players[1].hidden) {
+            MatchStore::Delete(tx, matchId);
+            return;
+        }
+        m.version = stored.match.version + 1;
+        StoreOrConflict(tx, m, stored.version, env_.NowMs());
+    });
+}
+
+Json MatchService::GamesOf(const std::string& caller) {
+    Run([&](store::Tx& tx, Pending& pending) {
+        for (const auto& m : MatchStore::OfPlayer(tx, caller))
+            if (m.gameState == "accepted" && !m.IsFinished()) SettleIfOverdue(tx, m.id, pending);
+    });
+    return env_.db.Transact([&](store::Tx& tx) {
+        Json active = Json::array(), invited = Json::array();
+        for (const auto& m : MatchStore::OfPlayer(tx, caller)) {
+            if (m.gameState == "invite") {
+                if (m.owner != caller) invited.push_back(match::InviteFor(m));
+            } else if (!m.Player(caller)->hidden) {
+                active.push_back(core::ToJson(match::GameSmallFor(m, caller)));
+            }
+        }
+        return Json{{"@activeGames", active}, {"@invitedGames", invited}};
+    });
+}
+
+Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
+    return env_.db.Transact([&](store::Tx& tx) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
+        return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
+    });
+}
+
+}  // namespace server::scripts

@@ -1,0 +1,69 @@
+#pragma once
+// Every change to a match goes through here: invitations, matchmaking, turns, endings,
+// deletion and the settling of overdue matches. Each operation is one transaction; the
+// real-time frames and achievement awards it causes go out only after the commit.
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/match/Match.h"
+#include "server/match/MatchEnding.h"
+#include "server/match/TurnVerifier.h"
+#include "server/scripts/ScriptEnv.h"
+
+namespace server::store {
+class Tx;
+}
+
+namespace server::scripts {
+
+class MatchService {
+public:
+    explicit MatchService(ScriptEnv& env) : env_(env) {}
+
+    Json Invite(const std::string& caller, const std::string& oppId);
+    Json Accept(const std::string& caller, const std::string& matchId);
+    void Reject(const std::string& caller, const std::string& matchId);
+    // queue: "random", or "league" (paired within the caller's division).
+    Json FindOpponent(const std::string& caller, bool league);
+    Json TakeTurn(const std::string& caller, const std::string& matchId, const Json& game);
+    // Settles the match when its time has run out; a finished match is left as it is.
+    void Complete(const std::string& caller, const std::string& matchId);
+    void Delete(const std::string& caller, const std::string& matchId);
+
+    Json GamesOf(const std::string& caller);
+    Json GameData(const std::string& caller, const std::string& matchId);
+
+    // Settles up to `limit` overdue matches; returns how many.
+    int SweepOverdue(int limit = 100);
+
+private:
+    struct Pending {
+        struct Frame {
+            std::string to, operation, matchId;
+            Json status, from;
+        };
+        std::vector<Frame> frames;
+        std::vector<std::pair<std::string, std::string>> awards;  // player, achievement
+    };
+
+    template <class F>
+    auto Run(F&& fn);
+    void Flush(const Pending& pending);
+
+    match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
+    void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome, Pending& pending);
+    bool SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending);
+    static void Notify(Pending& pending, const match::Match& match, const std::string& recipient,
+                       const std::string& operation, Json from = Json::object());
+    std::string NowStamp() const;
+    std::string NewMatchId();
+    void Deal(match::Match& match);
+
+    ScriptEnv& env_;
+};
+
+}  // namespace server::scripts

@@ -1,0 +1,86 @@
+#include "server/scripts/MatchStore.h"
+
+#include "server/store/Tx.h"
+
+namespace server::scripts {
+namespace {
+
+std::string Text(const match::Match& m) { return match::MatchToJson(m).dump(); }
+
+StoredMatch FromRow(const store::Row& row) {
+    StoredMatch stored;
+    stored.data = row["data"].AsText();
+    stored.version = row["version"].AsInt();
+    stored.match = match::MatchFromJson(nlohmann::json::parse(stored.data));
+    return stored;
+}
+
+}  // namespace
+
+void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs) {
+    tx.Exec(
+        "INSERT INTO qb_matches (id, version, player_a, player_b, game_state, finished, next_player, next_turn, "
+        "data, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10)",
+        {m.id, m.version, m.players[0].id, m.players[1].id, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer,
+         m.nextTurn, Text(m), nowMs});
+}
+
+std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
+    auto rows = tx.Exec("SELECT data, version FROM qb_matches WHERE id = $1", {matchId});
+    if (rows.empty()) return std::nullopt;
+    return FromRow(rows.front());
+}
+
+bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expectedVersion, std::int64_t nowMs) {
+    auto result = tx.Exec(
+        "UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, next_turn = $5, "
+        "data = $6, updated_at = $7 WHERE id = $8 AND version = $9",
+        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, Text(m), nowMs, m.id,
+         expectedVersion});
+    return result.Affected() == 1;
+}
+
+void MatchStore::Delete(store::Tx& tx, const std::string& matchId) {
+    tx.Exec("DELETE FROM qb_matches WHERE id = $1", {matchId});
+}
+
+std::vector<match::Match> MatchStore::OfPlayer(store::Tx& tx, const std::string& playerId) {
+    std::vector<match::Match> matches;
+    for (const auto& row : tx.Exec(
+             "SELECT data, version FROM qb_matches WHERE player_a = $1 OR player_b = $1 ORDER BY created_at, id",
+             {playerId}))
+        matches.push_back(FromRow(row).match);
+    return matches;
+}
+
+std::vector<std::string> MatchStore::OverdueIds(store::Tx& tx, const std::string& stampCutoff, int limit) {
+    std::vector<std::string> ids;
+    for (const auto& row : tx.Exec(
+             "SELECT id FROM qb_matches WHERE finished = 0 AND game_state = 'accepted' AND next_turn < $1 "
+             "ORDER BY next_turn LIMIT $2",
+             {stampCutoff, limit}))
+        ids.push_back(row["id"].AsText());
+    return ids;
+}
+
+std::optional<std::string> MatchStore::TakeWaiting(store::Tx& tx, const std::string& queue, const std::string& self) {
+    auto rows = tx.Exec(
+        "SELECT player_id FROM qb_match_queue WHERE queue = $1 AND player_id <> $2 ORDER BY queued_at, player_id "
+        "LIMIT 1",
+        {queue, self});
+    if (rows.empty()) return std::nullopt;
+    std::string waiting = rows.front()["player_id"].AsText();
+    auto removed = tx.Exec("DELETE FROM qb_match_queue WHERE queue = $1 AND player_id = $2", {queue, waiting});
+    if (removed.Affected() != 1) return std::nullopt;
+    return waiting;
+}
+
+bool MatchStore::Enqueue(store::Tx& tx, const std::string& queue, const std::string& playerId, std::int64_t nowMs) {
+    auto result = tx.Exec(
+        "INSERT INTO qb_match_queue (queue, player_id, queued_at) VALUES ($1, $2, $3) "
+        "ON CONFLICT (queue, player_id) DO NOTHING",
+        {queue, playerId, nowMs});
+    return result.Affected() == 1;
+}
+
+}  // namespace server::scripts

@@ -1,0 +1,41 @@
+#pragma once
+// The stored matches and the matchmaking queues. Every function joins the caller's transaction.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/match/Match.h"
+
+namespace server::store {
+class Tx;
+}
+
+namespace server::scripts {
+
+struct StoredMatch {
+    match::Match match;
+    std::int64_t version = 0;
+    std::string data;  // the stored text, exactly
+};
+
+class MatchStore {
+public:
+    static void Insert(store::Tx& tx, const match::Match& match, std::int64_t nowMs);
+    static std::optional<StoredMatch> Load(store::Tx& tx, const std::string& matchId);
+    // Writes the match when the stored version is still `expectedVersion`; false when another
+    // change came first.
+    static bool Update(store::Tx& tx, const match::Match& match, std::int64_t expectedVersion, std::int64_t nowMs);
+    static void Delete(store::Tx& tx, const std::string& matchId);
+    static std::vector<match::Match> OfPlayer(store::Tx& tx, const std::string& playerId);
+    // Ids of running matches whose move stamp is older than `stampCutoff` ("yyyyMMddHHmmss").
+    static std::vector<std::string> OverdueIds(store::Tx& tx, const std::string& stampCutoff, int limit);
+
+    // Matchmaking: the longest-waiting other player of the queue, removed from it; nullopt
+    // when nobody else waits.
+    static std::optional<std::string> TakeWaiting(store::Tx& tx, const std::string& queue, const std::string& self);
+    // False when the player already waits in this queue.
+    static bool Enqueue(store::Tx& tx, const std::string& queue, const std::string& playerId, std::int64_t nowMs);
+};
+
+}  // namespace server::scripts

@@ -1,0 +1,71 @@
+// The "messages/..." scripts: the chat between the caller and one other player.
+#include "server/scripts/PlayerDirectory.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/scripts/SocialStore.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server::scripts {
+namespace {
+
+constexpr size_t kMaxMessageBytes = 2000;
+constexpr size_t kMaxMarkedAtOnce = 1000;
+
+Json AllMessages(ScriptCall& call) {
+    const std::string friendId = TextArg(call.args, "friendId");
+    return call.env.db.Transact([&](store::Tx& tx) {
+        Json messages = Json::array();
+        for (const auto& row : SocialStore::Conversation(tx, call.profileId, friendId))
+            messages.push_back({{"messageId", std::to_string(row.id)},
+                                {"friendId", row.authorId},
+                                {"message", row.message},
+                                {"read", row.read},
+                                {"sentAt", std::to_string(row.sentAt)}});
+        return Json{{"allMessages", messages}};
+    });
+}
+
+std::vector<std::int64_t> MessageIds(const Json& args) {
+    auto it = args.find("messageIds");
+    Json list = it == args.end() ? Json() : *it;
+    if (list.is_string()) list = Json::parse(list.get<std::string>(), nullptr, false);
+    if (!list.is_array() || list.size() > kMaxMarkedAtOnce)
+        throw ScriptFailure(400, Reason::BadArgument, "\"messageIds\" must be a list of message ids");
+    std::vector<std::int64_t> ids;
+    for (const auto& entry : list) {
+        std::string text = entry.is_string() ? entry.get<std::string>() : entry.dump();
+        if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+            throw ScriptFailure(400, Reason::BadArgument, "\"messageIds\" holds something that is no message id");
+        ids.push_back(std::stoll(text));
+    }
+    return ids;
+}
+
+Json MarkRead(ScriptCall& call) {
+    auto ids = MessageIds(call.args);
+    int changed = call.env.db.Transact([&](store::Tx& tx) { return SocialStore::MarkRead(tx, call.profileId, ids); });
+    return Json{{"marked", changed}};
+}
+
+Json CreateMessage(ScriptCall& call) {
+    const std::string friendId = TextArg(call.args, "friendId");
+    const std::string message = TextArg(call.args, "message", kMaxMessageBytes);
+    if (message.empty()) throw ScriptFailure(400, Reason::BadArgument, "an empty message is not sent");
+    if (friendId == call.profileId) throw ScriptFailure(400, Reason::BadArgument, "you cannot write to yourself");
+    std::int64_t id = call.env.db.Transact([&](store::Tx& tx) {
+        if (!PlayerDirectory::Find(tx, friendId) && !store::AccountStore::FindProfileIn(tx, friendId))
+            throw ScriptFailure(404, Reason::NotFound, "no such player");
+        return SocialStore::AddMessage(tx, call.profileId, friendId, message, call.env.NowMs());
+    });
+    return Json{{"messageId", std::to_string(id)}};
+}
+
+}  // namespace
+
+void AddMessagesScripts(ScriptTable& table) {
+    table["messages/getAllMessages"] = AllMessages;
+    table["messages/markMessagesAsRead"] = MarkRead;
+    table["messages/createMessage"] = CreateMessage;
+}
+
+}  // namespace server::scripts

@@ -1,0 +1,67 @@
+#pragma once
+// The players' stored profile records (the client's PlayerData, one per player, with an entity
+// id and version) and the columns derived from them for search, leaderboards and matches.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace server::store {
+class Tx;
+}
+
+namespace server::scripts {
+
+struct PlayerRecord {
+    std::string playerId;
+    std::string entityId;
+    std::int64_t version = 0;
+    nlohmann::ordered_json data;  // the PlayerData object
+
+    std::string Name() const;
+    std::string Picture() const;
+    std::string Country() const;
+    std::string Language() const;
+    std::vector<std::string> PushTokens() const;
+    bool SysAdmin() const;
+    int Division() const;
+};
+
+struct PlayerTally {
+    std::int64_t played = 0;
+    std::int64_t wins = 0;
+    std::int64_t streak = 0;
+};
+
+class PlayerDirectory {
+public:
+    // The PlayerData with every member of the record in its order, taking what `given` has of
+    // the right type.
+    static nlohmann::ordered_json NormalisedPlayerData(const nlohmann::ordered_json& given);
+
+    static std::optional<PlayerRecord> Find(store::Tx& tx, const std::string& playerId);
+    static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
+    // Creates or replaces the player's record (version + 1 on replace).
+    static PlayerRecord Put(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& playerData,
+                            const std::string& newEntityId);
+    // Why a profile record cannot be stored ("" when it can): a name longer than 64 bytes, more
+    // than 20 push ids or an over-long text.
+    static std::string ProblemWith(const nlohmann::ordered_json& playerData);
+    // A player replacing their own record: the id is the caller's, and the administrator flag
+    // and league division stay as stored (false and 0 for a new record).
+    static PlayerRecord PutOwn(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& given,
+                               const std::string& newEntityId);
+    // Players whose lower-cased name contains `lowerText`, by name, at most `limit`.
+    static std::vector<PlayerRecord> Search(store::Tx& tx, const std::string& lowerText, const std::string& except,
+                                            int limit);
+
+    static PlayerTally Tally(store::Tx& tx, const std::string& playerId);
+    static void SetTally(store::Tx& tx, const std::string& playerId, const PlayerTally& tally);
+};
+
+// Unicode lower case of a UTF-8 text.
+std::string LowerCase(const std::string& text);
+
+}  // namespace server::scripts

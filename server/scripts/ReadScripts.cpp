@@ -1,0 +1,146 @@
+// The "read/..." scripts: initial data, games, a match, matchmaking, friends, search, boards.
+#include "core/TimeStamps.h"
+#include "server/scripts/Leaderboards.h"
+#include "server/scripts/MatchService.h"
+#include "server/scripts/PlayerDirectory.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/scripts/SocialStore.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Database.h"
+
+namespace server::scripts {
+namespace {
+
+constexpr int kSearchLimit = 50;
+constexpr int kTopRows = 100;
+constexpr int kRowsAround = 5;
+
+Json PlayerEntity(const PlayerRecord& record) {
+    return {{"entityId", record.entityId}, {"entityType", "playerData"}, {"version", record.version},
+            {"data", record.data}};
+}
+
+Json Board(Json rows) { return {{"data", {{"leaderboard", std::move(rows)}}}}; }
+
+Json InitialData(ScriptCall& call) {
+    ScriptEnv& env = call.env;
+    const auto now = env.clock.UtcNow();
+    Json response = env.db.Transact([&](store::Tx& tx) {
+        Json entities = Json::array();
+        if (auto record = PlayerDirectory::Find(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
+        Json rankPoints = Json::array(), lastRankPoints = Json::array();
+        for (const auto& board : Leaderboards::Boards()) {
+            auto row = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
+            rankPoints.push_back(row ? Json(row->score) : Json("---"));
+            auto last = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now, true), call.profileId);
+            lastRankPoints.push_back(last ? Board(Json::array({{{"rank", last->rank}, {"score", last->score}}}))
+                                          : Json(nullptr));
+        }
+        return Json{{"@playerData", {{"data", {{"entities", entities}}}}},
+                    {"@leadError", env.runtime.Settings().leadError},
+                    {"@messagesVersion", env.runtime.Settings().messagesVersion},
+                    {"@androidVersion", env.runtime.Settings().androidVersion},
+                    {"@rankPoints", rankPoints},
+                    {"@lastRankPoints", lastRankPoints}};
+    });
+    Json achievements = Json::array();
+    for (const auto& a : env.accounts.AchievementsOf(call.profileId))
+        achievements.push_back({{"id", a.achievementId}, {"status", "AWARDED"}});
+    response["@playerAchivements"] = {{"data", {{"achievements", achievements}}}};
+    Json types = Json::array(), ids = Json::object();
+    for (const auto& identity : env.accounts.IdentitiesOf(call.profileId)) {
+        if (identity.type == "Anonymous") continue;
+        types.push_back(identity.type);
+        ids[identity.type] = identity.externalId;
+    }
+    response["@identitys2"] = types;
+    response["@identitys"] = {{"data", {{"identities", ids}}}};
+    return response;
+}
+
+Json PlayerGames(ScriptCall& call) { return MatchService(call.env).GamesOf(call.profileId); }
+
+Json GameData(ScriptCall& call) {
+    return MatchService(call.env).GameData(call.profileId, TextArg(call.args, "matchId"));
+}
+
+Json RandomGame(ScriptCall& call) { return MatchService(call.env).FindOpponent(call.profileId, false); }
+Json LeagueGame(ScriptCall& call) { return MatchService(call.env).FindOpponent(call.profileId, true); }
+
+Json FriendsList(ScriptCall& call) {
+    return call.env.db.Transact([&](store::Tx& tx) {
+        Json friends = Json::array();
+        for (const auto& id : SocialStore::Friends(tx, call.profileId)) {
+            auto record = PlayerDirectory::Find(tx, id);
+            if (!record) continue;
+            friends.push_back({{"profileId", id}, {"name", record->Name()}, {"pictureUrl", record->Picture()}});
+        }
+        return Json{{"data", {{"friends", friends}}}};
+    });
+}
+
+size_t CharacterCount(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+Json SearchPlayers(ScriptCall& call) {
+    std::string q = TextArg(call.args, "q", 100);
+    while (!q.empty() && q.front() == ' ') q.erase(q.begin());
+    while (!q.empty() && q.back() == ' ') q.pop_back();
+    Json matches = Json::array();
+    if (CharacterCount(q) > 2) {
+        call.env.db.Transact([&](store::Tx& tx) {
+            for (const auto& record : PlayerDirectory::Search(tx, LowerCase(q), call.profileId, kSearchLimit))
+                matches.push_back({{"profileId", record.playerId},
+                                   {"profileName", record.Name()},
+                                   {"pictureUrl", record.Picture()}});
+        });
+    }
+    return Json{{"data", {{"matches", matches}}}};
+}
+
+Json RowJson(store::Tx& tx, const BoardRow& row) {
+    auto record = PlayerDirectory::Find(tx, row.playerId);
+    Json country = record && !record->Country().empty() ? Json(record->Country()) : Json(nullptr);
+    return {{"playerId", row.playerId},
+            {"score", row.score},
+            {"rank", row.rank},
+            {"name", record ? record->Name() : ""},
+            {"pictureUrl", record ? record->Picture() : ""},
+            {"data", {{"country", country}}}};
+}
+
+Json Leaderboard(ScriptCall& call) {
+    const std::string board = TextArg(call.args, "leaderboardId");
+    if (!Leaderboards::IsBoard(board)) throw ScriptFailure(400, Reason::BadArgument, "unknown leaderboard");
+    const std::string period = Leaderboards::PeriodKey(board, call.env.clock.UtcNow());
+    return call.env.db.Transact([&](store::Tx& tx) {
+        Json top = Json::array(), around = Json::array(), own = Json::array();
+        for (const auto& row : Leaderboards::Rows(tx, board, period, 1, kTopRows)) top.push_back(RowJson(tx, row));
+        if (auto mine = Leaderboards::RowOf(tx, board, period, call.profileId)) {
+            own.push_back(RowJson(tx, *mine));
+            for (const auto& row :
+                 Leaderboards::Rows(tx, board, period, mine->rank - kRowsAround, 2 * kRowsAround + 1))
+                around.push_back(RowJson(tx, row));
+        }
+        return Json{{"@top100", Board(top)}, {"@personal", Board(around)}, {"@personal2", Board(own)}};
+    });
+}
+
+}  // namespace
+
+void AddReadScripts(ScriptTable& table) {
+    table["read/getInitialDataNew"] = InitialData;
+    table["read/getPlayerGames2023"] = PlayerGames;
+    table["read/getPlayerGames"] = PlayerGames;
+    table["read/getGameData"] = GameData;
+    table["read/getRandomGame"] = RandomGame;
+    table["read/getLeagueGame"] = LeagueGame;
+    table["read/getFriendsList"] = FriendsList;
+    table["read/searchPlayers"] = SearchPlayers;
+    table["read/getLeaderboard"] = Leaderboard;
+}
+
+}  // namespace server::scripts

@@ -1,0 +1,94 @@
+#include "server/scripts/ScriptEnv.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "server/match/RulesBoardJudge.h"
+
+namespace server::scripts {
+namespace {
+
+[[noreturn]] void BadArgument(const std::string& message) { throw ScriptFailure(400, Reason::BadArgument, message); }
+
+int EnvironmentInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return *end == '\0' ? static_cast<int>(value) : fallback;
+}
+
+}  // namespace
+
+ScriptSettings ScriptSettings::FromEnvironment() {
+    ScriptSettings settings;
+    settings.messagesVersion = EnvironmentInt("QUIBBIX_MESSAGES_VERSION", settings.messagesVersion);
+    settings.androidVersion = EnvironmentInt("QUIBBIX_ANDROID_VERSION", settings.androidVersion);
+    if (const char* lead = std::getenv("QUIBBIX_LEAD_ERROR"); lead && *lead) settings.leadError = lead;
+    return settings;
+}
+
+GameRuntime::GameRuntime(ScriptSettings settings, std::uint64_t seed)
+    : settings_(std::move(settings)),
+      verifier_(std::make_unique<match::TurnVerifier>(match::RulesBoardJudge())),
+      random_(seed) {}
+
+GameRuntime::~GameRuntime() = default;
+
+std::int64_t ScriptEnv::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
+}
+
+std::string TextArg(const Json& args, const char* key, size_t maxLength) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_string()) BadArgument(std::string("\"") + key + "\" must be a text");
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.size() > maxLength) BadArgument(std::string("\"") + key + "\" is too long");
+    return text;
+}
+
+std::string OptionalTextArg(const Json& args, const char* key, size_t maxLength) {
+    auto it = args.find(key);
+    if (it == args.end() || it->is_null()) return "";
+    return TextArg(args, key, maxLength);
+}
+
+int IntArg(const Json& args, const char* key) {
+    auto it = args.find(key);
+    if (it != args.end() && it->is_number_integer()) return it->get<int>();
+    if (it != args.end() && it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        char* end = nullptr;
+        long value = std::strtol(text.c_str(), &end, 10);
+        if (!text.empty() && *end == '\0' && text.size() < 10) return static_cast<int>(value);
+    }
+    BadArgument(std::string("\"") + key + "\" must be a whole number");
+}
+
+Json JsonTextArg(const Json& args, const char* key) {
+    const std::string text = TextArg(args, key, 256 * 1024);
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return Json(text);
+    return parsed;
+}
+
+ScriptTable AllGameScripts() {
+    ScriptTable table;
+    AddReadScripts(table);
+    AddCreateScripts(table);
+    AddUpdateScripts(table);
+    AddDeleteScripts(table);
+    AddMessagesScripts(table);
+    AddAdminScripts(table);
+    return table;
+}
+
+Json RecordArg(const Json& args, const char* key) {
+    auto it = args.find(key);
+    if (it != args.end() && it->is_object()) return *it;
+    Json parsed = JsonTextArg(args, key);
+    if (!parsed.is_object()) BadArgument(std::string("\"") + key + "\" must hold a JSON object");
+    return parsed;
+}
+
+}  // namespace server::scripts

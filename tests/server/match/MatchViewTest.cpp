@@ -1,0 +1,69 @@
+#include "server/match/MatchView.h"
+
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+#include "server/match/MatchEnding.h"
+
+namespace server::match {
+namespace {
+
+TEST(MatchView, GameIsWrittenFromTheViewersSideWithoutTheOpponentsRack) {
+    Match m = testing::SmallMatch();
+    core::Game bob = GameFor(m, "bob");
+    EXPECT_EQ(bob.playerTiles, m.players[1].rack);
+    EXPECT_EQ(bob.oppTiles, std::vector<std::string>{});
+    EXPECT_EQ(bob.oppId, "alice");
+    EXPECT_EQ(bob.oppName, "Alice");
+    EXPECT_EQ(bob.playerTileSum, "18");
+    EXPECT_EQ(bob.oppTileSum, "31");
+    EXPECT_EQ(bob.whosTurn, "alice");
+    EXPECT_EQ(bob.boardTiles, m.board);
+    EXPECT_EQ(bob.bagTiles, m.bag);
+    EXPECT_EQ(bob.saveId, 107);
+    EXPECT_EQ(bob.gameState, "accepted");
+    core::Game alice = GameFor(m, "alice");
+    EXPECT_EQ(alice.oppToken, std::vector<std::string>{"push-bob"});
+    EXPECT_EQ(alice.oppLanguage, "da");
+}
+
+TEST(MatchView, StatusObjectKeysBothPlayersButCarriesOnlyTheRecipientsRack) {
+    Match m = testing::SmallMatch();
+    auto status = StatusFor(m, "bob");
+    EXPECT_EQ(status["playerTiles"]["bob"], m.players[1].rack);
+    ASSERT_TRUE(status["playerTiles"].contains("alice"));
+    EXPECT_TRUE(status["playerTiles"]["alice"].empty());
+    EXPECT_EQ(status["playerStats"]["alice"]["tileSum"], "31");
+    EXPECT_EQ(status["playerStats"]["bob"]["lang"], "da");
+    EXPECT_EQ(status["tableTiles"], m.board);
+    EXPECT_EQ(status["nextPlayer"], "alice");
+    EXPECT_EQ(status["whosTurn"], "alice");
+    EXPECT_EQ(status["gameState"], "accepted");
+}
+
+TEST(MatchView, SummaryReportsPointsOnlyOnceTheMatchIsOver) {
+    Match m = testing::SmallMatch();
+    EXPECT_EQ(GameSmallFor(m, "alice").oppPoints, "0");
+    EXPECT_TRUE(GameSmallFor(m, "alice").isRunning);
+    EndByEmptyRack(m, "bob");
+    core::GameSmall alice = GameSmallFor(m, "alice");
+    EXPECT_FALSE(alice.isRunning);
+    EXPECT_FALSE(alice.won);
+    EXPECT_EQ(alice.points, 31);
+    EXPECT_EQ(alice.oppPoints, "31");
+    EXPECT_EQ(alice.status, "closed");
+    EXPECT_TRUE(GameSmallFor(m, "bob").won);
+}
+
+TEST(MatchView, TimeOutCostsThePlayerToMoveTheirRack) {
+    Match m = testing::SmallMatch();
+    Outcome outcome = EndByTimeout(m);
+    EXPECT_EQ(outcome.loserId, "alice");
+    EXPECT_EQ(outcome.points, 31);
+    EXPECT_EQ(m.players[0].status, "ranOut");
+    EXPECT_EQ(m.players[1].status, "ranOut");
+    EXPECT_TRUE(m.players[1].won);
+}
+
+}  // namespace
+}  // namespace server::match

@@ -1,0 +1,293 @@
+#include "server/match/TurnVerifier.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+
+namespace server::match {
+namespace {
+
+using testing::SmallMatch;
+using testing::Submit;
+using testing::Unchanged;
+
+const std::string kNow = "20260102090000";
+
+TurnVerifier Lenient() {
+    return TurnVerifier([](const std::vector<MatchTile>&) { return true; });
+}
+
+void Remove(std::vector<std::string>& list, const std::string& text) {
+    list.erase(std::find(list.begin(), list.end(), text));
+}
+
+core::Game LayRedFour(const Match& m) {
+    core::Game g = Unchanged(m);
+    Remove(*g.playerTiles, "0,0,4,4");
+    g.boardTiles->push_back("19,0,4,4");
+    g.lastMove = "1";
+    g.status = "open";
+    return g;
+}
+
+TEST(TurnVerifier, LayMovesRackTilesToTheBoardAndPassesTheTurn) {
+    Match m = SmallMatch();
+    TurnResult r = Lenient().Verify(m, "alice", Submit(LayRedFour(m)), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    EXPECT_EQ(r.match.board, (std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,0,4,4"}));
+    EXPECT_EQ(r.match.oldBoard, m.board);
+    EXPECT_EQ(r.match.newTiles, (std::vector<std::string>{"19,0,4,4"}));
+    EXPECT_EQ(r.match.players[0].rack.size(), 3u);
+    EXPECT_EQ(r.match.players[1].rack, m.players[1].rack);
+    EXPECT_EQ(r.match.bag, m.bag);
+    EXPECT_EQ(r.match.nextPlayer, "bob");
+    EXPECT_EQ(r.match.nextTurn, kNow);
+    EXPECT_EQ(r.match.lastMove, "1");
+    EXPECT_EQ(r.match.version, m.version + 1);
+    EXPECT_FALSE(r.outcome);
+}
+
+TEST(TurnVerifier, OpponentTilesInTheSubmissionAreIgnored) {
+    Match m = SmallMatch();
+    core::Game g = LayRedFour(m);
+    g.oppTiles = {"0,1,1,10", "1,0,13,77"};
+    TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    EXPECT_EQ(r.match.players[1].rack, m.players[1].rack);
+}
+
+TEST(TurnVerifier, PassDrawsOneTileFromTheBag) {
+    Match m = SmallMatch();
+    core::Game g = Unchanged(m);
+    g.playerTiles->push_back("4,1,1,10");
+    Remove(*g.bagTiles, "1,1,10");
+    g.lastMove = "2";
+    g.newTiles = std::vector<std::string>{};
+    TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    EXPECT_EQ(r.match.players[0].rack.back(), "4,1,1,10");
+    EXPECT_EQ(r.match.bag, (std::vector<std::string>{"2,2,11", "3,3,12"}));
+    EXPECT_TRUE(r.match.newTiles.empty());
+    EXPECT_EQ(r.match.lastMove, "2");
+    EXPECT_EQ(r.match.nextPlayer, "bob");
+}
+
+TEST(TurnVerifier, ExchangeReturnsTilesDrawsOneMoreAndCountsSwaps) {
+    Match m = SmallMatch();
+    core::Game g = Unchanged(m);
+    Remove(*g.playerTiles, "2,1,7,6");
+    g.playerTiles->push_back("2,1,1,10");
+    g.playerTiles->push_back("4,2,2,11");
+    Remove(*g.bagTiles, "1,1,10");
+    Remove(*g.bagTiles, "2,2,11");
+    g.bagTiles->push_back("1,7,6");
+    g.swaps = "1";
+    g.lastMove = "3";
+    TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    EXPECT_EQ(r.match.players[0].swaps, 1);
+    EXPECT_EQ(r.match.bag, (std::vector<std::string>{"3,3,12", "1,7,6"}));
+    EXPECT_EQ(r.match.players[0].rack.size(), 5u);
+}
+
+TEST(TurnVerifier, JokerSwapOnTheBoardIsALay) {
+    Match m = SmallMatch();
+    m.board = {"16,0,1,1", "17,0,2,2", "18,4,0,7"};
+    m.players[0].rack = {"0,0,4,4", "1,0,3,3"};
+    core::Game g = Unchanged(m);
+    g.boardTiles = std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3"};
+    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,4,0,7"};
+    g.lastMove = "1";
+    TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    EXPECT_EQ(r.match.newTiles, (std::vector<std::string>{"18,0,3,3"}));
+}
+
+TEST(TurnVerifier, EmptyingTheRackClosesTheMatchAndScoresTheOpponentsSum) {
+    Match m = SmallMatch();
+    m.players[0].rack = {"0,0,4,4"};
+    core::Game g = Unchanged(m);
+    g.playerTiles = std::vector<std::string>{};
+    g.boardTiles->push_back("19,0,4,4");
+    g.lastMove = "1";
+    g.status = "closed";
+    TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_TRUE(r.outcome);
+    EXPECT_EQ(r.outcome->winnerId, "alice");
+    EXPECT_EQ(r.outcome->points, 18);
+    EXPECT_EQ(r.match.players[0].status, "closed");
+    EXPECT_EQ(r.match.players[1].status, "closed");
+    EXPECT_TRUE(r.match.players[0].won);
+    EXPECT_EQ(r.match.players[1].points, 18);
+}
+
+TEST(TurnVerifier, ForfeitEndsTheMatchWhateverTheBoardAndWhoeverIsToMove) {
+    Match m = SmallMatch();
+    core::Game g = Unchanged(m, "bob");
+    g.boardTiles->push_back("100,2,9,8");  // half-laid tiles do not matter
+    g.lastMove = "4";
+    g.status = "forfeited";
+    TurnResult r = Lenient().Verify(m, "bob", Submit(g), kNow);
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_TRUE(r.outcome);
+    EXPECT_EQ(r.outcome->winnerId, "alice");
+    EXPECT_EQ(r.outcome->points, kForfeitPoints);
+    EXPECT_EQ(r.match.board, m.board);
+    EXPECT_EQ(r.match.players[1].rack, m.players[1].rack);
+    EXPECT_EQ(r.match.players[1].status, "retiredLost");
+    EXPECT_EQ(r.match.players[0].status, "retiredWon");
+    EXPECT_EQ(r.match.deletedBy, "bob");
+    EXPECT_EQ(r.match.lastMove, "4");
+}
+
+struct Refusal {
+    const char* name;
+    std::string caller;
+    std::function<void(Match&, core::Game&)> change;
+    std::string code;
+    bool judgeSaysLegal = true;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class RefusedTurn : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedTurn, IsAnsweredWithItsErrorCode) {
+    const Refusal& c = GetParam();
+    Match m = SmallMatch();
+    core::Game g = LayRedFour(m);
+    if (c.caller != "alice" && m.HasPlayer(c.caller)) g = Unchanged(m, c.caller), g.lastMove = "1";
+    c.change(m, g);
+    bool legal = c.judgeSaysLegal;
+    TurnVerifier verifier([legal](const std::vector<MatchTile>&) { return legal; });
+    TurnResult r = verifier.Verify(m, c.caller, Submit(g), kNow);
+    ASSERT_TRUE(r.error) << c.name;
+    EXPECT_EQ(r.error->code, c.code) << c.name << ": " << r.error->message;
+    EXPECT_FALSE(r.error->message.empty());
+}
+
+auto NoChange = [](Match&, core::Game&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedTurn,
+    ::testing::Values(
+        Refusal{"wrong player", "bob", NoChange, "not_your_turn"},
+        Refusal{"not a player", "carol", NoChange, "not_a_player"},
+        Refusal{"tile conjured", "alice", [](Match&, core::Game& g) { g.playerTiles->push_back("9,0,13,99"); },
+                "tile_conjured"},
+        Refusal{"tile face changed", "alice",
+                [](Match&, core::Game& g) { (*g.playerTiles)[0] = "1,0,13,5"; }, "tile_conjured"},
+        Refusal{"tile duplicated", "alice", [](Match&, core::Game& g) { g.playerTiles->push_back("9,0,5,5"); },
+                "tile_conjured"},
+        Refusal{"tile lost", "alice", [](Match&, core::Game& g) { g.playerTiles->pop_back(); }, "tile_lost"},
+        Refusal{"opponent tile taken", "alice", [](Match&, core::Game& g) { g.playerTiles->push_back("9,2,9,8"); },
+                "tile_conjured"},
+        Refusal{"illegal board", "alice", NoChange, "illegal_board", false},
+        Refusal{"out of date", "alice",
+                [](Match& m, core::Game&) {
+                    m.oldBoard = m.board;
+                    m.board.push_back("20,2,9,8");
+                },
+                "out_of_date"},
+        Refusal{"lay that draws from the bag", "alice",
+                [](Match&, core::Game& g) {
+                    g.playerTiles->push_back("9,1,1,10");
+                    g.bagTiles->erase(g.bagTiles->begin());
+                },
+                "illegal_move"},
+        Refusal{"lay that lays nothing", "alice",
+                [](Match& m, core::Game& g) {
+                    g.playerTiles = m.players[0].rack;
+                    g.boardTiles = m.board;
+                },
+                "illegal_move"},
+        Refusal{"board tile taken back", "alice",
+                [](Match&, core::Game& g) {
+                    g.boardTiles->erase(g.boardTiles->begin());
+                    g.playerTiles->push_back("9,0,1,1");
+                },
+                "illegal_move"},
+        Refusal{"joker taken off the board", "alice",
+                [](Match& m, core::Game& g) {
+                    m.board = {"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,4,0,7"};
+                    m.players[0].rack = {"0,0,4,4", "1,0,5,5", "2,1,7,6"};
+                    g = Unchanged(m);
+                    g.lastMove = "1";
+                    g.boardTiles = std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "20,0,5,5"};
+                    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,4,0,7", "2,1,7,6"};
+                },
+                "illegal_move"},
+        Refusal{"pass that draws two", "alice",
+                [](Match& m, core::Game& g) {
+                    g = Unchanged(m);
+                    g.lastMove = "2";
+                    g.playerTiles->push_back("8,1,1,10");
+                    g.playerTiles->push_back("9,2,2,11");
+                    g.bagTiles = std::vector<std::string>{"3,3,12"};
+                },
+                "illegal_move"},
+        Refusal{"pass that gives a tile back", "alice",
+                [](Match& m, core::Game& g) {
+                    g = Unchanged(m);
+                    g.lastMove = "2";
+                    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,0,5,5", "3,4,0,7", "4,1,1,10"};
+                    g.bagTiles = std::vector<std::string>{"2,2,11", "3,3,12", "1,7,6"};
+                },
+                "illegal_move"},
+        Refusal{"exchange past thirteen", "alice",
+                [](Match& m, core::Game& g) {
+                    m.players[0].swaps = 13;
+                    g = Unchanged(m);
+                    g.lastMove = "3";
+                    g.swaps = "14";
+                    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,0,5,5", "3,4,0,7", "2,1,1,10", "4,2,2,11"};
+                    g.bagTiles = std::vector<std::string>{"3,3,12", "1,7,6"};
+                },
+                "illegal_move"},
+        Refusal{"exchange that miscounts swaps", "alice",
+                [](Match& m, core::Game& g) {
+                    g = Unchanged(m);
+                    g.lastMove = "3";
+                    g.swaps = "0";
+                    g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,0,5,5", "3,4,0,7", "2,1,1,10", "4,2,2,11"};
+                    g.bagTiles = std::vector<std::string>{"3,3,12", "1,7,6"};
+                },
+                "illegal_move"},
+        Refusal{"finishing with a joker laid", "alice",
+                [](Match& m, core::Game& g) {
+                    m.players[0].rack = {"0,4,0,7"};
+                    g = Unchanged(m);
+                    g.lastMove = "1";
+                    g.status = "closed";
+                    g.playerTiles = std::vector<std::string>{};
+                    g.boardTiles->push_back("19,4,0,7");
+                },
+                "illegal_move"},
+        Refusal{"claims closed with tiles left", "alice", [](Match&, core::Game& g) { g.status = "closed"; },
+                "illegal_move"},
+        Refusal{"malformed tile text", "alice", [](Match&, core::Game& g) { g.boardTiles->push_back("19,0,04,4"); },
+                "malformed"},
+        Refusal{"two tiles on one place", "alice",
+                [](Match&, core::Game& g) { g.boardTiles->back() = "18,0,4,4"; }, "malformed"},
+        Refusal{"unknown move code", "alice", [](Match&, core::Game& g) { g.lastMove = "0"; }, "malformed"},
+        Refusal{"missing board", "alice", [](Match&, core::Game& g) { g.boardTiles.reset(); }, "malformed"},
+        Refusal{"finished match", "alice",
+                [](Match& m, core::Game&) { m.players[0].status = m.players[1].status = "closed"; }, "finished"},
+        Refusal{"invitation not accepted", "alice", [](Match& m, core::Game&) { m.gameState = "invite"; },
+                "not_started"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(TurnVerifier, RefusesAnythingButAGameRecord) {
+    EXPECT_EQ(Lenient().Verify(SmallMatch(), "alice", core::Json::array(), kNow).error->code, "malformed");
+    EXPECT_EQ(Lenient().Verify(SmallMatch(), "alice", core::Json("text"), kNow).error->code, "malformed");
+}
+
+}  // namespace
+}  // namespace server::match

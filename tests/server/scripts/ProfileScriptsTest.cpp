@@ -1,0 +1,131 @@
+// The profile record, initial data and the administrator scripts.
+#include "ScriptHarness.h"
+
+namespace server::scripts::testing {
+namespace {
+
+class Profiles : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        if (IsSkipped()) return;
+        alice = NewPlayer("Alice");
+        bob = NewPlayer("Bob");
+    }
+    std::string alice, bob;
+};
+
+TEST_P(Profiles, InitialDataCarriesTheProfileSettingsAndEmptyBoards) {
+    Json r = Call(alice, "read/getInitialDataNew", {{"playerId", alice}});
+    Json data = r["@playerData"]["data"]["entities"][0]["data"];
+    EXPECT_EQ(data["userId"], alice);
+    EXPECT_EQ(data["userName"], "Alice");
+    EXPECT_EQ(data["userNameLower"], "alice");
+    EXPECT_EQ(data["pushTokens"], Json::array({"push-Alice"}));
+    EXPECT_EQ(r["@messagesVersion"], 7);
+    EXPECT_EQ(r["@androidVersion"], 12);
+    EXPECT_EQ(r["@leadError"], "true");
+    EXPECT_EQ(r["@rankPoints"], Json::parse(R"(["---","---","---","---"])"));
+    EXPECT_EQ(r["@lastRankPoints"], Json::parse("[null,null,null,null]"));
+    EXPECT_EQ(r["@identitys2"], Json::array());
+    EXPECT_EQ(r["@identitys"]["data"]["identities"], Json::object());
+    EXPECT_EQ(r["@playerAchivements"]["data"]["achievements"], Json::array());
+}
+
+TEST_P(Profiles, APlayerReplacesOnlyTheirOwnRecordAndCannotGrantThemselvesPrivileges) {
+    Json mine = {{"userId", bob}, {"userName", "Alicia"}, {"sysAdmin", true}, {"division", 3}, {"newsId", 4}};
+    Call(alice, "update/updateUserData", {{"json", mine.dump()}});
+    Json data = Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"];
+    EXPECT_EQ(data["userId"], alice);
+    EXPECT_EQ(data["userName"], "Alicia");
+    EXPECT_EQ(data["newsId"], 4);
+    EXPECT_EQ(data["sysAdmin"], false);
+    EXPECT_EQ(data["division"], 0);
+    EXPECT_EQ(Call(bob, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"]["userName"], "Bob");
+    EXPECT_EQ(ReasonOf(alice, "admin/getStatistics"), Reason::NotAllowed);
+    EXPECT_EQ(ReasonOf(alice, "update/updateUserData", {{"json", Json{{"userName", std::string(65, 'x')}}.dump()}}),
+              Reason::BadArgument);
+    EXPECT_EQ(ReasonOf(alice, "update/updateUserData", {{"json", "[1,2]"}}), Reason::BadArgument);
+    EXPECT_EQ(Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"]["userName"],
+              "Alicia")
+        << "a refused update changes nothing";
+}
+
+TEST_P(Profiles, EveryAdminScriptRefusesOtherPlayers) {
+    const std::vector<std::pair<std::string, Json>> calls = {
+        {"admin/getStatistics", Json::object()},
+        {"admin/getUserData", {{"profileId", bob}}},
+        {"admin/updateUserData", {{"entityId", "x"}, {"json", "{}"}}},
+        {"admin/sendPasswordResetUrl", {{"profileId", bob}}},
+        {"admin/createStats", {{"statistics", R"({"played":1000})"}}},
+        {"admin/testRandomGame", {{"playerId", alice}}},
+    };
+    for (const auto& [script, args] : calls) EXPECT_EQ(ReasonOf(alice, script, args), Reason::NotAllowed) << script;
+}
+
+TEST_P(Profiles, AdministratorsReadAndChangeOtherPlayers) {
+    Json user = Call(alice, "admin/getUserData", {{"profileId", bob}}, true);
+    EXPECT_EQ(user["userEntity"]["data"]["userName"], "Bob");
+    EXPECT_EQ(user["userEntity"]["version"], 1);
+    EXPECT_EQ(user["userData"]["data"]["profileId"], bob);
+    EXPECT_EQ(user["userData"]["data"]["playerName"], "Bob");
+    Json changed = user["userEntity"]["data"];
+    changed["email"] = "bob@example.org";
+    changed["sysAdmin"] = true;
+    Call(alice, "admin/updateUserData", {{"entityId", user["userEntity"]["entityId"]}, {"json", changed.dump()}}, true);
+    EXPECT_EQ(Call(bob, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["version"], 2);
+    EXPECT_EQ(ReasonOf(bob, "admin/getStatistics"), 0) << "the stored record now makes bob an administrator";
+    EXPECT_EQ(ReasonOf(bob, "admin/sendPasswordResetUrl", {{"profileId", alice}}), Reason::WrongState)
+        << "no e-mail identity";
+}
+
+TEST_P(Profiles, CountersAreAddedByAdministratorsAndTheBoardErrorReportByAnyone) {
+    Call(alice, "admin/createStats", {{"statistics", R"({"ErrorGames":1})"}});
+    Call(bob, "admin/createStats", {{"statistics", R"({"ErrorGames":2,"timedOut":1})"}}, true);
+    Json stats = Call(bob, "admin/getStatistics", Json::object(), true);
+    EXPECT_EQ(stats["errorGames"], 3);
+    EXPECT_EQ(stats["timedOut"], 1);
+    EXPECT_EQ(stats["played"], 0);
+    EXPECT_EQ(stats["averagePoints"], "0.0");
+    EXPECT_EQ(ReasonOf(alice, "admin/createStats", {{"statistics", "not json"}}), Reason::BadArgument);
+}
+
+TEST_P(Profiles, LeaderboardAwardsNeedTheLastPlacing) {
+    EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "winnerweek"}}), Reason::NotAllowed);
+    EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "won500"}}), Reason::NotAllowed);
+    db_->Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) VALUES ($1, $2, $3, 10, 0)",
+              {"weekRank", "2026-12-14", alice});
+    Call(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
+    EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "top100week"}}), Reason::NotAllowed);
+    Json r = Call(alice, "read/getInitialDataNew");
+    EXPECT_EQ(r["@playerAchivements"]["data"]["achievements"][0]["id"], "winnerweek");
+    EXPECT_EQ(r["@lastRankPoints"][1]["data"]["leaderboard"][0]["rank"], 1);
+    EXPECT_EQ(r["@lastRankPoints"][1]["data"]["leaderboard"][0]["score"], 10);
+    EXPECT_EQ(r["@lastRankPoints"][0], nullptr);
+}
+
+TEST_P(Profiles, LeaderboardAnswersTopRowsAroundAndOwn) {
+    std::vector<std::string> players = {alice, bob};
+    for (int i = 0; i < 12; ++i) players.push_back(NewPlayer("P" + std::to_string(i)));
+    for (size_t i = 0; i < players.size(); ++i)
+        db_->Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) VALUES ($1, $2, $3, $4, 0)",
+                  {"monthRank", "2026-12", players[i], static_cast<int>(100 - i)});
+    Json r = Call(bob, "read/getLeaderboard", {{"leaderboardId", "monthRank"}});
+    Json top = r["@top100"]["data"]["leaderboard"];
+    ASSERT_EQ(top.size(), 14u);
+    EXPECT_EQ(top[0]["playerId"], alice);
+    EXPECT_EQ(top[0]["rank"], 1);
+    EXPECT_EQ(top[0]["score"], 100);
+    EXPECT_EQ(top[0]["name"], "Alice");
+    EXPECT_EQ(top[0]["data"]["country"], "dk");
+    EXPECT_EQ(r["@personal2"]["data"]["leaderboard"][0]["rank"], 2);
+    EXPECT_EQ(r["@personal"]["data"]["leaderboard"].size(), 11u);
+    EXPECT_TRUE(Call(bob, "read/getLeaderboard", {{"leaderboardId", "dayRank"}})["@personal2"]["data"]["leaderboard"]
+                    .empty());
+    EXPECT_EQ(ReasonOf(bob, "read/getLeaderboard", {{"leaderboardId", "allTime"}}), Reason::BadArgument);
+}
+
+QUIBBIX_SCRIPT_ENGINES(Profiles);
+
+}  // namespace
+}  // namespace server::scripts::testing

@@ -1,0 +1,346 @@
+// Whole matches between two signed-in players through the real service on 127.0.0.1: every
+// step goes over HTTP and every event arrives on the players' real-time sockets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <memory>
+
+#include "ProtocolClient.h"
+#include "core/Game.h"
+#include "core/TimeStamps.h"
+#include "server/match/Match.h"
+#include "server/match/MatchTile.h"
+#include "server/scripts/MatchStore.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/service/GameScripts.h"
+#include "server/service/Service.h"
+#include "server/store/Store.h"
+
+namespace server::scripts::testing {
+namespace {
+
+struct Player {
+    std::string name, id, session;
+    std::unique_ptr<RttSocket> rtt;
+};
+
+class ProtocolMatches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("quibbix-protocol-" + store::AccountStore::NewId());
+        std::filesystem::create_directories(folder_);
+        ServiceConfig config;
+        config.listen = "127.0.0.1:0";
+        config.dataDir = folder_.string();
+        config.databaseUrl = "sqlite:" + (folder_ / "game.db").string();
+        config.threads = 4;
+        config.passwordHash.memLimitBytes = 8 << 20;
+        config.clock = [this] { return nowMs_.load(); };
+        service_ = std::make_unique<Service>(config);
+        RegisterGameScripts(service_->Scripts());
+        port_ = service_->Start();
+    }
+
+    void TearDown() override {
+        ann_.rtt.reset();
+        ben_.rtt.reset();
+        if (service_) service_->Stop();
+        service_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    Player SignUp(const std::string& name, const std::string& language) {
+        Player p;
+        p.name = name;
+        Reply r = PostJson(port_, "/api/v1/call",
+                           {{"service", "authentication"},
+                            {"operation", "AUTHENTICATE"},
+                            {"data",
+                             {{"authenticationType", "Anonymous"},
+                              {"externalId", "installation-of-" + name},
+                              {"authenticationToken", ""},
+                              {"profileId", ""},
+                              {"forceCreate", true},
+                              {"userName", name}}}},
+                           "");
+        EXPECT_EQ(r.status, 200) << r.body.dump();
+        p.id = r.body["data"]["profileId"];
+        p.session = r.body["data"]["sessionId"];
+        Json data = {{"fullProfile", false}, {"userId", p.id}, {"userName", name},  {"country", "dk"},
+                     {"language", language}, {"pushTokens", {name + "-device"}}};
+        Run(p, "create/createPlayerData", {{"jsondata", data.dump()}});
+        p.rtt = std::make_unique<RttSocket>(port_, p.session);
+        EXPECT_FALSE(p.rtt->Next([](const Json& f) { return f.value("operation", "") == "CONNECTED"; }).is_null());
+        return p;
+    }
+
+    Reply RunRaw(const Player& p, const std::string& script, const Json& data) {
+        return PostJson(port_, "/api/v1/call",
+                        {{"service", "script"},
+                         {"operation", "RUN"},
+                         {"data", {{"scriptName", script}, {"scriptData", data}}}},
+                        p.session);
+    }
+
+    Json Run(const Player& p, const std::string& script, const Json& data = Json::object()) {
+        Reply r = RunRaw(p, script, data);
+        EXPECT_EQ(r.status, 200) << script << ": " << r.body.dump();
+        return r.body["data"]["response"];
+    }
+
+    core::Game Load(const Player& p, const std::string& matchId) {
+        return core::GameFromJson(
+            Run(p, "read/getGameData", {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"]);
+    }
+
+    Reply Submit(const Player& p, const core::Game& game) {
+        return RunRaw(p, "update/takeTurn",
+                      {{"playerId", Json(p.id).dump()},
+                       {"ownerId", Json(*game.owner).dump()},
+                       {"matchId", Json(*game.challengeId).dump()},
+                       {"gameData", core::ToJsonText(game)}});
+    }
+
+    Json RankPoints(const Player& p) { return Run(p, "read/getInitialDataNew", {{"playerId", p.id}})["@rankPoints"]; }
+
+    Player& Other(const std::string& id) { return id == ann_.id ? ben_ : ann_; }
+    Player& Named(const std::string& id) { return id == ann_.id ? ann_ : ben_; }
+
+    std::filesystem::path folder_;
+    std::atomic<std::int64_t> nowMs_{1797933600000};  // 2026-12-22 10:00 UTC
+    std::unique_ptr<Service> service_;
+    std::uint16_t port_ = 0;
+    Player ann_, ben_;
+};
+
+// The client's side of a pass: the first bag tile goes to the first free rack place.
+core::Game Pass(core::Game g) {
+    std::vector<bool> taken(20);
+    for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
+    int place = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+    g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
+    g.bagTiles->erase(g.bagTiles->begin());
+    g.oldBoardTiles = g.boardTiles;
+    g.newTiles = std::vector<std::string>{};
+    g.lastMove = "2";
+    return g;
+}
+
+// Gives back the first two rack tiles and draws two in their places, plus one as a pass does.
+core::Game Exchange(core::Game g) {
+    std::vector<std::string> back;
+    for (int k = 0; k < 2; ++k) {
+        std::string old = (*g.playerTiles)[k];
+        std::string place = old.substr(0, old.find(','));
+        back.push_back(old.substr(old.find(',') + 1));
+        (*g.playerTiles)[k] = place + "," + g.bagTiles->front();
+        g.bagTiles->erase(g.bagTiles->begin());
+    }
+    g.swaps = std::to_string(std::stoi(*g.swaps) + 2);
+    g = Pass(g);
+    g.bagTiles->insert(g.bagTiles->end(), back.begin(), back.end());
+    g.lastMove = "3";
+    return g;
+}
+
+// Three rack tiles (no jokers) that make a set or a run, in laying order; empty when none.
+std::vector<match::MatchTile> FindThree(const std::vector<std::string>& rack) {
+    std::vector<match::MatchTile> tiles;
+    for (const auto& t : rack) {
+        auto tile = match::ParsePlacedTile(t, match::kRackPlaces);
+        if (tile && !tile->IsJoker()) tiles.push_back(*tile);
+    }
+    for (size_t a = 0; a < tiles.size(); ++a)
+        for (size_t b = 0; b < tiles.size(); ++b)
+            for (size_t c = 0; c < tiles.size(); ++c) {
+                if (a == b || b == c || a == c) continue;
+                const auto &x = tiles[a], &y = tiles[b], &z = tiles[c];
+                bool run = x.colour == y.colour && y.colour == z.colour && y.number == x.number + 1 &&
+                           z.number == y.number + 1;
+                bool set = x.number == y.number && y.number == z.number && x.colour < y.colour && y.colour < z.colour;
+                if (run || set) return {x, y, z};
+            }
+    return {};
+}
+
+// Lays three tiles on an empty row of their own (rows 0, 2, 4, ...).
+core::Game Lay(core::Game g, const std::vector<match::MatchTile>& three, int row) {
+    g.oldBoardTiles = g.boardTiles;
+    g.newTiles = std::vector<std::string>{};
+    for (size_t k = 0; k < three.size(); ++k) {
+        const auto& t = three[k];
+        g.playerTiles->erase(std::find(g.playerTiles->begin(), g.playerTiles->end(), match::FormatPlacedTile(t)));
+        match::MatchTile placed = t;
+        placed.place = row * 15 + static_cast<int>(k);
+        g.boardTiles->push_back(match::FormatPlacedTile(placed));
+        g.newTiles->push_back(match::FormatPlacedTile(placed));
+    }
+    g.lastMove = "1";
+    g.status = g.playerTiles->empty() ? "closed" : "open";
+    return g;
+}
+
+TEST_F(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+
+    Json invited = Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+    EXPECT_EQ(invited["tokens"], Json::array({"Ben-device"}));
+    EXPECT_EQ(invited["language"], "da");
+    Json created = ben_.rtt->NextMatchEvent("CREATE_MATCH");
+    ASSERT_FALSE(created.is_null());
+    EXPECT_EQ(created["data"]["from"]["id"], ann_.id);
+    EXPECT_EQ(created["data"]["from"]["name"], "Ann");
+    EXPECT_EQ(created["data"]["status"]["gameState"], "invite");
+    const std::string matchId = created["data"]["matchId"];
+    Json list = Run(ben_, "read/getPlayerGames2023", {{"playerId", ben_.id}, {"ownerId", ""}, {"matchId", ""}});
+    ASSERT_EQ(list["@invitedGames"].size(), 1u);
+    EXPECT_EQ(list["@invitedGames"][0]["matchId"], matchId);
+
+    Json accepted = Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    EXPECT_EQ(accepted["@matchId"], matchId);
+    EXPECT_EQ(accepted["@acceptedGame"]["playerStats"][ann_.id]["name"], "Ann");
+    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    ASSERT_FALSE(summary.is_null());
+    EXPECT_EQ(summary["data"]["status"]["gameState"], "accepted");
+    EXPECT_EQ(summary["data"]["status"]["playerTiles"][ann_.id].size(), 14u);
+    EXPECT_TRUE(summary["data"]["status"]["playerTiles"][ben_.id].empty());
+    EXPECT_EQ(Run(ann_, "read/getPlayerGames2023")["@activeGames"][0]["challengeId"], matchId);
+
+    // A pass by whoever starts.
+    Player* mover = &Named(summary["data"]["status"]["nextPlayer"]);
+    Player* waiter = &Other(mover->id);
+    ASSERT_EQ(Submit(*mover, Pass(Load(*mover, matchId))).status, 200);
+    Json turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
+    ASSERT_FALSE(turn.is_null());
+    EXPECT_EQ(turn["data"]["status"]["lastMove"], "2");
+    EXPECT_EQ(turn["data"]["status"]["nextPlayer"], waiter->id);
+    EXPECT_TRUE(turn["data"]["status"]["playerTiles"][mover->id].empty());
+    EXPECT_EQ(Load(*mover, matchId).playerTiles->size(), 15u);
+    EXPECT_EQ(Load(*waiter, matchId).oppTiles->size(), 0u);
+
+    // An exchange of two tiles by the other player.
+    std::swap(mover, waiter);
+    ASSERT_EQ(Submit(*mover, Exchange(Load(*mover, matchId))).status, 200);
+    turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
+    ASSERT_FALSE(turn.is_null());
+    EXPECT_EQ(turn["data"]["status"]["lastMove"], "3");
+    EXPECT_EQ(Load(*mover, matchId).swaps, "2");
+    EXPECT_EQ(Load(*mover, matchId).bagTiles->size(), 76u);
+
+    // Turns until somebody can lay three tiles; the others pass.
+    bool laid = false;
+    for (int turnCount = 0; turnCount < 40 && !laid; ++turnCount) {
+        std::swap(mover, waiter);
+        core::Game game = Load(*mover, matchId);
+        auto three = FindThree(*game.playerTiles);
+        laid = !three.empty();
+        core::Game sent = laid ? Lay(game, three, 0) : Pass(game);
+        ASSERT_EQ(Submit(*mover, sent).status, 200);
+        turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
+        ASSERT_FALSE(turn.is_null());
+        if (laid) {
+            EXPECT_EQ(turn["data"]["status"]["lastMove"], "1");
+            EXPECT_EQ(turn["data"]["status"]["newTiles"], *sent.newTiles);
+            EXPECT_EQ(turn["data"]["status"]["tableTiles"], *sent.boardTiles);
+            EXPECT_EQ(Load(*waiter, matchId).newTiles, sent.newTiles);
+        }
+    }
+    EXPECT_TRUE(laid);
+
+    // Ben gives up, whoever is to move.
+    core::Game giveUp = Load(ben_, matchId);
+    giveUp.lastMove = "4";
+    giveUp.status = "forfeited";
+    ASSERT_EQ(Submit(ben_, giveUp).status, 200);
+    Json done = ann_.rtt->NextMatchEvent("COMPLETE_MATCH");
+    ASSERT_FALSE(done.is_null());
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ann_.id]["status"], "retiredWon");
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ben_.id]["status"], "retiredLost");
+    EXPECT_EQ(done["data"]["status"]["deletedBy"], ben_.id);
+    EXPECT_EQ(RankPoints(ann_), Json::parse("[50,50,50,50]"));
+    EXPECT_EQ(RankPoints(ben_), Json::parse("[-50,-50,-50,-50]"));
+    EXPECT_EQ(Submit(ann_, Pass(Load(ann_, matchId))).status, 409) << "the match is over";
+}
+
+TEST_F(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    EXPECT_EQ(Run(ann_, "read/getRandomGame", {{"playerId", ann_.id}}), (Json{{"action", "createdGame"}}));
+    Json joined = Run(ben_, "read/getRandomGame", {{"playerId", ben_.id}});
+    ASSERT_EQ(joined["action"], "joinedGame");
+    EXPECT_EQ(joined["game"]["oppId"], ann_.id);
+    const std::string matchId = joined["game"]["challengeId"];
+    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    ASSERT_FALSE(summary.is_null());
+    EXPECT_EQ(summary["data"]["matchId"], matchId);
+    EXPECT_EQ(summary["data"]["status"]["gameState"], "accepted");
+
+    Player& mover = Named(summary["data"]["status"]["nextPlayer"]);
+    Player& waiter = Other(mover.id);
+    Reply early = Submit(waiter, Pass(Load(waiter, matchId)));
+    EXPECT_EQ(early.status, 409);
+    EXPECT_EQ(early.body["reason_code"], Reason::NotYourTurn);
+
+    core::Game pass = Pass(Load(mover, matchId));
+    auto first = std::async(std::launch::async, [&] { return Submit(mover, pass).status; });
+    auto second = std::async(std::launch::async, [&] { return Submit(mover, pass).status; });
+    std::vector<int> statuses = {first.get(), second.get()};
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{200, 409}));
+    EXPECT_EQ(Load(mover, matchId).playerTiles->size(), 15u);
+}
+
+TEST_F(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    match::Match m;
+    m.id = "endgame";
+    m.owner = ann_.id;
+    m.gameState = "accepted";
+    m.nextPlayer = ann_.id;
+    m.nextTurn = core::MoveStamp(core::UtcTime(std::chrono::milliseconds(nowMs_.load())));
+    m.lastMove = "1";
+    m.saveId = 107;
+    m.board = {"0,3,9,20", "1,3,10,21", "2,3,11,22"};
+    m.players[0] = {ann_.id, "Ann", "dk", "en", "", {}, {"0,0,1,1", "1,0,2,2", "2,0,3,3"}};
+    m.players[1] = {ben_.id, "Ben", "dk", "da", "", {}, {"0,1,13,40", "1,4,0,41", "2,2,6,42"}};
+    m.bag = {"1,1,50", "2,2,51"};
+    service_->Db().Transact([&](store::Tx& tx) { MatchStore::Insert(tx, m, nowMs_); });
+
+    core::Game game = Load(ann_, "endgame");
+    ASSERT_EQ(Submit(ann_, Lay(game, FindThree(*game.playerTiles), 4)).status, 200);
+    Json done = ben_.rtt->NextMatchEvent("COMPLETE_MATCH");
+    ASSERT_FALSE(done.is_null());
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ben_.id]["status"], "closed");
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ann_.id]["tileSum"], "0");
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ben_.id]["tileSum"], "34");
+    EXPECT_EQ(Load(ben_, "endgame").oppTileSum, "0");
+    Run(ben_, "update/completeMatch", {{"ownerId", ann_.id}, {"matchId", "endgame"}, {"playerId", ben_.id}});
+
+    EXPECT_EQ(RankPoints(ann_), Json::parse("[34,34,34,34]"));
+    EXPECT_EQ(RankPoints(ben_), Json::parse("[-34,-34,-34,-34]"));
+    Json board = Run(ben_, "read/getLeaderboard", {{"leaderboardId", "weekRank"}});
+    EXPECT_EQ(board["@top100"]["data"]["leaderboard"][0]["playerId"], ann_.id);
+    EXPECT_EQ(board["@personal2"]["data"]["leaderboard"][0]["rank"], 2);
+    Json games = Run(ann_, "read/getPlayerGames2023")["@activeGames"];
+    EXPECT_EQ(games[0]["won"], true);
+    EXPECT_EQ(games[0]["points"], 34);
+
+    Reply refused = RunRaw(ann_, "admin/getStatistics", Json::object());
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body["reason_code"], Reason::NotAllowed);
+    service_->Accounts().SetSysAdmin(ann_.id, true);
+    Json stats = Run(ann_, "admin/getStatistics");
+    EXPECT_EQ(stats["played"], 1);
+    EXPECT_EQ(stats["averagePoints"], "34.0");
+
+    EXPECT_TRUE(Run(ben_, "read/searchPlayers", {{"q", "an"}})["data"]["matches"].empty());
+    EXPECT_EQ(Run(ben_, "read/searchPlayers", {{"q", "ANN"}})["data"]["matches"][0]["profileId"], ann_.id);
+}
+
+}  // namespace
+}  // namespace server::scripts::testing

@@ -1,0 +1,133 @@
+#pragma once
+// The game scripts over a real database (a fresh SQLite file, or a fresh PostgreSQL schema when
+// QUIBBIX_TEST_PG is set), a clock the test sets, and the frames they queue, without HTTP.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "server/match/Match.h"
+#include "server/scripts/MatchStore.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/store/Store.h"
+
+namespace server::store {
+inline void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engine::Sqlite ? "Sqlite" : "Postgres"); }
+}  // namespace server::store
+
+namespace server::scripts::testing {
+
+struct Frame {
+    std::string to, operation, matchId;
+    Json status, from;
+};
+
+class ScriptTest : public ::testing::TestWithParam<store::Engine> {
+public:
+    void SetUp() override {
+        std::string url;
+        if (GetParam() == store::Engine::Postgres) {
+            const char* pg = std::getenv("QUIBBIX_TEST_PG");
+            if (!pg || !*pg) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+            url = pg;
+            options_.schema = "test_" + store::AccountStore::NewId();
+        } else {
+            folder_ = std::filesystem::temp_directory_path() / ("quibbix-scripts-" + store::AccountStore::NewId());
+            std::filesystem::create_directories(folder_);
+            url = "sqlite:" + (folder_ / "game.db").string();
+        }
+        db_ = store::Database::Open(url, options_);
+        accounts_ = std::make_unique<store::AccountStore>(*db_);
+        RegisterGameSchema(*db_);
+        db_->Migrate();
+        runtime_ = std::make_unique<GameRuntime>(ScriptSettings{7, 12, "true"}, 42);
+        env_ = std::make_unique<ScriptEnv>(ScriptEnv{*db_, *accounts_, clock_, *runtime_,
+                                                     [this](const std::string& to, const std::string& op,
+                                                            const std::string& matchId, const Json& status,
+                                                            const Json& from) {
+                                                         frames_.push_back({to, op, matchId, status, from});
+                                                     }});
+        table_ = AllGameScripts();
+    }
+
+    void TearDown() override {
+        if (db_ && GetParam() == store::Engine::Postgres)
+            db_->Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + options_.schema + "\" CASCADE"); });
+        env_.reset();
+        accounts_.reset();
+        db_.reset();
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+
+    Json Call(const std::string& who, const std::string& script, const Json& args = Json::object(),
+              bool accountAdmin = false) {
+        ScriptCall call{*env_, who, accountAdmin, args, [this](const std::string& a) { resetMails_.push_back(a); }};
+        return table_.at(script)(call);
+    }
+
+    // The reason code of a refused call, 0 when it succeeded.
+    int ReasonOf(const std::string& who, const std::string& script, const Json& args = Json::object()) {
+        try {
+            Call(who, script, args);
+            return 0;
+        } catch (const ScriptFailure& failure) {
+            return failure.ReasonCode();
+        }
+    }
+
+    std::string NewPlayer(const std::string& name, const std::string& country = "dk",
+                          const std::string& language = "da") {
+        store::Profile profile;
+        profile.userName = name;
+        profile = accounts_->CreateProfile(profile);
+        Json data = {{"userId", profile.id},      {"userName", name},   {"country", country},
+                     {"language", language},      {"pushTokens", {"push-" + name}}};
+        Call(profile.id, "create/createPlayerData", {{"jsondata", data.dump()}});
+        return profile.id;
+    }
+
+    void PutMatch(const match::Match& m) {
+        db_->Transact([&](store::Tx& tx) { MatchStore::Insert(tx, m, 0); });
+    }
+
+    std::string StoredText(const std::string& matchId) {
+        auto rows = db_->Exec("SELECT data, version FROM qb_matches WHERE id = $1", {matchId});
+        return rows.empty() ? "" : rows.front()["data"].AsText() + "#" + rows.front()["version"].AsText();
+    }
+
+    match::Match Stored(const std::string& matchId) {
+        return db_->Transact([&](store::Tx& tx) { return MatchStore::Load(tx, matchId)->match; });
+    }
+
+    std::vector<Frame> TakeFrames() { return std::exchange(frames_, {}); }
+
+    core::FixedClock clock_{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22) +
+                                          std::chrono::hours(10))};
+    store::DatabaseOptions options_;
+    std::filesystem::path folder_;
+    std::unique_ptr<store::Database> db_;
+    std::unique_ptr<store::AccountStore> accounts_;
+    std::unique_ptr<GameRuntime> runtime_;
+    std::unique_ptr<ScriptEnv> env_;
+    ScriptTable table_;
+    std::vector<Frame> frames_;
+    std::vector<std::string> resetMails_;
+};
+
+inline std::string EngineName(const ::testing::TestParamInfo<store::Engine>& info) {
+    return info.param == store::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define QUIBBIX_SCRIPT_ENGINES(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                            \
+                             ::testing::Values(::server::store::Engine::Sqlite,                         \
+                                               ::server::store::Engine::Postgres),                      \
+                             ::server::scripts::testing::EngineName)
+
+}  // namespace server::scripts::testing
