@@ -17,7 +17,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Templates.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
@@ -135,6 +138,41 @@ BENCHMARK(BM_GameViewFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// A 200-row list scrolled a little every frame: recycling rows and drawing them.
+void BM_ListScrollFrame(benchmark::State& state) {
+    engine::Engine engine;
+    ui::Scene scene(engine);
+    render::SceneRenderer renderer;
+    render::Surface surface(640, 1136);
+    ui::Templates::Register("BenchRow", [](ui::UIObject& row) {
+        row.rect.anchorMin = {0, 1};
+        row.rect.anchorMax = {1, 1};
+        row.rect.sizeDelta = {-20, 70};
+        auto* image = row.AddComponent<ui::Image>();
+        image->color = {0.18f, 0.21f, 0.26f};
+        image->cornerRadius = 12;
+        AddLabel(Fill(row.AddChild("Title"), 0), "", 22, {0.93f, 0.9f, 0.85f});
+    });
+    ui::UIObject* view = Place(ui::UIObject::Create("List"), 20, 20, 600, 1096);
+    view->AddComponent<ui::Image>()->color = {0.11f, 0.12f, 0.15f};
+    auto* list = view->AddComponent<ui::RecyclingListView>();
+    list->itemSpacing = 6;
+    list->InitListView(200, [](ui::RecyclingListView& l, int index) {
+        ui::UIObject* row = l.NewListViewItem("BenchRow");
+        row->FindChild("Title")->GetComponent<ui::Label>()->text = "Game against player " + std::to_string(index);
+        return row;
+    });
+    float offset = 0;
+    for (auto _ : state) {
+        offset = offset > list->MaxScrollOffset() ? 0 : offset + 7;
+        list->scrollRect()->SetPosition({0, offset});
+        engine.StepFrame();
+        renderer.Render(scene, surface, 1.0);
+    }
+    ui::Templates::Clear();
+}
+BENCHMARK(BM_ListScrollFrame)->Unit(benchmark::kMillisecond);
 
 void BM_TextMeasureCached(benchmark::State& state) {
     render::TextRenderer text;

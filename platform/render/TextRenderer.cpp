@@ -154,13 +154,16 @@ namespace {
 
 TextRenderer* g_shared = nullptr;
 
-// At exit: the shared layouts and fonts first, then cairo's and fontconfig's own caches, so
-// leak checkers see a clean process.
+// At exit: the shared layouts and fonts first; under the leak checker also cairo's and
+// fontconfig's own caches, so it sees a clean process. (Elsewhere the process's end frees
+// them anyway, and fontconfig insists that nothing else still holds a font then.)
 void ReleaseShared() {
     delete g_shared;
     g_shared = nullptr;
+#if defined(__SANITIZE_ADDRESS__)
     cairo_debug_reset_static_data();
     FcFini();
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
 
 namespace ui {
@@ -59,6 +60,24 @@ TEST_F(ScrollRectTest, ClampsSoTheContentLeavesNoGap) {
         EXPECT_FLOAT_EQ(scroll->position().x, c.expected.x) << c.what;
         EXPECT_FLOAT_EQ(scroll->position().y, c.expected.y) << c.what;
     }
+}
+
+TEST_F(ScrollRectTest, SidewaysDragMovesOnlyAlongItsAxis) {
+    content->rect.sizeDelta = {900, 200};
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    scroll->inertia = false;
+    ui::TouchInput& input = scene.input();
+    input.Press({250, 200});
+    engine.StepFrame();
+    for (int i = 1; i <= 4; ++i) {
+        input.Drag({250 - i * 25.0f, 200 + i * 10.0f});  // left and a little up
+        engine.StepFrame();
+    }
+    input.Release({150, 240});
+    engine.Advance(0.5);
+    EXPECT_FLOAT_EQ(scroll->position().x, -100);
+    EXPECT_FLOAT_EQ(scroll->position().y, 0);
 }
 
 TEST_F(ScrollRectTest, ContentThatShrinksIsBroughtBackIntoRange) {
