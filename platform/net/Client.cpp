@@ -210,6 +210,12 @@ Client::Client(engine::MainThreadQueue& queue) : impl_(std::make_unique<Impl>(qu
 
 Client::~Client() = default;
 
+bool Client::TrustCertificateAuthority(const std::string& pem) {
+    beast::error_code ec;
+    impl_->core.tls.add_certificate_authority(asio::buffer(pem), ec);
+    return !ec;
+}
+
 void Client::Send(HttpRequest request, ResponseCallback done) {
     auto& core = impl_->core;
     auto url = Url::Parse(request.url);

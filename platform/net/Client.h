@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class MainThreadQueue;
@@ -26,6 +27,10 @@ public:
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
+
+    // Adds a certificate authority (PEM) that https and wss peers may be signed by, besides the
+    // system's. Call before the first request. False when the text is not a usable certificate.
+    bool TrustCertificateAuthority(const std::string& pem);
 
     // Sends one request; `done` runs exactly once (unless the client is destroyed first), with
     // the answer or with `error` set for a bad address, a failed connection or a time-out.
