@@ -7,6 +7,9 @@ add_library(qb_options INTERFACE)
 target_include_directories(qb_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qb_options INTERFACE -Wall -Wextra)
 target_link_libraries(qb_options INTERFACE Threads::Threads)
+# Boost.Beast and Asio change their types with these; every target must agree or two layouts
+# of the same class meet in one binary.
+target_compile_definitions(qb_options INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
 if(QUIBBIX_WERROR)
     target_compile_options(qb_options INTERFACE -Werror)
 endif()
