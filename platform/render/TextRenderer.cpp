@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <unordered_map>
 #include <vector>
@@ -154,16 +153,12 @@ namespace {
 
 TextRenderer* g_shared = nullptr;
 
-// At exit: the shared layouts and fonts first; under the leak checker also cairo's and
-// fontconfig's own caches, so it sees a clean process. (Elsewhere the process's end frees
-// them anyway, and fontconfig insists that nothing else still holds a font then.)
+// At exit the shared layouts and fonts go. The font libraries' own process-wide caches stay
+// until the process ends: resetting them asserts whenever any other cairo object is still
+// alive, so the leak checker is told about them instead (scripts/lsan.supp).
 void ReleaseShared() {
     delete g_shared;
     g_shared = nullptr;
-#if defined(__SANITIZE_ADDRESS__)
-    cairo_debug_reset_static_data();
-    FcFini();
-#endif
 }
 
 }  // namespace
