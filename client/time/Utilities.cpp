@@ -30,10 +30,11 @@ bool Utilities::CheckTimeRunOut(const core::OptString& times) {
 }
 
 bool Utilities::gameExist(const core::OptString& challengeId) {
-    if (!DataManager::instance || !challengeId) return false;
+    if (!DataManager::instance) return false;
     const auto& games = DataManager::instance->gamesList;
+    // Exact comparison of the nullable ids: a null id is equal to a null id and to nothing else.
     return std::any_of(games.begin(), games.end(),
-                       [challengeId](const GameSmall& game) { return game.challengeId == challengeId; });
+                       [&challengeId](const GameSmall& game) { return game.challengeId == challengeId; });
 }
 
 bool Utilities::emailIsValid(std::string_view email) { return core::EmailIsValid(email); }

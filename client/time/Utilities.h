@@ -14,7 +14,8 @@ public:
     // never runs out.
     static std::string TimeInHour(const core::OptString& times);
     static bool CheckTimeRunOut(const core::OptString& times);
-    // Whether DataManager's games list holds a game with this challengeId (exact match).
+    // Whether DataManager's games list holds a game with this challengeId (exact match; a
+    // null id matches an entry whose id is null).
     static bool gameExist(const core::OptString& challengeId);
     static bool emailIsValid(std::string_view email);
 

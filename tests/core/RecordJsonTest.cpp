@@ -174,6 +174,22 @@ TEST(GameSmallJson, NamesAreCaseSensitive) {
     EXPECT_EQ(small.league, 0);
 }
 
+TEST(DBGameJson, MembersAreThoseOfGameInTheSameOrderLessThree) {
+    std::vector<std::string> expected;
+    for (const std::string& name : MemberNames(ToJson(Game{}))) {
+        if (name != "gameState" && name != "owner" && name != "scheduledScripts") expected.push_back(name);
+    }
+    EXPECT_EQ(MemberNames(ToJson(DBGame{})), expected);
+
+    // Members of the other types line up with the fields of the same names.
+    const DBGame stored = FromJsonText<DBGame>(
+        R"({"swaps":"2","saveId":7,"oppWarning":1,"message":true,"owner":"u-1","gameState":"invite"})");
+    EXPECT_EQ(stored.swaps, "2");
+    EXPECT_EQ(stored.saveId, 7);
+    EXPECT_EQ(stored.oppWarning, 1);
+    EXPECT_TRUE(stored.message);
+}
+
 TEST(OtherRecords, MemberOrderAndRoundTrip) {
     DBGame stored;
     stored.saveId = 5;

@@ -60,15 +60,18 @@ TEST(GameExist, LooksUpTheGamesList) {
         DataManager data;
         EXPECT_EQ(DataManager::instance, &data);
         EXPECT_FALSE(Utilities::gameExist("m-1"));
+        EXPECT_FALSE(Utilities::gameExist(std::nullopt));
         GameSmall first;
         first.challengeId = "m-1";
+        data.gamesList = {first};
+        EXPECT_FALSE(Utilities::gameExist(std::nullopt));  // null is equal only to null
         GameSmall unnamed;
         data.gamesList = {unnamed, first};
         EXPECT_TRUE(Utilities::gameExist("m-1"));
         EXPECT_FALSE(Utilities::gameExist("M-1"));
         EXPECT_FALSE(Utilities::gameExist("m-"));
-        EXPECT_FALSE(Utilities::gameExist(""));
-        EXPECT_FALSE(Utilities::gameExist(std::nullopt));  // an entry without an id is no match
+        EXPECT_FALSE(Utilities::gameExist(""));  // "" is no null id
+        EXPECT_TRUE(Utilities::gameExist(std::nullopt));  // the entry without an id
         EXPECT_TRUE(Utilities::gameExist(first.challengeId));
     }
     EXPECT_EQ(DataManager::instance, nullptr);
