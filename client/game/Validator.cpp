@@ -77,12 +77,12 @@ void Validator::CheckForJokers(bool letsPlay) {
 }
 
 void Validator::LockTilesAround(int jokerPlace) {
+    // The right border list stops at 209 (the corner 224 has no right neighbour to guard);
+    // the left one runs 0..210.
     rightBorder.clear();
     leftBorder.clear();
-    for (int row = 0; row < core::kGridSide; ++row) {
-        rightBorder.push_back(row * core::kGridSide + core::kGridSide - 1);
-        leftBorder.push_back(row * core::kGridSide);
-    }
+    for (int p = core::kGridSide - 1; p < core::kGridCells - 1; p += core::kGridSide) rightBorder.push_back(p);
+    for (int p = 0; p < core::kGridCells; p += core::kGridSide) leftBorder.push_back(p);
     const core::Neighbours around = core::NeighbourPlaces(jokerPlace);
     for (int i = 0; i < around.count; ++i) {
         if (TileController* tile = TileAt(around.places[i])) tile->locked = true;

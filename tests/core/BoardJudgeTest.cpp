@@ -196,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
         JokerCase{"SingleNeighbourDecidesNothing", {{true, 7, 3, "j r8"}}, P(7, 3), 0, kAny},
         // The row decides first; the column below cannot change number or colours.
         JokerCase{"RowDecisionWins", {{true, 7, 3, "r4 j r6"}, {false, 8, 4, "b9 b10"}}, P(7, 4), 5, kRedOnly},
+        // The column starts afresh: the row's first tile (r8) must not stand in for the first
+        // tile below, nor make the scan upwards count as seen from the far side.
+        JokerCase{"ColumnDecidesAfterLoneRowNeighbour", {{true, 7, 3, "j r8"}, {false, 8, 3, "b5 b6"}}, P(7, 3), 4,
+                  kBlueOnly},
+        JokerCase{"UpwardColumnAfterLoneRowNeighbour", {{true, 7, 3, "j r8"}, {false, 5, 3, "b4 b5"}}, P(7, 3), 6,
+                  kBlueOnly},
+        // A set in the row fixes the number; a run in the column still picks the colour.
+        JokerCase{"SetFixesNumberRunPicksColour", {{true, 7, 3, "j r5 b5"}, {false, 8, 3, "y6 y7"}}, P(7, 3), 5,
+                  {false, false, true, false}},
         JokerCase{"OnRightEdge", {{true, 7, 12, "g1 g2 j"}}, P(7, 14), 3, {false, false, false, true}},
         JokerCase{"OnBottomEdgeFromAbove", {{false, 12, 0, "y10 y11 j"}}, P(14, 0), 12, {false, false, true, false}}),
     [](const testing::TestParamInfo<JokerCase>& info) { return std::string(info.param.name); });

@@ -92,7 +92,10 @@ TEST_P(DoubledFieldTest, RefusesToWriteAndHandsOutNothing) {
     FieldController* field = c.onRack ? board->inventoryFields[c.place] : board->boardFields[c.place];
     MakeTile(field, 3, 4);
     MakeTile(field, 3, 5);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(boardCheck.CheckBoardBeforeSend());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("ERROR IN THE INVENTORY!") != std::string::npos, c.onRack) << log;
     EXPECT_THAT(boardCheck.boardTiles, IsEmpty());
     EXPECT_THAT(boardCheck.inventoryTiles, IsEmpty());
     EXPECT_EQ(game->thisGame.saveId, 40);

@@ -96,8 +96,10 @@ TEST_F(ValidatorTest, WithoutPlayLocksTheTilesAroundJokersAndDoesNotCheck) {
     EXPECT_FALSE(BoardTile(14)->locked);
     EXPECT_EQ(BoardTile(15)->tileNumber, 1);
     EXPECT_EQ(validator->leftBorder.size(), 15u);
-    EXPECT_EQ(validator->rightBorder.front(), 14);
     EXPECT_EQ(validator->leftBorder.back(), 210);
+    EXPECT_EQ(validator->rightBorder.size(), 14u);
+    EXPECT_EQ(validator->rightBorder.front(), 14);
+    EXPECT_EQ(validator->rightBorder.back(), 209);
 
     board->UnlockTiles(board->boardFields[15]);
     EXPECT_FALSE(BoardTile(0)->locked);
