@@ -121,7 +121,8 @@ void AddMessagesScripts(ScriptTable& table);
 void AddAdminScripts(ScriptTable& table);
 ScriptTable AllGameScripts();
 
-// Registers every migration of the game tables; call before Database::Migrate().
+// Registers the migrations of the game tables and their part of deleting a profile; call
+// before Database::Migrate().
 void RegisterGameSchema(store::Database& db);
 
 // Argument readers: each throws ScriptFailure(400, BadArgument) naming the member.
