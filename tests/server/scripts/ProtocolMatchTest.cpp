@@ -292,6 +292,19 @@ TEST_F(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{200, 409}));
     EXPECT_EQ(Load(mover, matchId).playerTiles->size(), 15u);
+
+    // The other player lets the time run out; the sweeper settles the match.
+    const std::string leftOver = Load(waiter, matchId).playerTileSum.value();
+    nowMs_ += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(74)).count();
+    service_->RunTask("game/settleOverdueMatches");
+    for (Player* p : {&mover, &waiter}) {
+        Json done = p->rtt->NextMatchEvent("COMPLETE_MATCH");
+        ASSERT_FALSE(done.is_null());
+        EXPECT_EQ(done["data"]["status"]["playerStats"][p->id]["status"], "ranOut");
+    }
+    EXPECT_EQ(RankPoints(mover)[0].dump(), leftOver);
+    EXPECT_EQ(RankPoints(waiter)[0].dump(), "-" + leftOver);
+    EXPECT_EQ(Run(waiter, "read/getPlayerGames2023")["@activeGames"][0]["status"], "ranOut");
 }
 
 TEST_F(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
