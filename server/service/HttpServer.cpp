@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <deque>
@@ -314,7 +315,8 @@ private:
         stream_.expires_after(std::chrono::seconds(30));
         http::async_write(stream_, *res,
                           [self = shared_from_this(), res, close](beast::error_code ec, std::size_t) {
-                              if (ec || close) return self->Shutdown();
+                              if (ec) return self->Shutdown();
+                              if (close) return self->DrainThenClose();
                               self->DoRead();
                           });
     }
@@ -324,12 +326,32 @@ private:
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
+    // After refusing a request whose body is still arriving, read and drop the rest for a
+    // moment: closing with unread data would reset the connection and lose the answer.
+    void DrainThenClose() {
+        Shutdown();
+        drained_ = 0;
+        DrainSome();
+    }
+
+    void DrainSome() {
+        if (drained_ > 16u << 20) return;
+        stream_.expires_after(std::chrono::seconds(2));
+        stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return;
+            self->drained_ += n;
+            self->DrainSome();
+        });
+    }
+
     beast::tcp_stream stream_;
     HttpServer::Impl& server_;
     std::shared_ptr<ConnectionSlot> slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string client_;
+    std::array<char, 16384> scratch_{};
+    std::size_t drained_ = 0;
 };
 
 }  // namespace

@@ -52,7 +52,10 @@ inline Reply Send(std::uint16_t port, http::verb method, const std::string& targ
     for (const auto& [name, value] : headers) req.set(name, value);
     req.body() = body;
     req.prepare_payload();
-    http::write(stream, req);
+    beast::error_code writeError;
+    // The service may answer (413) and stop reading before a large body is sent; its answer
+    // is still there to read.
+    http::write(stream, req, writeError);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(16 << 20);

@@ -1,0 +1,97 @@
+#include "tests/server/service/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+class HttpTest : public ServiceTest {};
+
+TEST_F(HttpTest, HealthAndMetrics) {
+    auto health = Send(port_, http::verb::get, "/healthz", "");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ok\n");
+    NewPlayer();
+    Raw("garbage");
+    auto socket = RealTimeSocket(NewPlayer());
+    auto metrics = Send(port_, http::verb::get, "/metrics", "");
+    EXPECT_EQ(metrics.status, 200);
+    for (const char* line : {"quibbix_http_requests_total{route=\"call\",status=\"200\"} 2",
+                             "quibbix_http_errors_total{route=\"call\"} 1",
+                             "quibbix_http_request_duration_seconds_count",
+                             "quibbix_connected_sockets{kind=\"rtt\"} 1", "quibbix_sign_ins_total 2"}) {
+        EXPECT_NE(metrics.body.find(line), std::string::npos) << line << "\n" << metrics.body;
+    }
+}
+
+TEST_F(HttpTest, UnknownAddressesMethodsAndOversizedBodies) {
+    struct Case {
+        http::verb method;
+        std::string target;
+        std::string body;
+        int status;
+        int reason;
+    } cases[] = {
+        {http::verb::get, "/nowhere", "", 404, 40404},
+        {http::verb::get, "/api/v1/call", "", 405, 40501},
+        {http::verb::delete_, "/downloader/x/userPictures/y", "", 405, 40501},
+        {http::verb::post, "/api/v1/call", std::string((1 << 20) + 1, ' '), 413, 41301},
+        {http::verb::get, "/downloader/nothing", "", 404, 40402},
+    };
+    for (const auto& c : cases) {
+        auto reply = Send(port_, c.method, c.target, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.target;
+        EXPECT_EQ(reply.json()["reason_code"], c.reason) << c.target;
+        EXPECT_EQ(reply.contentType, "application/json") << c.target;
+    }
+}
+
+TEST_F(HttpTest, MalformedHttpIsAnsweredAndTheServiceCarriesOn) {
+    net::io_context ioc;
+    tcp::socket socket(ioc);
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    net::write(socket, net::buffer(std::string("THIS IS NOT HTTP\r\n\r\n")));
+    std::string answer;
+    beast::error_code ec;
+    char buffer[1024];
+    for (;;) {
+        std::size_t n = socket.read_some(net::buffer(buffer), ec);
+        if (ec) break;
+        answer.append(buffer, n);
+    }
+    EXPECT_NE(answer.find("400"), std::string::npos) << answer;
+    EXPECT_EQ(Send(port_, http::verb::get, "/healthz", "").status, 200);
+}
+
+class ConnectionLimitTest : public ServiceTest {
+    void Configure(ServiceConfig& config) override { config.limits.maxConnections = 2; }
+};
+
+TEST_F(ConnectionLimitTest, ConnectionsBeyondTheLimitAreTurnedAway) {
+    auto a = RealTimeSocket(NewPlayer());
+    auto b = RealTimeSocket(NewPlayer());
+    auto refused = Send(port_, http::verb::get, "/healthz", "");
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.json()["reason_code"], 50301);
+}
+
+class SmallFrameTest : public ServiceTest {
+    void Configure(ServiceConfig& config) override { config.limits.maxFrameBytes = 1024; }
+};
+
+TEST_F(SmallFrameTest, AnOversizedFrameFromTheClientClosesItsSocket) {
+    auto player = NewPlayer();
+    net::io_context ioc;
+    websocket::stream<beast::tcp_stream> ws(ioc);
+    beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    ws.set_option(websocket::stream_base::decorator(
+        [&](websocket::request_type& req) { req.set(http::field::authorization, "Bearer " + player.session); }));
+    ws.handshake("127.0.0.1", "/api/v1/rtt");
+    ws.write(net::buffer(std::string(4096, 'x')));
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    for (int i = 0; i < 10 && !ec; ++i) ws.read(buffer, ec);
+    EXPECT_TRUE(ec);
+    EXPECT_EQ(Send(port_, http::verb::get, "/healthz", "").status, 200);
+}
+
+}  // namespace
+}  // namespace server::testing

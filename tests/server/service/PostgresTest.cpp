@@ -1,0 +1,100 @@
+#include "server/service/PushRelay.h"
+#include "server/store/AccountStore.h"
+#include "tests/server/service/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+// Two service processes on one PostgreSQL database, as behind a load balancer: what one of them
+// sends reaches the sockets held by the other.
+class PostgresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* url = std::getenv("QUIBBIX_TEST_PG");
+        if (!url || !*url) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+        schema_ = "svc_" + store::AccountStore::NewId();
+        folder_ = std::filesystem::temp_directory_path() / ("quibbix-pg-service-" + schema_);
+        std::filesystem::create_directories(folder_);
+        for (int i = 0; i < 2; ++i) {
+            ServiceConfig config;
+            config.listen = "127.0.0.1:0";
+            config.databaseUrl = url;
+            config.databaseSchema = schema_;
+            config.dataDir = (folder_ / std::to_string(i)).string();
+            config.threads = 2;
+            config.pushAppId = "test-push-app";
+            config.logLevel = "warn";
+            config.passwordHash.opsLimit = 1;
+            config.passwordHash.memLimitBytes = 8192;
+            services_.push_back(std::make_unique<Service>(config));
+            ports_.push_back(services_.back()->Start());
+        }
+    }
+
+    void TearDown() override {
+        if (services_.empty()) return;
+        services_[0]->Db().Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema_ + "\" CASCADE"); });
+        services_.clear();
+        std::filesystem::remove_all(folder_);
+    }
+
+    Json Call(int on, const std::string& service, const std::string& operation, const Json& data,
+              const std::string& session = "") {
+        Json body = {{"service", service}, {"operation", operation}, {"data", data}};
+        std::map<std::string, std::string> headers;
+        if (!session.empty()) headers["Authorization"] = "Bearer " + session;
+        auto reply = Send(ports_[on], http::verb::post, "/api/v1/call", body.dump(), headers);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return reply.json();
+    }
+
+    std::string schema_;
+    std::filesystem::path folder_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::uint16_t> ports_;
+};
+
+TEST_F(PostgresTest, EventsAndPushesCrossBetweenProcesses) {
+    auto signIn = [&](int on, const std::string& installation) {
+        auto json = Call(on, "authentication", "AUTHENTICATE",
+                         {{"authenticationType", "Anonymous"}, {"externalId", installation}, {"forceCreate", true}});
+        return std::pair<std::string, std::string>(json["data"]["profileId"], json["data"]["sessionId"]);
+    };
+    auto [annId, annSession] = signIn(0, "install-ann-pg-1");
+    auto [bobId, bobSession] = signIn(1, "install-bob-pg-1");
+    // A session made on one process works on the other.
+    Call(1, "identity", "LIST", Json::object(), annSession);
+
+    TestSocket annOnFirst(ports_[0], "/api/v1/rtt", "Bearer " + annSession);
+    TestSocket annOnSecond(ports_[1], "/api/v1/rtt", "Bearer " + annSession);
+    ASSERT_TRUE(annOnFirst.ReadUntil("rtt", "CONNECTED"));
+    ASSERT_TRUE(annOnSecond.ReadUntil("rtt", "CONNECTED"));
+
+    Call(1, "event", "SEND", {{"toProfileId", annId}, {"eventType", "nudge"}, {"eventData", {{"big", std::string(9000, 'b')}}}},
+         bobSession);
+    Call(1, "event", "SEND", {{"toProfileId", annId}, {"eventType", "small"}, {"eventData", Json::object()}}, bobSession);
+    for (auto* socket : {&annOnFirst, &annOnSecond}) {
+        auto big = socket->ReadUntil("event", "NEW_EVENT");
+        ASSERT_TRUE(big);
+        EXPECT_EQ((*big)["data"]["eventData"]["big"].get<std::string>().size(), 9000u);
+        auto small = socket->ReadUntil("event", "NEW_EVENT");
+        ASSERT_TRUE(small);
+        EXPECT_EQ((*small)["data"]["eventType"], "small");
+    }
+
+    std::string key(48, 'd');
+    TestSocket device(ports_[0], "/api/v1/push", "Device " + key);
+    ASSERT_TRUE(device.ReadUntil("push", "CONNECTED"));
+    Json push = {{"app_id", "test-push-app"},
+                 {"contents", {{"en", "your move"}}},
+                 {"include_player_ids", {PushRelay::PushIdOf(key)}}};
+    auto reply = Send(ports_[1], http::verb::post, "/api/v1/notifications", push.dump(),
+                      {{"Authorization", "Bearer " + bobSession}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    auto frame = device.ReadUntil("push", "NOTIFICATION");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ((*frame)["data"]["contents"]["en"], "your move");
+}
+
+}  // namespace
+}  // namespace server::testing
