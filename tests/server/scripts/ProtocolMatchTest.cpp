@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -27,7 +28,8 @@ struct Player {
     std::unique_ptr<RttSocket> rtt;
 };
 
-class ProtocolMatches : public ::testing::Test {
+// On a SQLite file, and on a fresh PostgreSQL schema when QUIBBIX_TEST_PG is set.
+class ProtocolMatches : public ::testing::TestWithParam<store::Engine> {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() / ("quibbix-protocol-" + store::AccountStore::NewId());
@@ -36,6 +38,13 @@ protected:
         config.listen = "127.0.0.1:0";
         config.dataDir = folder_.string();
         config.databaseUrl = "sqlite:" + (folder_ / "game.db").string();
+        if (GetParam() == store::Engine::Postgres) {
+            const char* pg = std::getenv("QUIBBIX_TEST_PG");
+            if (!pg || !*pg) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+            config.databaseUrl = pg;
+            schema_ = "test_" + store::AccountStore::NewId();
+            config.databaseSchema = schema_;
+        }
         config.threads = 4;
         config.passwordHash.memLimitBytes = 8 << 20;
         config.clock = [this] { return nowMs_.load(); };
@@ -47,6 +56,8 @@ protected:
     void TearDown() override {
         ann_.rtt.reset();
         ben_.rtt.reset();
+        if (service_ && service_->Running() && !schema_.empty())
+            service_->Db().Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema_ + "\" CASCADE"); });
         if (service_) service_->Stop();
         service_.reset();
         std::filesystem::remove_all(folder_);
@@ -110,6 +121,7 @@ protected:
     Player& Named(const std::string& id) { return id == ann_.id ? ann_ : ben_; }
 
     std::filesystem::path folder_;
+    std::string schema_;
     std::atomic<std::int64_t> nowMs_{1797933600000};  // 2026-12-22 10:00 UTC
     std::unique_ptr<Service> service_;
     std::uint16_t port_ = 0;
@@ -183,7 +195,7 @@ core::Game Lay(core::Game g, const std::vector<match::MatchTile>& three, int row
     return g;
 }
 
-TEST_F(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
+TEST_P(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
     ann_ = SignUp("Ann", "en");
     ben_ = SignUp("Ben", "da");
 
@@ -266,7 +278,7 @@ TEST_F(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
     EXPECT_EQ(Submit(ann_, Pass(Load(ann_, matchId))).status, 409) << "the match is over";
 }
 
-TEST_F(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
+TEST_P(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
     ann_ = SignUp("Ann", "en");
     ben_ = SignUp("Ben", "da");
     EXPECT_EQ(Run(ann_, "read/getRandomGame", {{"playerId", ann_.id}}), (Json{{"action", "createdGame"}}));
@@ -307,7 +319,7 @@ TEST_F(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
     EXPECT_EQ(Run(waiter, "read/getPlayerGames2023")["@activeGames"][0]["status"], "ranOut");
 }
 
-TEST_F(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
+TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     ann_ = SignUp("Ann", "en");
     ben_ = SignUp("Ben", "da");
     match::Match m;
@@ -354,6 +366,12 @@ TEST_F(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     EXPECT_TRUE(Run(ben_, "read/searchPlayers", {{"q", "an"}})["data"]["matches"].empty());
     EXPECT_EQ(Run(ben_, "read/searchPlayers", {{"q", "ANN"}})["data"]["matches"][0]["profileId"], ann_.id);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProtocolMatches,
+                         ::testing::Values(store::Engine::Sqlite, store::Engine::Postgres),
+                         [](const ::testing::TestParamInfo<store::Engine>& info) {
+                             return info.param == store::Engine::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace
 }  // namespace server::scripts::testing
