@@ -158,12 +158,13 @@ core::Game Exchange(core::Game g) {
     return g;
 }
 
-// Three rack tiles (no jokers) that make a set or a run, in laying order; empty when none.
+// Three rack tiles that make a set or a run, in laying order (a joker only between two tiles
+// it completes); empty when none.
 std::vector<match::MatchTile> FindThree(const std::vector<std::string>& rack) {
-    std::vector<match::MatchTile> tiles;
+    std::vector<match::MatchTile> tiles, jokers;
     for (const auto& t : rack) {
         auto tile = match::ParsePlacedTile(t, match::kRackPlaces);
-        if (tile && !tile->IsJoker()) tiles.push_back(*tile);
+        if (tile) (tile->IsJoker() ? jokers : tiles).push_back(*tile);
     }
     for (size_t a = 0; a < tiles.size(); ++a)
         for (size_t b = 0; b < tiles.size(); ++b)
@@ -174,6 +175,13 @@ std::vector<match::MatchTile> FindThree(const std::vector<std::string>& rack) {
                            z.number == y.number + 1;
                 bool set = x.number == y.number && y.number == z.number && x.colour < y.colour && y.colour < z.colour;
                 if (run || set) return {x, y, z};
+            }
+    for (const auto& joker : jokers)
+        for (const auto& x : tiles)
+            for (const auto& z : tiles) {
+                bool run = x.colour == z.colour && z.number == x.number + 2;
+                bool set = x.number == z.number && x.colour < z.colour;
+                if (run || set) return {x, joker, z};
             }
     return {};
 }
