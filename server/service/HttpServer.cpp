@@ -266,6 +266,19 @@ private:
         }
         parser_->body_limit(limit);
         if (parser_->is_done()) return OnBody({}, 0);
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            // Clients such as curl wait for this before sending a large body.
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            return http::async_write(stream_, *interim,
+                                     [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
+                                         if (ec) return self->Shutdown();
+                                         self->ReadBody();
+                                     });
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&HttpSession::OnBody, shared_from_this()));
     }
