@@ -38,9 +38,10 @@ struct HttpServer::Impl {
     std::atomic<int> connections{0};
     std::atomic<bool> accepting{false};
     std::mutex timersMutex;
+    net::io_context ioc;
+    // After ioc: I/O objects must go before the context they belong to.
     std::vector<std::shared_ptr<net::steady_timer>> timers;
     std::vector<std::shared_ptr<std::function<void()>>> ticks;
-    net::io_context ioc;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptRetry;
@@ -490,6 +491,9 @@ void HttpServer::Shutdown() {
         if (thread.joinable()) thread.join();
     }
     impl_->threads.clear();
+    std::lock_guard lock(impl_->timersMutex);
+    impl_->ticks.clear();
+    impl_->timers.clear();
 }
 
 }  // namespace server
