@@ -16,6 +16,8 @@ struct Profile {
     bool sysAdmin = false;
     std::string pictureUrl{};  // "" when none
     std::string language{};    // "" when unknown
+    std::optional<std::string> email{};        // contact address, nullopt when none
+    std::optional<std::string> countryCode{};  // "DE", nullopt when unknown
 };
 
 // One way to sign in to a profile. (type, externalId) is unique: one e-mail address, user name,

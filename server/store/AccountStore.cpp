@@ -15,7 +15,9 @@ CREATE TABLE profiles (
     last_login_at BIGINT NOT NULL DEFAULT 0,
     sys_admin INTEGER NOT NULL DEFAULT 0,
     picture_url TEXT NOT NULL DEFAULT '',
-    lang TEXT NOT NULL DEFAULT ''
+    lang TEXT NOT NULL DEFAULT '',
+    email TEXT,
+    country_code TEXT
 );
 CREATE INDEX profiles_user_name ON profiles (user_name);
 
@@ -101,7 +103,8 @@ CREATE TABLE password_resets (
 CREATE INDEX password_resets_profile ON password_resets (profile_id);
 )sql";
 
-constexpr const char* kProfileColumns = "id, user_name, created_at, last_login_at, sys_admin, picture_url, lang";
+constexpr const char* kProfileColumns =
+    "id, user_name, created_at, last_login_at, sys_admin, picture_url, lang, email, country_code";
 constexpr const char* kIdentityColumns =
     "profile_id, identity_type, external_id, password_hash, attached_at, attach_order";
 constexpr const char* kEntityColumns =
@@ -119,7 +122,7 @@ std::string Sql(const char* before, const char* columns, const char* after = "")
 Profile ToProfile(const Row& row) {
     return Profile{row["id"].AsText(),          row["user_name"].AsText(),  row["created_at"].AsInt(),
                    row["last_login_at"].AsInt(), row["sys_admin"].AsBool(), row["picture_url"].AsText(),
-                   row["lang"].AsText()};
+                   row["lang"].AsText(),         row["email"].AsOptionalText(), row["country_code"].AsOptionalText()};
 }
 
 Identity ToIdentity(const Row& row) {
@@ -186,10 +189,10 @@ std::string AccountStore::NewId() {
 
 Profile AccountStore::CreateProfileIn(Tx& tx, Profile profile) {
     if (profile.id.empty()) profile.id = NewId();
-    tx.Exec("INSERT INTO profiles (id, user_name, created_at, last_login_at, sys_admin, picture_url, lang)"
-            " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+    tx.Exec("INSERT INTO profiles (id, user_name, created_at, last_login_at, sys_admin, picture_url, lang, email,"
+            " country_code) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
             {profile.id, profile.userName, profile.createdAt, profile.lastLoginAt, profile.sysAdmin,
-             profile.pictureUrl, profile.language});
+             profile.pictureUrl, profile.language, profile.email, profile.countryCode});
     return profile;
 }
 
@@ -231,8 +234,24 @@ bool AccountStore::SetLanguage(const std::string& profileId, const std::string& 
     return db_.Exec("UPDATE profiles SET lang = $1 WHERE id = $2", {language, profileId}).Affected() > 0;
 }
 
+bool AccountStore::SetEmail(const std::string& profileId, const std::optional<std::string>& email) {
+    return db_.Exec("UPDATE profiles SET email = $1 WHERE id = $2", {email, profileId}).Affected() > 0;
+}
+
+bool AccountStore::SetCountryCode(const std::string& profileId, const std::optional<std::string>& countryCode) {
+    return db_.Exec("UPDATE profiles SET country_code = $1 WHERE id = $2", {countryCode, profileId}).Affected() > 0;
+}
+
 bool AccountStore::SetLastLogin(const std::string& profileId, std::int64_t at) {
     return db_.Exec("UPDATE profiles SET last_login_at = $1 WHERE id = $2", {at, profileId}).Affected() > 0;
+}
+
+std::vector<Profile> AccountStore::SearchProfiles(const std::string& nameContains, int limit, int offset) {
+    return Map<Profile>(db_.Exec(Sql("SELECT ", kProfileColumns,
+                                     " FROM profiles WHERE lower(user_name) LIKE lower($1) ESCAPE '\\'"
+                                     " ORDER BY user_name, id LIMIT $2 OFFSET $3"),
+                                 {"%" + Database::EscapeLike(nameContains) + "%", limit, offset}),
+                        ToProfile);
 }
 
 std::optional<std::vector<std::string>> AccountStore::DeleteProfile(const std::string& profileId) {

@@ -40,7 +40,12 @@ public:
     bool SetSysAdmin(const std::string& profileId, bool sysAdmin);
     bool SetPictureUrl(const std::string& profileId, const std::string& url);
     bool SetLanguage(const std::string& profileId, const std::string& language);
+    bool SetEmail(const std::string& profileId, const std::optional<std::string>& email);
+    bool SetCountryCode(const std::string& profileId, const std::optional<std::string>& countryCode);
     bool SetLastLogin(const std::string& profileId, std::int64_t at);
+    // Profiles whose user name contains the text, ignoring ASCII case (wildcards in the text are
+    // plain characters), ordered by name then id.
+    std::vector<Profile> SearchProfiles(const std::string& nameContains, int limit, int offset = 0);
     // Deletes the profile and every row that belongs to it (identities, sessions, entities,
     // files, achievements, devices, events to and from it, reset tokens, and whatever other
     // modules registered with Database::RegisterProfileCleanup) in one transaction. Returns the

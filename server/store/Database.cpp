@@ -149,6 +149,16 @@ void Database::Notify(const std::string& channel, const std::string& payload) {
     Transact([&](Tx& tx) { tx.Notify(channel, payload); });
 }
 
+std::string Database::EscapeLike(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 void Database::CheckChannel(const std::string& channel) {
     bool valid = !channel.empty() && channel.size() <= 63 &&
                  std::all_of(channel.begin(), channel.end(), [](unsigned char c) {

@@ -97,6 +97,10 @@ public:
     // A notification in a transaction of its own (see Tx::Notify).
     void Notify(const std::string& channel, const std::string& payload);
 
+    // Escapes %, _ and \ of outside text for a LIKE pattern written `LIKE $1 ESCAPE '\'`, so
+    // that a search for "50%_off" matches only that text: "%" + EscapeLike(text) + "%".
+    static std::string EscapeLike(std::string_view text);
+
     // Throws StoreError unless the name is a valid channel.
     static void CheckChannel(const std::string& channel);
 

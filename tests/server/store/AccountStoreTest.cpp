@@ -33,6 +33,8 @@ TEST_P(AccountStoreTest, ProfileRoundTripsAndUpdates) {
     EXPECT_TRUE(accounts().SetPictureUrl(made.id, "http://127.0.0.1/p.png"));
     EXPECT_TRUE(accounts().SetLanguage(made.id, "de"));
     EXPECT_TRUE(accounts().SetLastLogin(made.id, 77));
+    EXPECT_TRUE(accounts().SetEmail(made.id, "ann@example.org"));
+    EXPECT_TRUE(accounts().SetCountryCode(made.id, ""));
     EXPECT_FALSE(accounts().SetUserName("nobody", "x"));
 
     auto found = accounts().FindProfile(made.id);
@@ -43,7 +45,28 @@ TEST_P(AccountStoreTest, ProfileRoundTripsAndUpdates) {
     EXPECT_EQ(found->language, "de");
     EXPECT_EQ(found->createdAt, 5);
     EXPECT_EQ(found->lastLoginAt, 77);
+    EXPECT_EQ(found->email, "ann@example.org");
+    EXPECT_EQ(found->countryCode, "");  // empty, not NULL
+    EXPECT_FALSE(made.email.has_value());
+    EXPECT_TRUE(accounts().SetEmail(made.id, std::nullopt));
+    EXPECT_FALSE(accounts().FindProfile(made.id)->email.has_value());
     EXPECT_FALSE(accounts().FindProfile("nobody"));
+}
+
+TEST_P(AccountStoreTest, SearchTreatsWildcardsAsText) {
+    for (const char* name : {"Anna", "hANNah", "50%_off", "500 off", "back\\slash", "Bob"}) NewProfile(name);
+    auto names = [&](const std::string& text, int limit = 10, int offset = 0) {
+        std::vector<std::string> out;
+        for (const auto& p : accounts().SearchProfiles(text, limit, offset)) out.push_back(p.userName);
+        return out;
+    };
+    EXPECT_EQ(names("ann"), (std::vector<std::string>{"Anna", "hANNah"}));
+    EXPECT_EQ(names("ann", 1, 1), std::vector<std::string>{"hANNah"});
+    EXPECT_EQ(names("0%_"), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(names("_"), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(names("k\\s"), std::vector<std::string>{"back\\slash"});
+    EXPECT_TRUE(names("'; DROP TABLE profiles; --").empty());
+    EXPECT_EQ(names("").size(), 6u);
 }
 
 TEST_P(AccountStoreTest, TakenIdentityIsRefusedAndChangesNothing) {
