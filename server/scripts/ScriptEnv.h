@@ -127,8 +127,6 @@ void RegisterGameSchema(store::Database& db);
 
 // Argument readers: each throws ScriptFailure(400, BadArgument) naming the member.
 std::string TextArg(const Json& args, const char* key, size_t maxLength = 256);
-std::string OptionalTextArg(const Json& args, const char* key, size_t maxLength = 256);
-int IntArg(const Json& args, const char* key);
 // A member whose value is a JSON text (the turn's members): parsed; a plain string that is not
 // JSON is taken as that string.
 Json JsonTextArg(const Json& args, const char* key);
