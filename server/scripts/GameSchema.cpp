@@ -1,9 +1,24 @@
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
+#include "server/store/Tx.h"
 
 namespace server::scripts {
+namespace {
+
+// A deleted player takes their matches, queue places, rows, friends and chat along.
+void CleanUpPlayer(store::Tx& tx, const std::string& id) {
+    tx.Exec("DELETE FROM qb_players WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
+    tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
+    tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
+    tx.Exec("DELETE FROM qb_matches WHERE player_a = $1 OR player_b = $1", {id});
+}
+
+}  // namespace
 
 void RegisterGameSchema(store::Database& db) {
+    db.RegisterProfileCleanup("game", CleanUpPlayer);
     db.RegisterMigrations(
         "game", {R"SQL(
 CREATE TABLE qb_matches (

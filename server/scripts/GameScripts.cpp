@@ -12,22 +12,12 @@
 #include "server/service/ScriptError.h"
 #include "server/service/ScriptRegistry.h"
 #include "server/store/StoreError.h"
-#include "server/store/Tx.h"
 
 namespace server {
 namespace {
 
 using scripts::GameRuntime;
 using scripts::Json;
-
-void CleanUpPlayer(store::Tx& tx, const std::string& id) {
-    tx.Exec("DELETE FROM qb_players WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
-    tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
-    tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_matches WHERE player_a = $1 OR player_b = $1", {id});
-}
 
 scripts::EventSink SinkOf(ScriptContext& ctx) {
     return [&ctx](const std::string& to, const std::string& operation, const std::string& matchId, const Json& status,
@@ -61,7 +51,6 @@ void RegisterGameScripts(ScriptRegistry& registry) {
     auto runtime = std::make_shared<GameRuntime>(scripts::ScriptSettings::FromEnvironment(), seed);
     registry.RegisterDatabaseSetup([](store::Database& db) {
         scripts::RegisterGameSchema(db);
-        db.RegisterProfileCleanup("game", CleanUpPlayer);
     });
     for (auto& [name, fn] : scripts::AllGameScripts())
         registry.Register(name, [runtime, fn](ScriptContext& ctx, const Json& args) {

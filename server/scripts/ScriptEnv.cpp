@@ -47,24 +47,6 @@ std::string TextArg(const Json& args, const char* key, size_t maxLength) {
     return text;
 }
 
-std::string OptionalTextArg(const Json& args, const char* key, size_t maxLength) {
-    auto it = args.find(key);
-    if (it == args.end() || it->is_null()) return "";
-    return TextArg(args, key, maxLength);
-}
-
-int IntArg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    if (it != args.end() && it->is_number_integer()) return it->get<int>();
-    if (it != args.end() && it->is_string()) {
-        const std::string& text = it->get_ref<const std::string&>();
-        char* end = nullptr;
-        long value = std::strtol(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0' && text.size() < 10) return static_cast<int>(value);
-    }
-    BadArgument(std::string("\"") + key + "\" must be a whole number");
-}
-
 Json JsonTextArg(const Json& args, const char* key) {
     const std::string text = TextArg(args, key, 256 * 1024);
     Json parsed = Json::parse(text, nullptr, false);

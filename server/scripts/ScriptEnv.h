@@ -121,13 +121,12 @@ void AddMessagesScripts(ScriptTable& table);
 void AddAdminScripts(ScriptTable& table);
 ScriptTable AllGameScripts();
 
-// Registers every migration of the game tables; call before Database::Migrate().
+// Registers the migrations of the game tables and their part of deleting a profile; call
+// before Database::Migrate().
 void RegisterGameSchema(store::Database& db);
 
 // Argument readers: each throws ScriptFailure(400, BadArgument) naming the member.
 std::string TextArg(const Json& args, const char* key, size_t maxLength = 256);
-std::string OptionalTextArg(const Json& args, const char* key, size_t maxLength = 256);
-int IntArg(const Json& args, const char* key);
 // A member whose value is a JSON text (the turn's members): parsed; a plain string that is not
 // JSON is taken as that string.
 Json JsonTextArg(const Json& args, const char* key);

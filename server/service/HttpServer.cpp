@@ -38,9 +38,10 @@ struct HttpServer::Impl {
     std::atomic<int> connections{0};
     std::atomic<bool> accepting{false};
     std::mutex timersMutex;
+    net::io_context ioc;
+    // After ioc: I/O objects must go before the context they belong to.
     std::vector<std::shared_ptr<net::steady_timer>> timers;
     std::vector<std::shared_ptr<std::function<void()>>> ticks;
-    net::io_context ioc;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptRetry;
@@ -266,6 +267,19 @@ private:
         }
         parser_->body_limit(limit);
         if (parser_->is_done()) return OnBody({}, 0);
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            // Clients such as curl wait for this before sending a large body.
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            return http::async_write(stream_, *interim,
+                                     [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
+                                         if (ec) return self->Shutdown();
+                                         self->ReadBody();
+                                     });
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&HttpSession::OnBody, shared_from_this()));
     }
@@ -477,6 +491,9 @@ void HttpServer::Shutdown() {
         if (thread.joinable()) thread.join();
     }
     impl_->threads.clear();
+    std::lock_guard lock(impl_->timersMutex);
+    impl_->ticks.clear();
+    impl_->timers.clear();
 }
 
 }  // namespace server

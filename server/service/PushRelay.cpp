@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/service/Crypto.h"
+#include "server/service/JsonBody.h"
 #include "server/service/Params.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/ScriptError.h"
@@ -61,7 +62,7 @@ std::int64_t PushRelay::ExpiryCutoff(std::int64_t now) const {
 }
 
 HttpResponse PushRelay::HandlePost(const HttpRequest& request) {
-    auto body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+    auto body = JsonBody::Parse(request.body);
     if (body.is_discarded() || !body.is_object()) {
         throw ScriptError(400, reason::kMalformed, "the body must be a JSON object");
     }

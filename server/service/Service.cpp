@@ -16,6 +16,7 @@
 #include "server/service/Crypto.h"
 #include "server/service/Files.h"
 #include "server/service/HttpServer.h"
+#include "server/service/JsonBody.h"
 #include "server/service/Mailer.h"
 #include "server/service/Metrics.h"
 #include "server/service/Params.h"
@@ -279,7 +280,7 @@ HttpResponse Service::Impl::Route(HttpRequest& request, std::string& route) {
 
 HttpResponse Service::Impl::HandleCall(const HttpRequest& request) {
     auto started = std::chrono::steady_clock::now();
-    auto body = Json::parse(request.body, nullptr, false);
+    auto body = JsonBody::Parse(request.body);
     if (body.is_discarded() || !body.is_object()) {
         throw ScriptError(400, reason::kMalformed, "the body must be a JSON object");
     }
@@ -333,7 +334,7 @@ Json Service::Impl::RunScript(const Call& call) {
         if (given.is_object()) {
             scriptData = given;
         } else if (given.is_string()) {
-            scriptData = Json::parse(given.get<std::string>(), nullptr, false);
+            scriptData = JsonBody::Parse(given.get<std::string>());
             if (scriptData.is_discarded() || !scriptData.is_object()) {
                 throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
             }

@@ -49,7 +49,9 @@ struct ServiceConfig {
     std::string dataDir = "quibbix-data";   // files/, outbox/ and the default database
     int threads = 0;                        // 0 -> one per core (at least 2)
     std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>
-    std::string pushAppId;                  // the app id that push posts must carry; a setting
+    // The app id that push posts must carry. The default is the one the client's settings ship
+    // with for the local service; deployments set their own.
+    std::string pushAppId = "9f1c2a4e-7b3d-4c59-a8e2-5d6f0b1c3e47";
     std::string logLevel = "info";
     SmtpConfig smtp;
     LimitsConfig limits;

@@ -78,6 +78,21 @@ TEST_P(Social, ChatIsStoredWithAuthorAndTimeAndOnlyTheRecipientMarksRead) {
               Reason::BadArgument);
 }
 
+TEST_P(Social, DeletingAPlayerTakesTheirGameRowsAlong) {
+    Call(alice, "create/addFriend", {{"friendId", bob}});
+    Call(bob, "create/addFriend", {{"friendId", alice}});
+    Call(alice, "messages/createMessage", {{"friendId", bob}, {"message", "hej"}});
+    Call(alice, "read/getRandomGame");
+    Call(bob, "read/getRandomGame");
+    Call(alice, "read/getRandomGame");
+    ASSERT_TRUE(accounts_->DeleteProfile(alice));
+    EXPECT_TRUE(Call(bob, "read/getPlayerGames2023")["@activeGames"].empty());
+    EXPECT_TRUE(Call(bob, "read/getFriendsList")["data"]["friends"].empty());
+    EXPECT_TRUE(Call(bob, "messages/getAllMessages", {{"friendId", alice}})["allMessages"].empty());
+    EXPECT_TRUE(Call(bob, "read/searchPlayers", {{"q", "alice"}})["data"]["matches"].empty());
+    EXPECT_EQ(Call(bob, "read/getRandomGame"), (Json{{"action", "createdGame"}})) << "alice no longer waits";
+}
+
 QUIBBIX_SCRIPT_ENGINES(Social);
 
 }  // namespace

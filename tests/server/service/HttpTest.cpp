@@ -66,8 +66,22 @@ class ConnectionLimitTest : public ServiceTest {
 };
 
 TEST_F(ConnectionLimitTest, ConnectionsBeyondTheLimitAreTurnedAway) {
-    auto a = RealTimeSocket(NewPlayer());
-    auto b = RealTimeSocket(NewPlayer());
+    auto ann = NewPlayer();
+    auto bob = NewPlayer();
+    // The sign-in connections close a moment after their answers; retry until they have.
+    auto open = [&](const SignIn& who) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            try {
+                return Socket("/api/v1/rtt", "Bearer " + who.session);
+            } catch (const std::runtime_error&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return std::unique_ptr<TestSocket>();
+    };
+    auto a = open(ann);
+    auto b = open(bob);
+    ASSERT_TRUE(a && b);
     auto refused = Send(port_, http::verb::get, "/healthz", "");
     EXPECT_EQ(refused.status, 503);
     EXPECT_EQ(refused.json()["reason_code"], 50301);

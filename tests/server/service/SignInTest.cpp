@@ -95,6 +95,9 @@ TEST_F(SignInTest, MalformedRequestsAreRefusedAndCreateNothing) {
         int reason;
     } cases[] = {
         {"not json", 400, 40001},
+        {R"({"service":"event","operation":"SEND","data":{"eventData":)" + std::string(100000, '[') +
+             std::string(100000, ']') + "}}",
+         400, 40001},  // nesting this deep is refused before anything reads it
         {"[1,2]", 400, 40001},
         {R"({"operation":"AUTHENTICATE","data":{}})", 400, 40001},
         {R"({"service":"authentication","operation":"AUTHENTICATE","data":"x"})", 400, 40001},

@@ -1,0 +1,190 @@
+// The quibbix-server program itself: start, serve, stop on SIGTERM, migrate, grant sysAdmin,
+// and logs that keep secrets out.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "server/store/Store.h"
+#include "tests/server/service/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+std::filesystem::path ProgramPath() {
+    // build/tests/server/service/service_tests -> build/server/app/quibbix-server
+    auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return self.parent_path().parent_path().parent_path().parent_path() / "server" / "app" / "quibbix-server";
+}
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        logPath_ = std::filesystem::temp_directory_path() /
+                   ("quibbix-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".log");
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> argv;
+            std::string program = ProgramPath().string();
+            argv.push_back(program.data());
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        std::filesystem::remove(logPath_);
+    }
+
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Terminate() { kill(pid_, SIGTERM); }
+
+    std::string Log() const {
+        std::ifstream in(logPath_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits for the "listening on" line and returns the port.
+    std::uint16_t Port() {
+        std::regex line("listening on http://127\\.0\\.0\\.1:([0-9]+)");
+        for (int i = 0; i < 500; ++i) {
+            std::smatch match;
+            std::string log = Log();
+            if (std::regex_search(log, match, line)) return static_cast<std::uint16_t>(std::stoi(match[1]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+private:
+    static inline int counter_ = 0;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::filesystem::path logPath_;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(ProgramPath())) GTEST_SKIP() << "quibbix-server is not built";
+        folder_ = std::filesystem::temp_directory_path() / ("quibbix-app-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ / "quibbix.toml") << "[password_hash]\nops_limit = 1\nmem_limit_bytes = 8192\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::vector<std::string> Common(std::vector<std::string> args) {
+        args.insert(args.end(), {"--data", folder_.string(), "--config", (folder_ / "quibbix.toml").string()});
+        return args;
+    }
+
+    Reply Call(std::uint16_t port, const std::string& service, const std::string& operation, const Json& data,
+               const std::string& session = "") {
+        Json body = {{"service", service}, {"operation", operation}, {"data", data}};
+        std::map<std::string, std::string> headers;
+        if (!session.empty()) headers["Authorization"] = "Bearer " + session;
+        return Send(port, http::verb::post, "/api/v1/call", body.dump(), headers);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(AppTest, ServesStopsOnSigtermAndKeepsSecretsOutOfTheLog) {
+    std::string password = "Very-Secret-Password-42";
+    std::string session;
+    std::string token;
+    {
+        Program program(Common({"serve", "--listen", "127.0.0.1:0", "--threads", "2", "--log-level", "debug"}));
+        std::uint16_t port = program.Port();
+        ASSERT_NE(port, 0) << program.Log();
+        EXPECT_EQ(Send(port, http::verb::get, "/healthz", "").status, 200);
+        auto signIn = Call(port, "authentication", "AUTHENTICATE",
+                           {{"authenticationType", "Anonymous"}, {"externalId", "install-app-0001"}, {"forceCreate", true}});
+        ASSERT_EQ(signIn.status, 200);
+        session = signIn.json()["data"]["sessionId"];
+        ASSERT_EQ(Call(port, "identity", "ATTACH",
+                       {{"authenticationType", "Email"}, {"externalId", "boss@example.org"}, {"authenticationToken", password}},
+                       session).status, 200);
+        ASSERT_EQ(Call(port, "identity", "ATTACH",
+                       {{"authenticationType", "Universal"}, {"externalId", "Boss"}, {"authenticationToken", password}},
+                       session).status, 200);
+        EXPECT_EQ(Call(port, "authentication", "AUTHENTICATE",
+                       {{"authenticationType", "Universal"}, {"externalId", "Boss"}, {"authenticationToken", password + "x"}})
+                      .status, 403);
+        ASSERT_EQ(Call(port, "authentication", "RESET_EMAIL_PASSWORD", {{"externalId", "boss@example.org"}}).status, 200);
+
+        program.Terminate();
+        EXPECT_EQ(program.Wait(), 0);
+        std::string log = program.Log();
+        EXPECT_NE(log.find("event=service_stopped"), std::string::npos) << log;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "outbox")) {
+            std::ifstream in(entry.path());
+            std::stringstream mail;
+            mail << in.rdbuf();
+            std::smatch match;
+            std::string text = mail.str();
+            if (std::regex_search(text, match, std::regex("token=([0-9a-f]{64})"))) token = match[1];
+        }
+        ASSERT_FALSE(token.empty()) << "the queued reset mail was written before the exit";
+        for (const std::string& secret : {password, session, token, std::string("Reset your Quibbix password")}) {
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        }
+    }
+}
+
+TEST_F(AppTest, MigrateAndGrantSysAdmin) {
+    Program migrate(Common({"migrate"}));
+    ASSERT_EQ(migrate.Wait(), 0) << migrate.Log();
+    Program unknown(Common({"admin", "grant-sysadmin", "Nobody"}));
+    EXPECT_EQ(unknown.Wait(), 1);
+
+    std::string profileId;
+    {
+        Program serve(Common({"serve", "--listen", "127.0.0.1:0"}));
+        std::uint16_t port = serve.Port();
+        ASSERT_NE(port, 0) << serve.Log();
+        auto signIn = Call(port, "authentication", "AUTHENTICATE",
+                           {{"authenticationType", "Anonymous"}, {"externalId", "install-app-0002"}, {"forceCreate", true}});
+        profileId = signIn.json()["data"]["profileId"];
+        ASSERT_EQ(Call(port, "identity", "ATTACH",
+                       {{"authenticationType", "Universal"}, {"externalId", "Chief"}, {"authenticationToken", "secret-1"}},
+                       signIn.json()["data"]["sessionId"]).status, 200);
+        serve.Terminate();
+        ASSERT_EQ(serve.Wait(), 0);
+    }
+    Program grant(Common({"admin", "grant-sysadmin", "Chief"}));
+    ASSERT_EQ(grant.Wait(), 0) << grant.Log();
+
+    auto db = store::Database::Open("sqlite:" + (folder_ / "quibbix.db").string());
+    store::AccountStore accounts(*db);
+    db->Migrate();
+    EXPECT_TRUE(accounts.FindProfile(profileId)->sysAdmin);
+}
+
+TEST_F(AppTest, BadSettingsStopTheProgramWithAMessage) {
+    std::ofstream(folder_ / "quibbix.toml") << "listne = \"127.0.0.1:0\"\n";
+    Program program(Common({"serve"}));
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_NE(program.Log().find("listne"), std::string::npos) << program.Log();
+}
+
+}  // namespace
+}  // namespace server::testing
