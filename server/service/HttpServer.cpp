@@ -169,6 +169,8 @@ private:
             // A reader this far behind is gone or hostile; dropping it keeps memory bounded.
             spdlog::warn("event=socket_dropped kind={} reason=slow_reader", up_.kind);
             closing_ = true;
+            beast::error_code ec;
+            beast::get_lowest_layer(ws_).socket().close(ec);  // ends the pending read and write
             return;
         }
         queue_.push_back(message);

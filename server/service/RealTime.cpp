@@ -10,11 +10,9 @@ constexpr const char* kChannel = "quibbix_rtt";
 constexpr std::size_t kInlinePayload = 7000;
 }  // namespace
 
-RealTime::RealTime(store::Database& database, store::AccountStore& accounts, Metrics& metrics,
-                   const ServiceConfig& config)
+RealTime::RealTime(store::Database& database, store::AccountStore& accounts, const ServiceConfig& config)
     : database_(database),
       accounts_(accounts),
-      metrics_(metrics),
       config_(config),
       distributed_(database.GetEngine() == store::Engine::Postgres) {}
 

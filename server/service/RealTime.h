@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "server/service/HttpServer.h"
-#include "server/service/Metrics.h"
 #include "server/service/ServiceConfig.h"
 #include "server/service/SocketHub.h"
 #include "server/store/AccountStore.h"
@@ -21,8 +20,7 @@ namespace server {
 // the sockets.
 class RealTime {
 public:
-    RealTime(store::Database& database, store::AccountStore& accounts, Metrics& metrics,
-             const ServiceConfig& config);
+    RealTime(store::Database& database, store::AccountStore& accounts, const ServiceConfig& config);
     ~RealTime();
 
     void StartListening();
@@ -54,7 +52,6 @@ private:
 
     store::Database& database_;
     store::AccountStore& accounts_;
-    Metrics& metrics_;
     const ServiceConfig& config_;
     SocketHub hub_;
     bool distributed_;

@@ -141,7 +141,7 @@ void Service::Impl::OpenStorage() {
 void Service::Impl::BuildParts() {
     sessions = std::make_unique<Sessions>(*accounts, config);
     mailer = std::make_unique<Mailer>(config);
-    realTime = std::make_unique<RealTime>(*db, *accounts, metrics, config);
+    realTime = std::make_unique<RealTime>(*db, *accounts, config);
     push = std::make_unique<PushRelay>(*db, config);
     files = std::make_unique<Files>(*db, *accounts, config);
     resets = std::make_unique<PasswordResets>(*accounts, *mailer, limiter, config,

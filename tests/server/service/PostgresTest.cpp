@@ -96,5 +96,24 @@ TEST_F(PostgresTest, EventsAndPushesCrossBetweenProcesses) {
     EXPECT_EQ((*frame)["data"]["contents"]["en"], "your move");
 }
 
+TEST_F(PostgresTest, FilesAndAccountDeletionOnPostgres) {
+    auto json = Call(0, "authentication", "AUTHENTICATE",
+                     {{"authenticationType", "Anonymous"}, {"externalId", "install-pg-files"}, {"forceCreate", true}});
+    std::string session = json["data"]["sessionId"];
+    std::string png("\x89PNG\r\n\x1a\nbytes", 13);
+    for (const char* query : {"?shareable=false", "?shareable=true"}) {  // the second replaces the first
+        auto upload = Send(ports_[0], http::verb::put, std::string("/api/v1/files/userPictures/..%2Fme") + query, png,
+                           {{"Authorization", "Bearer " + session}});
+        ASSERT_EQ(upload.status, 200) << upload.body;
+    }
+    std::string location = json["data"]["profileId"].get<std::string>() + "/userPictures/%2E%2E%2Fme";
+    // Shareable now, so anyone downloads it (from the process that holds the file).
+    EXPECT_EQ(Send(ports_[0], http::verb::get, "/downloader/" + location, "").body, png);
+    Call(1, "account", "DELETE", Json::object(), session);
+    EXPECT_EQ(Send(ports_[0], http::verb::get, "/downloader/" + location, "").status, 404);
+    auto rows = services_[0]->Db().Exec("SELECT count(*) AS n FROM service_file_access");
+    EXPECT_EQ(rows.front()["n"].AsInt(), 0);
+}
+
 }  // namespace
 }  // namespace server::testing
