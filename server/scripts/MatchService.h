@@ -55,6 +55,8 @@ private:
     void Flush(const Pending& pending);
 
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
+    // The players' names, pictures, languages and push ids as their records hold them now.
+    static void RefreshSeats(store::Tx& tx, match::Match& match);
     void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome, Pending& pending);
     bool SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending);
     static void Notify(Pending& pending, const match::Match& match, const std::string& recipient,

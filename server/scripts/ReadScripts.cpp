@@ -27,7 +27,8 @@ Json InitialData(ScriptCall& call) {
     const auto now = env.clock.UtcNow();
     Json response = env.db.Transact([&](store::Tx& tx) {
         Json entities = Json::array();
-        if (auto record = PlayerDirectory::Find(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
+        // The client cannot start without element 0 here, so a lost creation call is made good.
+        if (auto record = PlayerDirectory::FindOrCreate(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
         Json rankPoints = Json::array(), lastRankPoints = Json::array();
         for (const auto& board : Leaderboards::Boards()) {
             auto row = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
