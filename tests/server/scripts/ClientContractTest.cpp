@@ -177,6 +177,31 @@ TEST_P(ClientContract, InitialDataHasEveryMemberTheStartReads) {
     for (const auto& e : r["@lastRankPoints"]) EXPECT_TRUE(Is(e, Kind::NullOrObject)) << e.dump();
 }
 
+TEST_P(ClientContract, IdentityTypesPairIndexForIndexWithTheIdentityIds) {
+    // Attached as e-mail first, then Apple: a reader that sorts the object's members and one that
+    // keeps their order must both pair each type with its own id.
+    for (const auto& [type, external] :
+         {std::pair{"Email", "alice@example.org"}, std::pair{"Apple", "apple-7"}, std::pair{"Universal", "alice"}}) {
+        store::Identity identity;
+        identity.profileId = alice;
+        identity.type = type;
+        identity.externalId = external;
+        accounts_->AddIdentity(identity);
+    }
+    Json r = Call(alice, "read/getInitialDataNew", {{"playerId", alice}});
+    Json types = r["@identitys2"];
+    Json ids = r["@identitys"]["data"]["identities"];
+    ASSERT_EQ(types, Json::parse(R"(["Apple","Email","Universal"])"));
+    ASSERT_EQ(ids.size(), types.size());
+    size_t i = 0;
+    for (const auto& [type, id] : ids.items()) {
+        EXPECT_EQ(type, types[i]) << "member " << i;
+        EXPECT_EQ(id, ids[types[i].get<std::string>()]);
+        ++i;
+    }
+    EXPECT_EQ(ids["Apple"], "apple-7");
+}
+
 TEST_P(ClientContract, AnAccountWhoseProfileRecordWasNeverStoredStillStarts) {
     // The creation call after sign-up was lost: the start reads element 0 of the entities and
     // would stay on the splash screen for good without it.
