@@ -121,9 +121,11 @@ match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playe
     return seat;
 }
 
-void MatchService::RefreshSeats(store::Tx& tx, Match& m) {
+void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
     for (auto& seat : m.players) {
-        auto record = PlayerDirectory::Find(tx, seat.id);
+        auto it = seen.find(seat.id);
+        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::Find(tx, seat.id)).first;
+        const auto& record = it->second;
         if (!record) continue;
         seat.name = record->Name();
         seat.country = record->Country();
@@ -310,10 +312,11 @@ Json MatchService::GamesOf(const std::string& caller) {
     });
     return env_.db.Transact([&](store::Tx& tx) {
         Json active = Json::array(), invited = Json::array();
+        SeenRecords seen;
         for (auto m : MatchStore::OfPlayer(tx, caller)) {
             // The seats were copied when the match was made; a push id registered since then
             // must still reach the opponent.
-            RefreshSeats(tx, m);
+            RefreshSeats(tx, m, seen);
             if (m.gameState == "invite") {
                 if (m.owner != caller) invited.push_back(match::InviteFor(m));
             } else if (!m.Player(caller)->hidden) {
@@ -329,7 +332,8 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
-        RefreshSeats(tx, stored.match);
+        SeenRecords seen;
+        RefreshSeats(tx, stored.match, seen);
         return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
     });
 }
