@@ -104,8 +104,8 @@ std::optional<PlayerRecord> PlayerDirectory::FindOrCreate(store::Tx& tx, const s
     if (auto record = Find(tx, playerId)) return record;
     auto profile = store::AccountStore::FindProfileIn(tx, playerId);
     if (!profile) return std::nullopt;
-    OJson data =
-        NormalisedPlayerData({{"userId", profile->id}, {"userName", profile->userName}, {"language", profile->language}});
+    OJson data = NormalisedPlayerData(
+        {{"userId", profile->id}, {"userName", profile->userName}, {"language", profile->language}});
     return Put(tx, playerId, data, store::AccountStore::NewId());
 }
 

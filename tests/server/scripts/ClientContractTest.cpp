@@ -271,7 +271,8 @@ TEST_P(ClientContract, GameRecordsAndTurnFramesHaveEveryFieldWithItsType) {
     // A pass by whoever moves first, then the frame the other one gets.
     const std::string mover = Stored(id).nextPlayer;
     const std::string other = mover == alice ? bob : alice;
-    Json game = Call(mover, "read/getGameData", {{"playerId", mover}, {"ownerId", alice}, {"matchId", id}})["@thisMatch"];
+    Json game =
+        Call(mover, "read/getGameData", {{"playerId", mover}, {"ownerId", alice}, {"matchId", id}})["@thisMatch"];
     Json bag = game["bagTiles"];
     int freePlace = static_cast<int>(game["playerTiles"].size());
     game["playerTiles"].push_back(std::to_string(freePlace) + "," + bag[0].get<std::string>());
@@ -354,7 +355,8 @@ TEST_P(ClientContract, APushIdRegisteredAfterTheMatchWasMadeReachesTheOpponent) 
     mine["userName"] = "Bobby";
     Call(bob, "update/updateUserData", {{"json", mine.dump()}});
 
-    Json game = Call(alice, "read/getGameData", {{"playerId", alice}, {"ownerId", alice}, {"matchId", id}})["@thisMatch"];
+    Json game =
+        Call(alice, "read/getGameData", {{"playerId", alice}, {"ownerId", alice}, {"matchId", id}})["@thisMatch"];
     EXPECT_EQ(game["oppToken"], Json::array({"push-Bob", "bob-new-phone"}));
     EXPECT_EQ(game["oppName"], "Bobby");
     Json small = Call(alice, "read/getPlayerGames2023")["@activeGames"][0];
