@@ -44,7 +44,9 @@ Json GetUserData(ScriptCall& call) {
     RequireAdmin(call);
     const std::string profileId = TextArg(call.args, "profileId");
     auto profile = call.env.accounts.FindProfile(profileId);
-    auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::Find(tx, profileId); });
+    // A player without a stored record gets one, so that its entity id can be sent back with
+    // "admin/updateUserData".
+    auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::FindOrCreate(tx, profileId); });
     if (!profile && !record) throw ScriptFailure(404, Reason::NotFound, "no such player");
     std::string email;
     for (const auto& identity : call.env.accounts.IdentitiesOf(profileId))

@@ -109,14 +109,8 @@ void MatchService::Deal(Match& m) {
 }
 
 match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playerId) {
-    auto record = PlayerDirectory::Find(tx, playerId);
-    if (!record) {
-        auto profile = store::AccountStore::FindProfileIn(tx, playerId);
-        if (!profile) Refuse(404, Reason::NotFound, "no such player");
-        Json data = PlayerDirectory::NormalisedPlayerData(
-            {{"userId", profile->id}, {"userName", profile->userName}, {"language", profile->language}});
-        record = PlayerDirectory::Put(tx, playerId, data, store::AccountStore::NewId());
-    }
+    auto record = PlayerDirectory::FindOrCreate(tx, playerId);
+    if (!record) Refuse(404, Reason::NotFound, "no such player");
     match::MatchPlayer seat;
     seat.id = playerId;
     seat.name = record->Name();
@@ -125,6 +119,20 @@ match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playe
     seat.picture = record->Picture();
     seat.pushIds = record->PushTokens();
     return seat;
+}
+
+void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
+    for (auto& seat : m.players) {
+        auto it = seen.find(seat.id);
+        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::Find(tx, seat.id)).first;
+        const auto& record = it->second;
+        if (!record) continue;
+        seat.name = record->Name();
+        seat.country = record->Country();
+        seat.language = record->Language();
+        seat.picture = record->Picture();
+        seat.pushIds = record->PushTokens();
+    }
 }
 
 Json MatchService::Invite(const std::string& caller, const std::string& oppId) {
@@ -304,7 +312,11 @@ Json MatchService::GamesOf(const std::string& caller) {
     });
     return env_.db.Transact([&](store::Tx& tx) {
         Json active = Json::array(), invited = Json::array();
-        for (const auto& m : MatchStore::OfPlayer(tx, caller)) {
+        SeenRecords seen;
+        for (auto m : MatchStore::OfPlayer(tx, caller)) {
+            // The seats were copied when the match was made; a push id registered since then
+            // must still reach the opponent.
+            RefreshSeats(tx, m, seen);
             if (m.gameState == "invite") {
                 if (m.owner != caller) invited.push_back(match::InviteFor(m));
             } else if (!m.Player(caller)->hidden) {
@@ -320,6 +332,8 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
+        SeenRecords seen;
+        RefreshSeats(tx, stored.match, seen);
         return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
     });
 }

@@ -3,6 +3,8 @@
 // deletion and the settling of overdue matches. Each operation is one transaction; the
 // real-time frames and achievement awards it causes go out only after the commit.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "server/match/Match.h"
 #include "server/match/MatchEnding.h"
 #include "server/match/TurnVerifier.h"
+#include "server/scripts/PlayerDirectory.h"
 #include "server/scripts/ScriptEnv.h"
 
 namespace server::store {
@@ -55,6 +58,10 @@ private:
     void Flush(const Pending& pending);
 
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
+    // The players' names, pictures, languages and push ids as their records hold them now;
+    // `seen` keeps the records read so far, so a list of matches reads each player once.
+    using SeenRecords = std::map<std::string, std::optional<PlayerRecord>>;
+    static void RefreshSeats(store::Tx& tx, match::Match& match, SeenRecords& seen);
     void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome, Pending& pending);
     bool SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending);
     static void Notify(Pending& pending, const match::Match& match, const std::string& recipient,

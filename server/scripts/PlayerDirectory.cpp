@@ -3,6 +3,7 @@
 #include <unicode/unistr.h>
 
 #include "server/scripts/ScriptEnv.h"
+#include "server/store/AccountStore.h"
 #include "server/store/Tx.h"
 
 namespace server::scripts {
@@ -97,6 +98,15 @@ std::optional<PlayerRecord> PlayerDirectory::FindByEntity(store::Tx& tx, const s
     auto rows = tx.Exec(std::string("SELECT ") + kColumns + " FROM qb_players WHERE entity_id = $1", {entityId});
     if (rows.empty()) return std::nullopt;
     return FromRow(rows.front());
+}
+
+std::optional<PlayerRecord> PlayerDirectory::FindOrCreate(store::Tx& tx, const std::string& playerId) {
+    if (auto record = Find(tx, playerId)) return record;
+    auto profile = store::AccountStore::FindProfileIn(tx, playerId);
+    if (!profile) return std::nullopt;
+    OJson data = NormalisedPlayerData(
+        {{"userId", profile->id}, {"userName", profile->userName}, {"language", profile->language}});
+    return Put(tx, playerId, data, store::AccountStore::NewId());
 }
 
 PlayerRecord PlayerDirectory::Put(store::Tx& tx, const std::string& playerId, const OJson& playerData,

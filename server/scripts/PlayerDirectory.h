@@ -43,6 +43,9 @@ public:
 
     static std::optional<PlayerRecord> Find(store::Tx& tx, const std::string& playerId);
     static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
+    // The player's record; a player who has an account but never stored one (the creation call
+    // was lost) gets one made from the account's name and language. Empty without an account.
+    static std::optional<PlayerRecord> FindOrCreate(store::Tx& tx, const std::string& playerId);
     // Creates or replaces the player's record (version + 1 on replace).
     static PlayerRecord Put(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& playerData,
                             const std::string& newEntityId);

@@ -1,4 +1,6 @@
 // The "read/..." scripts: initial data, games, a match, matchmaking, friends, search, boards.
+#include <algorithm>
+
 #include "core/TimeStamps.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchService.h"
@@ -27,7 +29,8 @@ Json InitialData(ScriptCall& call) {
     const auto now = env.clock.UtcNow();
     Json response = env.db.Transact([&](store::Tx& tx) {
         Json entities = Json::array();
-        if (auto record = PlayerDirectory::Find(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
+        // The client cannot start without element 0 here, so a lost creation call is made good.
+        if (auto record = PlayerDirectory::FindOrCreate(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
         Json rankPoints = Json::array(), lastRankPoints = Json::array();
         for (const auto& board : Leaderboards::Boards()) {
             auto row = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
@@ -47,9 +50,15 @@ Json InitialData(ScriptCall& call) {
     for (const auto& a : env.accounts.AchievementsOf(call.profileId))
         achievements.push_back({{"id", a.achievementId}, {"status", "AWARDED"}});
     response["@playerAchivements"] = {{"data", {{"achievements", achievements}}}};
+    // The client pairs the i-th type with the i-th value of the "identities" object. Types in
+    // name order, one entry each, keep that pairing whether or not its reader keeps the object's
+    // member order.
+    auto identities = env.accounts.IdentitiesOf(call.profileId);
+    std::stable_sort(identities.begin(), identities.end(),
+                     [](const auto& a, const auto& b) { return a.type < b.type; });
     Json types = Json::array(), ids = Json::object();
-    for (const auto& identity : env.accounts.IdentitiesOf(call.profileId)) {
-        if (identity.type == "Anonymous") continue;
+    for (const auto& identity : identities) {
+        if (identity.type == "Anonymous" || ids.contains(identity.type)) continue;
         types.push_back(identity.type);
         ids[identity.type] = identity.externalId;
     }
