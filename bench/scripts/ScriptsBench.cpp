@@ -25,6 +25,7 @@ struct Bench {
     std::unique_ptr<store::AccountStore> accounts;
     core::FixedClock clock{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22))};
     std::unique_ptr<scripts::GameRuntime> runtime;
+    scripts::ScriptSettings settings;
     std::unique_ptr<scripts::ScriptEnv> env;
     scripts::ScriptTable table = scripts::AllGameScripts();
 
@@ -35,8 +36,8 @@ struct Bench {
         accounts = std::make_unique<store::AccountStore>(*db);
         scripts::RegisterGameSchema(*db);
         db->Migrate();
-        runtime = std::make_unique<scripts::GameRuntime>(scripts::ScriptSettings{}, 7);
-        env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{*db, *accounts, clock, *runtime, {}});
+        runtime = std::make_unique<scripts::GameRuntime>(7);
+        env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{*db, *accounts, clock, *runtime, settings, {}});
     }
     ~Bench() {
         env.reset();

@@ -173,26 +173,37 @@ struct NetBackendClient::Impl {
     void Authenticate(const std::string& wireType, const std::string& externalId,
                       const std::string& token, bool forceCreate, SuccessCallback onSuccess,
                       FailureCallback onFailure) {
-        const std::string profileId = wireType == "Anonymous" ? identity.profileId() : std::string();
+        const bool anonymous = wireType == "Anonymous";
+        const std::string profileId = anonymous ? identity.profileId() : std::string();
         Json data{{"authenticationType", wireType},
                   {"externalId", externalId},
                   {"authenticationToken", token},
                   {"profileId", profileId},
                   {"forceCreate", forceCreate}};
+        // A password sign-in brings a new installation id for the service to link to the
+        // profile, so the next start can reconnect without the password.
+        std::string installationId;
+        if (wireType == "Email" || wireType == "Universal") {
+            installationId = StoredIdentity::NewInstallationId();
+            data["installationId"] = installationId;
+        }
         Call("authentication", "AUTHENTICATE", std::move(data), std::move(onSuccess), std::move(onFailure),
-             [this, wireType, externalId](const nlohmann::json& answer) {
-                 return OnSignedIn(wireType, externalId, answer);
+             [this, wireType, anonymousId = anonymous ? externalId : installationId](const nlohmann::json& answer) {
+                 return OnSignedIn(wireType, anonymousId, answer);
              });
     }
 
-    bool OnSignedIn(const std::string& wireType, const std::string& externalId,
+    // `anonymousId`: the installation id sent (the one signed in with, or the one to link).
+    bool OnSignedIn(const std::string& wireType, const std::string& anonymousId,
                     const nlohmann::json& answer) {
         const std::string newSession = Text(answer, "sessionId");
         const std::string profileId = Text(answer, "profileId");
         if (newSession.empty() || profileId.empty()) return false;
         session = newSession;
-        const std::string anonymousId = wireType == "Anonymous" ? externalId : identity.anonymousId();
-        identity.Set(anonymousId, profileId, StoredKind(wireType));
+        const auto linkedMember = answer.find("installationLinked");
+        const bool linked = wireType == "Anonymous" ||
+                            (linkedMember != answer.end() && linkedMember->is_boolean() && linkedMember->get<bool>());
+        identity.Set(linked ? anonymousId : identity.anonymousId(), profileId, StoredKind(wireType));
         return true;
     }
 

@@ -35,10 +35,17 @@ auto Translated(F&& fn) {
     }
 }
 
+// The settings file's values, unless the environment overrides them.
+scripts::ScriptSettings SettingsOf(const GameRuntime& runtime, const ServiceConfig& config) {
+    return runtime.Overrides().Over(
+        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError});
+}
+
 Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext& ctx, const Json& args) {
     if (!args.is_object()) throw ScriptError(400, scripts::Reason::BadArgument, "scriptData must be an object");
     scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
-    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, SinkOf(ctx)};
+    const scripts::ScriptSettings settings = SettingsOf(runtime, ctx.Config());
+    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, settings, SinkOf(ctx)};
     scripts::ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args,
                              [&ctx](const std::string& address) { ctx.SendPasswordResetMail(address); }};
     return Translated([&] { return fn(call); });
@@ -48,7 +55,7 @@ Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext&
 
 void RegisterGameScripts(ScriptRegistry& registry) {
     const std::uint64_t seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-    auto runtime = std::make_shared<GameRuntime>(scripts::ScriptSettings::FromEnvironment(), seed);
+    auto runtime = std::make_shared<GameRuntime>(seed, scripts::SettingOverrides::FromEnvironment());
     registry.RegisterDatabaseSetup([](store::Database& db) {
         scripts::RegisterGameSchema(db);
     });
@@ -58,7 +65,8 @@ void RegisterGameScripts(ScriptRegistry& registry) {
         });
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
-        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, SinkOf(ctx)};
+        const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
+        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, settings, SinkOf(ctx)};
         Translated([&] { return scripts::MatchService(env).SweepOverdue(); });
     });
 }

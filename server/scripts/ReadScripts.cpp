@@ -37,9 +37,9 @@ Json InitialData(ScriptCall& call) {
                                           : Json(nullptr));
         }
         return Json{{"@playerData", {{"data", {{"entities", entities}}}}},
-                    {"@leadError", env.runtime.Settings().leadError},
-                    {"@messagesVersion", env.runtime.Settings().messagesVersion},
-                    {"@androidVersion", env.runtime.Settings().androidVersion},
+                    {"@leadError", env.settings.leadError},
+                    {"@messagesVersion", env.settings.messagesVersion},
+                    {"@androidVersion", env.settings.androidVersion},
                     {"@rankPoints", rankPoints},
                     {"@lastRankPoints", lastRankPoints}};
     });

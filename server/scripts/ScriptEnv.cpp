@@ -10,26 +10,35 @@ namespace {
 
 [[noreturn]] void BadArgument(const std::string& message) { throw ScriptFailure(400, Reason::BadArgument, message); }
 
-int EnvironmentInt(const char* name, int fallback) {
+// Unset, empty or not a whole number: no override.
+std::optional<int> EnvironmentInt(const char* name) {
     const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
+    if (!text || !*text) return std::nullopt;
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    return *end == '\0' ? static_cast<int>(value) : fallback;
+    if (*end != '\0') return std::nullopt;
+    return static_cast<int>(value);
 }
 
 }  // namespace
 
-ScriptSettings ScriptSettings::FromEnvironment() {
-    ScriptSettings settings;
-    settings.messagesVersion = EnvironmentInt("QUIBBIX_MESSAGES_VERSION", settings.messagesVersion);
-    settings.androidVersion = EnvironmentInt("QUIBBIX_ANDROID_VERSION", settings.androidVersion);
-    if (const char* lead = std::getenv("QUIBBIX_LEAD_ERROR"); lead && *lead) settings.leadError = lead;
+SettingOverrides SettingOverrides::FromEnvironment() {
+    SettingOverrides overrides;
+    overrides.messagesVersion = EnvironmentInt("QUIBBIX_MESSAGES_VERSION");
+    overrides.androidVersion = EnvironmentInt("QUIBBIX_ANDROID_VERSION");
+    if (const char* lead = std::getenv("QUIBBIX_LEAD_ERROR"); lead && *lead) overrides.leadError = lead;
+    return overrides;
+}
+
+ScriptSettings SettingOverrides::Over(ScriptSettings settings) const {
+    if (messagesVersion) settings.messagesVersion = *messagesVersion;
+    if (androidVersion) settings.androidVersion = *androidVersion;
+    if (leadError) settings.leadError = *leadError;
     return settings;
 }
 
-GameRuntime::GameRuntime(ScriptSettings settings, std::uint64_t seed)
-    : settings_(std::move(settings)),
+GameRuntime::GameRuntime(std::uint64_t seed, SettingOverrides overrides)
+    : overrides_(std::move(overrides)),
       verifier_(std::make_unique<match::TurnVerifier>(match::RulesBoardJudge())),
       random_(seed) {}
 

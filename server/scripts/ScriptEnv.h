@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -53,14 +54,22 @@ inline constexpr int WrongState = 45009;      // 409: invitation already answere
 inline constexpr int Conflict = 45010;        // 409: a simultaneous change won
 }  // namespace Reason
 
-// The settings the scripts answer with.
+// The settings the scripts answer with (the service's settings file, "[client]").
 struct ScriptSettings {
     int messagesVersion = 1;
     int androidVersion = 1;
     std::string leadError = "false";
+};
 
-    // From QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR when set.
-    static ScriptSettings FromEnvironment();
+// QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR, read once when the
+// scripts are registered; each one that is set wins over the settings file.
+struct SettingOverrides {
+    std::optional<int> messagesVersion;
+    std::optional<int> androidVersion;
+    std::optional<std::string> leadError;
+
+    static SettingOverrides FromEnvironment();
+    ScriptSettings Over(ScriptSettings settings) const;
 };
 
 // Queues one real-time match frame for a player; sent once the script has succeeded.
@@ -68,13 +77,13 @@ using EventSink = std::function<void(const std::string& toProfileId, const std::
                                      const std::string& matchId, const Json& status, const Json& from)>;
 
 // What lives as long as the registered scripts: the dealing randomness, the turn verifier and
-// the settings.
+// the environment's setting overrides.
 class GameRuntime {
 public:
-    GameRuntime(ScriptSettings settings, std::uint64_t seed);
+    explicit GameRuntime(std::uint64_t seed, SettingOverrides overrides = {});
     ~GameRuntime();
 
-    const ScriptSettings& Settings() const { return settings_; }
+    const SettingOverrides& Overrides() const { return overrides_; }
     const match::TurnVerifier& Verifier() const { return *verifier_; }
     // A shuffling source, handed out one caller at a time.
     template <class F>
@@ -84,7 +93,7 @@ public:
     }
 
 private:
-    ScriptSettings settings_;
+    SettingOverrides overrides_;
     std::unique_ptr<match::TurnVerifier> verifier_;
     std::mutex randomMutex_;
     std::mt19937_64 random_;
@@ -95,6 +104,7 @@ struct ScriptEnv {
     store::AccountStore& accounts;
     const core::Clock& clock;
     GameRuntime& runtime;
+    const ScriptSettings& settings;
     EventSink events;
 
     std::int64_t NowMs() const;

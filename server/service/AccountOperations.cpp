@@ -42,6 +42,15 @@ nlohmann::ordered_json AccountOperations::Authenticate(const Call& call) {
     if (type != "Anonymous" && type != "Email" && type != "Universal") {
         throw ScriptError(400, reason::kInvalidValue, "unknown authenticationType \"" + type + "\"");
     }
+    // A password sign-in may bring the device's installation id, so the device can reconnect
+    // to this profile later without the password.
+    std::string installationId;
+    if (type != "Anonymous") {
+        installationId = params.OptionalText("installationId", "");
+        if (!installationId.empty() && installationId.size() < 8) {
+            throw ScriptError(400, reason::kInvalidValue, "the installation id is too short");
+        }
+    }
     if (!limiter_.Allow("signin-client:" + call.clientAddress,
                         config_.rateLimits.signInPerMinutePerClient, kMinuteMs, config_.Now())) {
         throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
@@ -49,18 +58,20 @@ nlohmann::ordered_json AccountOperations::Authenticate(const Call& call) {
     bool created = false;
     store::Profile profile;
     if (type == "Anonymous") {
-        std::string installationId = params.Text("externalId");
-        if (installationId.size() < 8) {
+        std::string anonymousId = params.Text("externalId");
+        if (anonymousId.size() < 8) {
             throw ScriptError(400, reason::kInvalidValue, "the installation id is too short");
         }
-        profile = SignInAnonymous(call, installationId, created);
+        profile = SignInAnonymous(call, anonymousId, created);
     } else {
         profile = SignInWithPassword(call, type, created);
     }
     accounts_.SetLastLogin(profile.id, config_.Now());
     metrics_.CountSignIn(created);
-    spdlog::info("event=sign_in type={} profile={} created={}", type, profile.id, created);
-    return Answer(profile, type, created);
+    auto answer = Answer(profile, type, created, installationId);
+    spdlog::info("event=sign_in type={} profile={} created={} installation_linked={}", type, profile.id, created,
+                 answer.value("installationLinked", false));
+    return answer;
 }
 
 store::Profile AccountOperations::SignInAnonymous(const Call& call, const std::string& installationId,
@@ -132,8 +143,13 @@ store::Profile AccountOperations::SignInWithPassword(const Call& call, const std
 }
 
 nlohmann::ordered_json AccountOperations::Answer(const store::Profile& profile, const std::string& type,
-                                                 bool created) {
-    auto session = sessions_.Create(profile.id);
+                                                 bool created, const std::string& installationId) {
+    bool linked = false;
+    auto session = accounts_.Db().Transact([&](store::Tx& tx) {
+        linked = !installationId.empty() &&
+                 store::AccountStore::LinkInstallationIn(tx, profile.id, installationId, config_.Now());
+        return sessions_.CreateIn(tx, profile.id);
+    });
     nlohmann::ordered_json data;
     data["profileId"] = profile.id;
     data["sessionId"] = session.token;
@@ -144,6 +160,7 @@ nlohmann::ordered_json AccountOperations::Answer(const store::Profile& profile, 
     data["pictureUrl"] = profile.pictureUrl;
     data["sessionExpiresAt"] = session.expiresAt;
     data["server_time"] = config_.Now();
+    if (type != "Anonymous") data["installationLinked"] = linked;
     return data;
 }
 

@@ -39,7 +39,10 @@ public:
 private:
     store::Profile SignInAnonymous(const Call& call, const std::string& installationId, bool& created);
     store::Profile SignInWithPassword(const Call& call, const std::string& type, bool& created);
-    nlohmann::ordered_json Answer(const store::Profile& profile, const std::string& type, bool created);
+    // Creates the session; a non-empty installationId is linked to the profile in the same
+    // transaction (password sign-in only).
+    nlohmann::ordered_json Answer(const store::Profile& profile, const std::string& type, bool created,
+                                  const std::string& installationId);
 
     store::AccountStore& accounts_;
     Sessions& sessions_;

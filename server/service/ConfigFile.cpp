@@ -115,6 +115,13 @@ void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
             cost.Number("mem_limit_bytes", config.passwordHash.memLimitBytes);
             cost.RejectUnknown();
         }
+        if (const auto* table = top.Table("client")) {
+            Reader client(*table, "client.");
+            client.Number("messages_version", config.client.messagesVersion);
+            client.Number("android_version", config.client.androidVersion);
+            client.Text("lead_error", config.client.leadError);
+            client.RejectUnknown();
+        }
         top.RejectUnknown();
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());

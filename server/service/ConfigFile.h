@@ -18,6 +18,7 @@ namespace server {
 //   [rate_limits] sign_in_per_minute_per_account, sign_in_per_minute_per_client,
 //                 reset_per_hour_per_address, reset_per_hour_per_client
 //   [password_hash] ops_limit, mem_limit_bytes
+//   [client]      messages_version, android_version, lead_error
 class ConfigFile {
 public:
     // Applies the file's settings onto config. Throws std::runtime_error naming the file and the

@@ -42,6 +42,15 @@ struct PasswordHashConfig {
     std::size_t memLimitBytes = 64ull << 20;
 };
 
+// What the service tells the app at sign-in ("read/getInitialDataNew"). The environment
+// variables QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR override
+// these when set.
+struct ClientConfig {
+    int messagesVersion = 1;          // the news version: the app shows news newer than it has seen
+    int androidVersion = 1;           // the lowest app version still allowed to play
+    std::string leadError = "false";  // the text of "@leadError"
+};
+
 struct ServiceConfig {
     std::string listen = "127.0.0.1:8765";  // host:port; port 0 binds any free port
     std::string databaseUrl;                // "" -> "sqlite:<dataDir>/quibbix.db"
@@ -57,6 +66,7 @@ struct ServiceConfig {
     LimitsConfig limits;
     RateLimitConfig rateLimits;
     PasswordHashConfig passwordHash;
+    ClientConfig client;
     // Milliseconds since the Unix epoch (UTC). Empty: the system clock. Tests set their own.
     std::function<std::int64_t()> clock;
 

@@ -17,11 +17,15 @@ std::int64_t Sessions::LifetimeMs() const {
 std::string Sessions::HashOf(const std::string& token) { return Crypto::Sha256Hex(token); }
 
 Sessions::Created Sessions::Create(const std::string& profileId) {
+    return accounts_.Db().Transact([&](store::Tx& tx) { return CreateIn(tx, profileId); });
+}
+
+Sessions::Created Sessions::CreateIn(store::Tx& tx, const std::string& profileId) {
     Created created;
     created.token = Crypto::RandomHex(32);
     std::int64_t now = config_.Now();
     created.expiresAt = now + LifetimeMs();
-    accounts_.CreateSession({HashOf(created.token), profileId, now, created.expiresAt});
+    store::AccountStore::CreateSessionIn(tx, {HashOf(created.token), profileId, now, created.expiresAt});
     return created;
 }
 

@@ -26,6 +26,8 @@ public:
         : accounts_(accounts), config_(config) {}
 
     Created Create(const std::string& profileId);
+    // As Create, inside a transaction the caller holds, so the session commits with its changes.
+    Created CreateIn(store::Tx& tx, const std::string& profileId);
     // The live session of this token, extending it when more than a day of its life is used up.
     std::optional<Resolved> Resolve(const std::string& token);
     void End(const std::string& tokenHash);

@@ -317,11 +317,28 @@ bool AccountStore::SetPasswordHash(const std::string& type, const std::string& e
                .Affected() > 0;
 }
 
+bool AccountStore::LinkInstallationIn(Tx& tx, const std::string& profileId, const std::string& installationId,
+                                      std::int64_t at) {
+    auto last = tx.Exec("SELECT max(attach_order) AS n FROM identities WHERE profile_id = $1", {profileId});
+    std::int64_t order = last.front()["n"].IntOr(0) + 1;
+    // DO NOTHING rather than a caught clash: a failed statement would end the caller's transaction.
+    tx.Exec("INSERT INTO identities (profile_id, identity_type, external_id, password_hash, attached_at, attach_order)"
+            " VALUES ($1, 'Anonymous', $2, NULL, $3, $4) ON CONFLICT (identity_type, external_id) DO NOTHING",
+            {profileId, installationId, at, order});
+    auto owner = tx.Exec("SELECT profile_id FROM identities WHERE identity_type = 'Anonymous' AND external_id = $1",
+                         {installationId});
+    return !owner.empty() && owner.front()["profile_id"].AsText() == profileId;
+}
+
 // ---- sessions
 
+void AccountStore::CreateSessionIn(Tx& tx, const Session& session) {
+    tx.Exec("INSERT INTO sessions (token_hash, profile_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
+            {session.tokenHash, session.profileId, session.createdAt, session.expiresAt});
+}
+
 void AccountStore::CreateSession(const Session& session) {
-    db_.Exec("INSERT INTO sessions (token_hash, profile_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
-             {session.tokenHash, session.profileId, session.createdAt, session.expiresAt});
+    db_.Transact([&](Tx& tx) { CreateSessionIn(tx, session); });
 }
 
 std::optional<Session> AccountStore::FindSession(const std::string& tokenHash, std::int64_t now) {

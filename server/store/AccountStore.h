@@ -65,9 +65,15 @@ public:
     int RemoveIdentity(const std::string& profileId, const std::string& type);
     bool SetPasswordHash(const std::string& type, const std::string& externalId,
                          const std::string& passwordHash);
+    // Attaches the installation id as one more anonymous identity of the profile (a profile has
+    // one per device). An id that already belongs to another profile is left where it is.
+    // True when the id belongs to this profile afterwards.
+    static bool LinkInstallationIn(Tx& tx, const std::string& profileId, const std::string& installationId,
+                                   std::int64_t at);
 
     // ---- sessions
     void CreateSession(const Session& session);
+    static void CreateSessionIn(Tx& tx, const Session& session);
     // The session when it exists and has not expired at `now`.
     std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now);
     bool ExtendSession(const std::string& tokenHash, std::int64_t expiresAt);

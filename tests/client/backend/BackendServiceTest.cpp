@@ -199,6 +199,50 @@ TEST_F(BackendServiceTest, UniversalIdentityAttachedByOneDeviceSignsInOnAnother)
     EXPECT_FALSE(second->IsAuthenticated());
 }
 
+TEST_F(BackendServiceTest, PasswordSignInReconnectsAfterARestartOfTheClient) {
+    auto owner = SignedUpClient("owner");
+    const std::string profileId = owner->GetStoredProfileId();
+    Recorder attach;
+    owner->AttachUniversalIdentity("Ann", "secret-1", attach.Success(), attach.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return attach.outcome.has_value(); }));
+    ASSERT_TRUE(attach.outcome->success) << attach.outcome->text;
+
+    // A fresh device, and one that still holds the installation id of another player.
+    SignedUpClient("used-device").reset();
+    for (const std::string folder : {"fresh-device", "used-device"}) {
+        SCOPED_TRACE(folder);
+        {
+            auto client = std::make_unique<cloud::NetBackendClient>(queue);
+            client->Initialize(Settings(folder));
+            Recorder signIn;
+            client->AuthenticateUniversal("Ann", "secret-1", false, signIn.Success(), signIn.Failure());
+            ASSERT_TRUE(DrainUntil(queue, [&] { return signIn.outcome.has_value(); }));
+            ASSERT_TRUE(signIn.outcome->success) << signIn.outcome->text;
+            EXPECT_TRUE(signIn.Data()["installationLinked"].get<bool>());
+            EXPECT_EQ(client->GetStoredProfileId(), profileId);
+        }
+        auto restarted = std::make_unique<cloud::NetBackendClient>(queue);
+        restarted->Initialize(Settings(folder));
+        EXPECT_EQ(restarted->GetStoredProfileId(), profileId);
+        EXPECT_EQ(restarted->GetStoredAuthenticationType(), "universal");
+        Recorder reconnect;
+        restarted->Reconnect(reconnect.Success(), reconnect.Failure());
+        ASSERT_TRUE(DrainUntil(queue, [&] { return reconnect.outcome.has_value(); }));
+        ASSERT_TRUE(reconnect.outcome->success) << reconnect.outcome->text;
+        EXPECT_EQ(reconnect.Data()["profileId"], profileId);
+        EXPECT_TRUE(restarted->IsAuthenticated());
+    }
+
+    // The device that created the profile keeps its own installation id.
+    auto first = std::make_unique<cloud::NetBackendClient>(queue);
+    first->Initialize(Settings("owner"));
+    Recorder firstAgain;
+    first->Reconnect(firstAgain.Success(), firstAgain.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return firstAgain.outcome.has_value(); }));
+    ASSERT_TRUE(firstAgain.outcome->success) << firstAgain.outcome->text;
+    EXPECT_EQ(firstAgain.Data()["profileId"], profileId);
+}
+
 TEST_F(BackendServiceTest, ScriptReplyIsRoutedToItsHandlerOnTheMainThread) {
     auto client = SignedUpClient("device");
     const std::string profileId = client->GetStoredProfileId();

@@ -46,8 +46,8 @@ public:
         accounts_ = std::make_unique<store::AccountStore>(*db_);
         RegisterGameSchema(*db_);
         db_->Migrate();
-        runtime_ = std::make_unique<GameRuntime>(ScriptSettings{7, 12, "true"}, 42);
-        env_ = std::make_unique<ScriptEnv>(ScriptEnv{*db_, *accounts_, clock_, *runtime_,
+        runtime_ = std::make_unique<GameRuntime>(42);
+        env_ = std::make_unique<ScriptEnv>(ScriptEnv{*db_, *accounts_, clock_, *runtime_, settings_,
                                                      [this](const std::string& to, const std::string& op,
                                                             const std::string& matchId, const Json& status,
                                                             const Json& from) {
@@ -114,6 +114,7 @@ public:
     std::unique_ptr<store::Database> db_;
     std::unique_ptr<store::AccountStore> accounts_;
     std::unique_ptr<GameRuntime> runtime_;
+    ScriptSettings settings_{7, 12, "true"};
     std::unique_ptr<ScriptEnv> env_;
     ScriptTable table_;
     std::vector<Frame> frames_;

@@ -65,6 +65,8 @@ TEST_F(ConfigFileTest, MistakesNameTheSetting) {
         {"lisen = \"x\"", "lisen"},
         {"[smtp]\nprot = 25", "smtp.prot"},
         {"[limits]\nmax_body_bytes = -1", "limits.max_body_bytes"},
+        {"[client]\nandroid_version = \"2\"", "client.android_version"},
+        {"[client]\nlead_error = true", "client.lead_error"},
         {"listen = ", "quibbix-config"},
     };
     for (const auto& c : cases) {

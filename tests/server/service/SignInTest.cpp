@@ -82,6 +82,106 @@ TEST_F(SignInTest, EmailAndUserNameSignInWithTheRightPasswordOnly) {
     }
 }
 
+class InstallationLinkTest : public ServiceTest {
+protected:
+    SignIn PlayerWithPassword() {
+        auto player = NewPlayer();
+        EXPECT_EQ(Attach(player, "Universal", "Ann", "secret-1").status, 200);
+        EXPECT_EQ(Attach(player, "Email", "ann@example.org", "secret-1").status, 200);
+        return player;
+    }
+
+    Reply PasswordSignIn(const std::string& type, const std::string& id, const std::string& password,
+                         const Json& installationId) {
+        Json data{{"authenticationType", type}, {"externalId", id}, {"authenticationToken", password}};
+        if (!installationId.is_null()) data["installationId"] = installationId;
+        return Authenticate(data);
+    }
+
+    // A reconnect: never creates.
+    Reply Reconnect(const std::string& installationId, const std::string& profileId) {
+        return Authenticate({{"authenticationType", "Anonymous"},
+                             {"externalId", installationId},
+                             {"profileId", profileId},
+                             {"forceCreate", false}});
+    }
+};
+
+TEST_F(InstallationLinkTest, PasswordSignInLinksTheInstallationSoTheDeviceCanReconnect) {
+    auto player = PlayerWithPassword();
+    struct Case {
+        const char* type;
+        const char* id;
+        const char* installationId;
+    } cases[] = {
+        {"Universal", "Ann", "device-one-0123456789abcdef"},
+        {"Email", "ANN@example.org", "device-two-0123456789abcdef"},
+        {"Universal", "Ann", "device-one-0123456789abcdef"},  // the same device again
+    };
+    for (const auto& c : cases) {
+        auto reply = PasswordSignIn(c.type, c.id, "secret-1", c.installationId);
+        ASSERT_EQ(reply.status, 200) << c.type << ": " << reply.body;
+        EXPECT_EQ(reply.json()["data"]["profileId"], player.profileId);
+        EXPECT_EQ(reply.json()["data"]["installationLinked"], true) << c.installationId;
+
+        auto again = Reconnect(c.installationId, player.profileId);
+        ASSERT_EQ(again.status, 200) << c.installationId << ": " << again.body;
+        EXPECT_EQ(again.json()["data"]["profileId"], player.profileId);
+        EXPECT_EQ(again.json()["data"]["newUser"], false);
+    }
+    // Every device keeps its own id; the first still works after the second was linked.
+    EXPECT_EQ(Reconnect("device-one-0123456789abcdef", player.profileId).status, 200);
+
+    // Without an installation id nothing is linked.
+    auto plain = PasswordSignIn("Universal", "Ann", "secret-1", Json());
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.json()["data"]["installationLinked"], false);
+
+    // Installation ids are device secrets: never listed.
+    auto listed = Call("identity", "LIST", Json::object(), player.session);
+    ASSERT_EQ(listed.status, 200);
+    EXPECT_EQ(listed.body.find("device-"), std::string::npos) << listed.body;
+    EXPECT_EQ(listed.json()["data"]["identities"].size(), 2u);
+}
+
+TEST_F(InstallationLinkTest, InstallationIdOfAnotherProfileIsNotMoved) {
+    auto other = Anonymous("install-of-another-player");
+    auto player = PlayerWithPassword();
+
+    auto reply = PasswordSignIn("Universal", "Ann", "secret-1", "install-of-another-player");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json()["data"]["profileId"], player.profileId);
+    EXPECT_EQ(reply.json()["data"]["installationLinked"], false);
+
+    auto owner = Reconnect("install-of-another-player", other.profileId);
+    ASSERT_EQ(owner.status, 200) << owner.body;
+    EXPECT_EQ(owner.json()["data"]["profileId"], other.profileId);
+    EXPECT_EQ(Reconnect("install-of-another-player", player.profileId).status, 403);
+}
+
+TEST_F(InstallationLinkTest, RefusedSignInLinksNothing) {
+    auto player = PlayerWithPassword();
+    struct Case {
+        const char* password;
+        Json installationId;
+        int status;
+        int reason;
+    } cases[] = {
+        {"wrong-pass", "device-refused-0123456789", 403, 40301},
+        {"secret-1", "short", 400, 40003},
+        {"secret-1", "device-\x01-0123456789", 400, 40003},
+        {"secret-1", 12345678, 400, 40001},
+    };
+    for (const auto& c : cases) {
+        auto reply = PasswordSignIn("Universal", "Ann", c.password, c.installationId);
+        ASSERT_EQ(reply.status, c.status) << c.installationId.dump() << ": " << reply.body;
+        EXPECT_EQ(reply.json()["reason_code"], c.reason) << c.installationId.dump();
+    }
+    auto reconnect = Reconnect("device-refused-0123456789", player.profileId);
+    EXPECT_EQ(reconnect.status, 404) << reconnect.body;
+    EXPECT_EQ(reconnect.json()["reason_code"], 40401);
+}
+
 TEST_F(SignInTest, AppleIsNotSupported) {
     auto reply = Authenticate({{"authenticationType", "Apple"}, {"externalId", "a"}, {"authenticationToken", "t"}});
     EXPECT_EQ(reply.status, 501);

@@ -97,6 +97,34 @@ TEST_P(AccountStoreTest, TakenIdentityIsRefusedAndChangesNothing) {
                  ConstraintError);
 }
 
+TEST_P(AccountStoreTest, LinkedInstallationsAreKeptPerDeviceAndNeverTakenFromAnotherProfile) {
+    Profile ann = NewProfile("Ann");
+    Profile bob = NewProfile("Bob");
+    accounts().AddIdentity(Identity{.profileId = bob.id, .type = "Anonymous", .externalId = "install-bob"});
+    auto link = [&](const std::string& profileId, const std::string& installationId) {
+        return db().Transact(
+            [&](Tx& tx) { return AccountStore::LinkInstallationIn(tx, profileId, installationId, 5); });
+    };
+    struct Case {
+        std::string installationId;
+        bool linked;
+        std::string owner;
+    } cases[] = {
+        {"install-ann-1", true, ann.id},
+        {"install-ann-2", true, ann.id},  // a second device of the same player
+        {"install-ann-1", true, ann.id},  // linked again: still hers, no second row
+        {"install-bob", false, bob.id},   // Bob's device stays Bob's
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(link(ann.id, c.installationId), c.linked) << c.installationId;
+        auto identity = accounts().FindIdentity("Anonymous", c.installationId);
+        ASSERT_TRUE(identity) << c.installationId;
+        EXPECT_EQ(identity->profileId, c.owner) << c.installationId;
+    }
+    EXPECT_EQ(accounts().IdentitiesOf(ann.id).size(), 2u);
+    EXPECT_EQ(accounts().IdentitiesOf(bob.id).size(), 1u);
+}
+
 TEST_P(AccountStoreTest, IdentitiesKeepAttachmentOrderAndDetach) {
     Profile p = NewProfile("P");
     accounts().AddIdentity(Identity{.profileId = p.id, .type = "Anonymous", .externalId = "install-1"});
