@@ -1,6 +1,7 @@
 // The real backend client and gateway against the real service, in-process on 127.0.0.1 and a
 // free port: sign-up, a stored identity across a restart of the client, a routed script reply,
-// real-time frames, and a service that is gone.
+// real-time frames, the gateway deleting the general events it receives, and a service that is
+// gone.
 
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
@@ -92,6 +93,10 @@ protected:
         // Stands in for the profile save: answers what it was given.
         scripts.Register("update/updateUserData", [](server::ScriptContext& context, const nlohmann::ordered_json& data) {
             return nlohmann::ordered_json{{"@saved", data}, {"@caller", context.ProfileId()}};
+        });
+        // How many incoming events wait for the caller.
+        scripts.Register("test/incomingEvents", [](server::ScriptContext& context, const nlohmann::ordered_json&) {
+            return nlohmann::ordered_json{{"@count", context.Accounts().EventsFor(context.ProfileId()).size()}};
         });
         // Sends the caller a submitted-turn frame on the real-time channel.
         scripts.Register("test/sendMatchEvent", [](server::ScriptContext& context, const nlohmann::ordered_json& data) {
@@ -349,6 +354,34 @@ TEST_F(BackendServiceTest, GatewaySwitchesTheChannelOnAndOff) {
     EXPECT_FALSE(gateway.isRTTEnabled);
     EXPECT_FALSE(config._bc->IsRTTEnabled());
     ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 0; }));
+}
+
+TEST_F(BackendServiceTest, GatewayDeletesTheGeneralEventsItReceives) {
+    auto client = SignedUpClient("receiver");
+    auto sender = SignedUpClient("sender");
+    const std::string receiverId = client->GetStoredProfileId();
+    BCConfig config(std::move(client), Settings("receiver"));
+    BrainCloudInterface gateway(&config);
+    gateway.enableRTT();
+    ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 1; }));
+
+    auto incoming = [&] {
+        Recorder count;
+        config._bc->RunScript("test/incomingEvents", "{}", count.Success(), count.Failure());
+        EXPECT_TRUE(DrainUntil(queue, [&] { return count.outcome.has_value(); }));
+        EXPECT_TRUE(count.outcome && count.outcome->success) << (count.outcome ? count.outcome->text : "");
+        return count.outcome && count.outcome->success ? count.Data()["response"]["@count"].get<int>() : -1;
+    };
+
+    Recorder sent;
+    sender->SendEvent(receiverId, "nudge", R"({"x":1})", sent.Success(), sent.Failure());
+    ASSERT_TRUE(DrainUntil(queue, [&] { return sent.outcome.has_value(); }));
+    ASSERT_TRUE(sent.outcome->success) << sent.outcome->text;
+    // Stored before the sender is answered; gone once the receiver's gateway has seen the frame.
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    int left = incoming();
+    while (left != 0 && std::chrono::steady_clock::now() < giveUp) left = incoming();
+    EXPECT_EQ(left, 0);
 }
 
 std::vector<std::uint8_t> TinyPng() {

@@ -22,6 +22,8 @@ TEST(CloudScriptData, WritesCompactJsonInInsertionOrder) {
         {"largest and smallest integers",
          {{"max", INT32_MAX}, {"min", INT32_MIN}},
          R"({"max":2147483647,"min":-2147483648})"},
+        // Call sites write texts as literals; a literal must stay a text, never become a boolean.
+        {"text literals", {{"gameId", "g1"}, {"empty", ""}}, R"({"gameId":"g1","empty":""})"},
         {"list of texts",
          {{"messageIds", std::vector<std::string>{"m1", "m2"}}},
          R"({"messageIds":["m1","m2"]})"},
