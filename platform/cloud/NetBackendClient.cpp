@@ -170,9 +170,11 @@ struct NetBackendClient::Impl {
         fail(status, reason, message);
     }
 
+    // `reconnect`: the stored identity resumed; it keeps the kind the player first signed in
+    // with, so a player secured by a password is not reported as anonymous after a restart.
     void Authenticate(const std::string& wireType, const std::string& externalId,
                       const std::string& token, bool forceCreate, SuccessCallback onSuccess,
-                      FailureCallback onFailure) {
+                      FailureCallback onFailure, bool reconnect = false) {
         const bool anonymous = wireType == "Anonymous";
         const std::string profileId = anonymous ? identity.profileId() : std::string();
         Json data{{"authenticationType", wireType},
@@ -188,14 +190,14 @@ struct NetBackendClient::Impl {
             data["installationId"] = installationId;
         }
         Call("authentication", "AUTHENTICATE", std::move(data), std::move(onSuccess), std::move(onFailure),
-             [this, wireType, anonymousId = anonymous ? externalId : installationId](const nlohmann::json& answer) {
-                 return OnSignedIn(wireType, anonymousId, answer);
+             [this, wireType, reconnect, anonymousId = anonymous ? externalId : installationId](const nlohmann::json& answer) {
+                 return OnSignedIn(wireType, anonymousId, answer, reconnect);
              });
     }
 
     // `anonymousId`: the installation id sent (the one signed in with, or the one to link).
     bool OnSignedIn(const std::string& wireType, const std::string& anonymousId,
-                    const nlohmann::json& answer) {
+                    const nlohmann::json& answer, bool reconnect) {
         const std::string newSession = Text(answer, "sessionId");
         const std::string profileId = Text(answer, "profileId");
         if (newSession.empty() || profileId.empty()) return false;
@@ -203,7 +205,9 @@ struct NetBackendClient::Impl {
         const auto linkedMember = answer.find("installationLinked");
         const bool linked = wireType == "Anonymous" ||
                             (linkedMember != answer.end() && linkedMember->is_boolean() && linkedMember->get<bool>());
-        identity.Set(linked ? anonymousId : identity.anonymousId(), profileId, StoredKind(wireType));
+        std::string kind = StoredKind(wireType);
+        if (reconnect && !identity.authenticationType().empty()) kind = identity.authenticationType();
+        identity.Set(linked ? anonymousId : identity.anonymousId(), profileId, std::move(kind));
         return true;
     }
 
@@ -348,7 +352,8 @@ void NetBackendClient::Reconnect(SuccessCallback onSuccess, FailureCallback onFa
         return impl_->FailLater(std::move(onFailure), kNotFoundStatus, kReasonNoStoredIdentity,
                                 "no stored identity");
     }
-    impl_->Authenticate("Anonymous", anonymousId, "", false, std::move(onSuccess), std::move(onFailure));
+    impl_->Authenticate("Anonymous", anonymousId, "", false, std::move(onSuccess), std::move(onFailure),
+                        /*reconnect=*/true);
 }
 
 void NetBackendClient::AuthenticateAnonymous(bool forceCreate, SuccessCallback onSuccess,

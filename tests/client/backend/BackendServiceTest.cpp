@@ -236,6 +236,8 @@ TEST_F(BackendServiceTest, PasswordSignInReconnectsAfterARestartOfTheClient) {
         ASSERT_TRUE(reconnect.outcome->success) << reconnect.outcome->text;
         EXPECT_EQ(reconnect.Data()["profileId"], profileId);
         EXPECT_TRUE(restarted->IsAuthenticated());
+        // Resuming keeps the kind the player signed in with.
+        EXPECT_EQ(restarted->GetStoredAuthenticationType(), "universal");
     }
 
     // The device that created the profile keeps its own installation id.
