@@ -20,8 +20,8 @@ struct FieldSpec {
 };
 
 // A field must be a plain decimal integer: digits only, no sign, no leading zero, within max.
-std::optional<std::string> ReadField(std::string_view field, const FieldSpec& spec, int& out) {
-    auto fault = [&spec](const char* what) { return std::string(spec.name) + what; };
+std::optional<std::string> ReadField(std::string_view field, const FieldSpec& rule, int& out) {
+    auto fault = [&rule](const char* what) { return std::string(rule.name) + what; };
     if (field.empty()) return fault(" is empty");
     for (char c : field) {
         if (c < '0' || c > '9') return fault(" is not a decimal number");
@@ -30,8 +30,8 @@ std::optional<std::string> ReadField(std::string_view field, const FieldSpec& sp
     long long value = 0;
     for (char c : field) {
         value = value * 10 + (c - '0');
-        if (value > spec.max) {
-            return fault(" is out of range (0..") + std::to_string(spec.max) + ")";
+        if (value > rule.max) {
+            return fault(" is out of range (0..") + std::to_string(rule.max) + ")";
         }
     }
     out = static_cast<int>(value);
