@@ -9,6 +9,19 @@ namespace server::store {
 
 namespace {
 
+// SQLite's primary result codes as the store's error types.
+[[noreturn]] void ThrowFor(int code, const std::string& message) {
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        throw ConstraintError(message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw ConflictError(message);
+    default:
+        throw StoreError(message);
+    }
+}
+
 // Statements come from code, so their number is bounded; the cap only guards against a caller
 // that builds statement texts at run time.
 constexpr std::size_t kMaxCachedStatements = 512;
@@ -106,16 +119,7 @@ void SqliteDatabase::FinalizeStatements() {
 }
 
 void SqliteDatabase::Fail(int code, const std::string& context) {
-    std::string message = context + ": " + sqlite3_errmsg(db_);
-    switch (code & 0xff) {
-    case SQLITE_CONSTRAINT:
-        throw ConstraintError(message);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw ConflictError(message);
-    default:
-        throw StoreError(message);
-    }
+    ThrowFor(code, context + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteDatabase::ExecScript(const std::string& sql) {
@@ -124,15 +128,7 @@ void SqliteDatabase::ExecScript(const std::string& sql) {
     if (code != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errstr(code);
         sqlite3_free(error);
-        switch (code & 0xff) {
-        case SQLITE_CONSTRAINT:
-            throw ConstraintError(message);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            throw ConflictError(message);
-        default:
-            throw StoreError(message);
-        }
+        ThrowFor(code, message);
     }
 }
 
