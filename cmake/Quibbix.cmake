@@ -10,6 +10,23 @@ target_link_libraries(qb_options INTERFACE Threads::Threads)
 # Boost.Beast and Asio change their types with these; every target must agree or two layouts
 # of the same class meet in one binary.
 target_compile_definitions(qb_options INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
+# Debug information: "lines" (the default) keeps file and line for debuggers and sanitizer
+# reports at a fraction of the disk of "full"; both are compressed. The test builds of
+# `make test` fit on a small disk this way.
+set(QUIBBIX_DEBUG_INFO "lines" CACHE STRING "Debug information: lines or full")
+set_property(CACHE QUIBBIX_DEBUG_INFO PROPERTY STRINGS lines full)
+if(QUIBBIX_DEBUG_INFO STREQUAL "lines")
+    target_compile_options(qb_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+target_compile_options(qb_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+target_link_options(qb_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+
+# Thin static archives: a library lists its object files instead of copying them.
+foreach(_qb_lang C CXX)
+    set(CMAKE_${_qb_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${_qb_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 if(QUIBBIX_WERROR)
     target_compile_options(qb_options INTERFACE -Werror)
 endif()
