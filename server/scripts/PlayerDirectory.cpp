@@ -128,11 +128,14 @@ PlayerRecord PlayerDirectory::Put(store::Tx& tx, const std::string& playerId, co
     } else {
         record.entityId = newEntityId;
         record.version = 1;
-        tx.Exec(
+        auto inserted = tx.Exec(
             "INSERT INTO qb_players (player_id, entity_id, version, data, name, name_lower, picture, country, "
-            "language, division) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+            "language, division) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (player_id) DO NOTHING",
             {playerId, record.entityId, record.version, text, name, LowerCase(name), record.Picture(),
              record.Country(), record.Language(), record.Division()});
+        // A concurrent request (two first starts of one player) created the row after the read
+        // above and has committed: this write replaces it like any later one.
+        if (inserted.Affected() == 0 && Find(tx, playerId)) return Put(tx, playerId, playerData, newEntityId);
     }
     return record;
 }

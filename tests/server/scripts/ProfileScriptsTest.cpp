@@ -1,4 +1,7 @@
 // The profile record, initial data and the administrator scripts.
+#include <latch>
+#include <thread>
+
 #include "ScriptHarness.h"
 
 namespace server::scripts::testing {
@@ -30,6 +33,39 @@ TEST_P(Profiles, InitialDataCarriesTheProfileSettingsAndEmptyBoards) {
     EXPECT_EQ(r["@identitys2"], Json::array());
     EXPECT_EQ(r["@identitys"]["data"]["identities"], Json::object());
     EXPECT_EQ(r["@playerAchivements"]["data"]["achievements"], Json::array());
+}
+
+// A lost profile-creation call is made good by the first initial-data call; a player starting
+// on two devices at once sends two of them, and both must get the one record.
+TEST_P(Profiles, SimultaneousFirstInitialDataCallsAllGetTheOneRecord) {
+    constexpr int kCalls = 8;
+    // Several players in turn: the first round also opens the database connections, so the
+    // later rounds really overlap.
+    for (int round = 0; round < 6; ++round) {
+        store::Profile profile;
+        profile.userName = "Carol" + std::to_string(round);
+        const std::string carol = accounts_->CreateProfile(profile).id;
+        std::latch start(kCalls);
+        std::vector<std::string> entityIds(kCalls), errors(kCalls);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kCalls; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    entityIds[i] =
+                        Call(carol, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["entityId"];
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        for (int i = 0; i < kCalls; ++i) {
+            EXPECT_EQ(errors[i], "") << "round " << round << ", call " << i;
+            EXPECT_EQ(entityIds[i], entityIds[0]) << "round " << round << ", call " << i;
+        }
+        EXPECT_EQ(db_->Exec("SELECT player_id FROM qb_players WHERE player_id = $1", {carol}).size(), 1u);
+    }
 }
 
 TEST_P(Profiles, APlayerReplacesOnlyTheirOwnRecordAndCannotGrantThemselvesPrivileges) {
