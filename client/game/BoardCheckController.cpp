@@ -72,9 +72,12 @@ bool BoardCheckController::CheckBoardBeforeSend() {
     newTiles.clear();
     inventoryTiles.clear();
     playerTilesSum = 0;
-    const BoardManager* board = BoardManager::instance;
+    BoardManager* board = BoardManager::instance;
     // Without an open match no id can be handed out, and the lists would be sent without them.
-    if (!board || !GameManager::instance || HasDoubledField(*board)) return false;
+    if (!board || !GameManager::instance) return false;
+    // A tile moved by a sort that is still running belongs to its new rack field.
+    board->SettleSortMoves();
+    if (HasDoubledField(*board)) return false;
 
     for (size_t i = 0; i < board->boardFields.size(); ++i) {
         const FieldController* field = board->boardFields[i];

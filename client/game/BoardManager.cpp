@@ -228,8 +228,24 @@ engine::Routine BoardManager::MoveInvTween(FieldController* from, FieldControlle
     if (from) from->isTaken = false;
     to->isTaken = true;
     ui::Tween::Move(tileObject.Get(), target->WorldPosition(), kSortMoveSeconds).SetEase(ui::Ease::OutQuad);
+    sortMoves_.push_back({tileObject, target, to});
     co_await engine::Wait(kSortSettleSeconds);
-    if (!tileObject || !target) co_return;  // the tile or its field went away meanwhile
-    tileObject->SetParent(target.Get(), true);
-    to->thisTile = tileObject.Get();
+    for (size_t k = 0; k < sortMoves_.size(); ++k) {
+        if (sortMoves_[k].tile.Get() == tileObject.Get()) {  // not settled early
+            Settle(k);
+            break;
+        }
+    }
+}
+
+void BoardManager::Settle(size_t k) {
+    SortMove move = sortMoves_[k];
+    sortMoves_.erase(sortMoves_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (!move.tile || !move.target) return;  // the tile or its field went away meanwhile
+    move.tile->SetParent(move.target.Get(), true);
+    move.field->thisTile = move.tile.Get();
+}
+
+void BoardManager::SettleSortMoves() {
+    while (!sortMoves_.empty()) Settle(0);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/ObjectRef.h"
 
 namespace ui {
 class Button;
@@ -62,11 +63,23 @@ public:
     void ReArrangeTiles();
     engine::Routine ReActivateSort();
     engine::Routine MoveInvTween(FieldController* from, FieldController* to, TileController* tile);
+    // Puts every tile still on its way from a sort into its new field at once (the move itself
+    // eases on), so what is read from the fields now holds every tile.
+    void SettleSortMoves();
 
 protected:
     void OnEnable() override;
 
 private:
+    struct SortMove {
+        ui::ObjectRef tile;
+        ui::ObjectRef target;
+        FieldController* field = nullptr;
+    };
+    // Re-parents the tile of `sortMoves_[k]` and forgets the move.
+    void Settle(size_t k);
+
+    std::vector<SortMove> sortMoves_;  // sort moves whose tile waits in tileAnimatorHolder
     void LayOutBoardFields();
     void SortByNumber();
     void SortByColour();

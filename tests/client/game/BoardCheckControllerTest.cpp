@@ -35,6 +35,24 @@ TEST_F(BoardCheckTest, WritesBoardNewTilesRackAndSum) {
     EXPECT_EQ(game->thisGame.saveId, 40) << "every tile had an id";
 }
 
+// Play pressed while a sort still carries a tile to its new field: the tile is sent there,
+// not left out of the rack.
+TEST_F(BoardCheckTest, ATileStillMovingFromASortIsWrittenAtItsNewPlace) {
+    TileController* moving = OnRack(7, 0, 1, 20);
+    board->inventoryFields[7]->isTaken = true;
+    board->ReArrangeTiles();
+    engine.Advance(0.1);
+    ASSERT_EQ(moving->object()->parent(), board->tileAnimatorHolder);
+
+    ASSERT_TRUE(boardCheck.CheckBoardBeforeSend());
+    EXPECT_THAT(boardCheck.inventoryTiles, ElementsAre("0,0,1,20"));
+    EXPECT_EQ(RackTile(0), moving);
+
+    engine.Advance(0.3);  // the move's own settling finds nothing left to do
+    EXPECT_EQ(RackTile(0), moving);
+    EXPECT_EQ(board->inventoryFields[0]->thisTile.Get(), moving->object());
+}
+
 TEST_F(BoardCheckTest, EmptyRackGivesNoRackTilesAndSumZero) {
     OnBoard(0, 1, 1, 5);
     boardCheck.inventoryTiles = {"stale"};
