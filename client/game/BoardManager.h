@@ -78,10 +78,10 @@ private:
     };
     // Re-parents the tile of `sortMoves_[k]` and forgets the move.
     void Settle(size_t k);
-
-    std::vector<SortMove> sortMoves_;  // sort moves whose tile waits in tileAnimatorHolder
     void LayOutBoardFields();
     void SortByNumber();
     void SortByColour();
     void SetSortButtonPressable(bool pressable);
+
+    std::vector<SortMove> sortMoves_;  // sort moves whose tile waits in tileAnimatorHolder
 };
