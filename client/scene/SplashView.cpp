@@ -5,6 +5,7 @@
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/UIObject.h"
 
 namespace scene {
@@ -17,8 +18,12 @@ ui::UIObject* BuildSplashView(ui::UIObject* canvas, const std::string& friendlyV
     fadeOut->objectState = Tweens::AniState::OPEN;
     fadeOut->endState = Tweens::AniEnd::DEACTIVATE;
 
-    // A quiet glow behind the hand of tiles.
-    Panel(splash, "Glow", {0, 92}, {520, 260}, palette::nightSecondary.WithAlpha(0.07f), 130);
+    // A quiet glow behind the hand of tiles: only the soft shadow of an invisible panel.
+    ui::UIObject* glow = Panel(splash, "Glow", {0, 92}, {380, 120}, ui::Color::Clear(), 60);
+    auto* light = glow->AddComponent<ui::Shadow>();
+    light->color = StyleManager::Hex(0x3E7BFA).WithAlpha(0.22f);
+    light->offset = {0, 0};
+    light->softness = 90;
 
     ui::UIObject* hand = ui::UIObject::Create("Hand", splash);
     hand->rect.anchoredPosition = {0, 92};
