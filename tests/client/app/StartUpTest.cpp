@@ -6,6 +6,9 @@
 #include "client/shell/ColorChanger.h"
 #include "client/shell/MainSpinnerComponent.h"
 #include "client/shell/PopupManager.h"
+#include "client/shell/Tweens.h"
+#include "client/shell/WaitingButton.h"
+#include "platform/ui/Scene.h"
 #include "client/time/Utilities.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Button.h"
@@ -141,6 +144,63 @@ TEST(StartUpTest, PreferencesSurviveARestartAndADamagedFileStartsEmpty) {
     ASSERT_TRUE(app.WaitForObject("SplashView"));
     EXPECT_EQ(device::Preferences::current->GetInt("colorScheme"), 0);
     EXPECT_TRUE(std::filesystem::exists(app.profileFolder() / "preferences.json.damaged"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartUpTest, OpenHowToTogglesTheOverlayOpenAndClosedAgain) {
+    TestApp app;
+    app.Frames(1);
+    ui::UIObject* overlay = ui::UIObject::Create("HowTo", app.app().popupLayer);
+    overlay->AddComponent<Tweens>();
+    overlay->SetActive(false);
+    AppManager::instance->howToObject = overlay;
+    AppManager::instance->OpenHowTo(0.5f);
+    app.Advance(0.4);
+    EXPECT_FALSE(overlay->activeSelf());
+    app.Advance(0.2);
+    EXPECT_TRUE(AppManager::instance->howToIsOpen);
+    EXPECT_TRUE(overlay->activeSelf());
+    app.Advance(0.3);
+    EXPECT_FLOAT_EQ(overlay->rect.localScale.x, 1);  // shrank from 1.2 to 1
+    AppManager::instance->OpenHowTo(0);
+    app.Advance(0.4);
+    EXPECT_FALSE(AppManager::instance->howToIsOpen);
+    EXPECT_FLOAT_EQ(overlay->rect.localScale.x, 0.7f);
+    EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST(StartUpTest, AWaitingButtonSwapsItsContentForAnHourglassAndBack) {
+    TestApp app;
+    app.Frames(1);
+    ui::UIObject* button = ui::UIObject::Create("Play", app.app().popupLayer);
+    ui::UIObject* label = button->AddChild("Label");
+    auto* waiting = button->AddComponent<WaitingButton>();
+    waiting->standbyObj = label;
+    waiting->EnableLoader();
+    EXPECT_FALSE(label->activeSelf());
+    ui::UIObject* glass = app.Find("Play/HourGlassNew");
+    ASSERT_NE(glass, nullptr);
+    EXPECT_FLOAT_EQ(glass->rect.localScale.x, 0.35f);
+    waiting->DisableLoader();
+    app.Frames(1);
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_EQ(app.Find("Play/HourGlassNew"), nullptr);
+}
+
+TEST(StartUpTest, TheViewsStayInsideTheSafeArea) {
+    TestApp app;
+    app.Frames(1);
+    ui::Scene& scene = app.app().scene();
+    scene.SetScreenSize(1280, 2272);
+    scene.SetSafeArea({{0, 68}, {1280, 2160}});  // a system bar below, a notch above
+    app.Frames(1);
+    const ui::Rect area = app.app().safeArea->WorldRect();
+    EXPECT_FLOAT_EQ(area.min.y, 34);
+    EXPECT_FLOAT_EQ(area.max.y, 1080);
+    EXPECT_FLOAT_EQ(area.Width(), 640);
 }
 
 }  // namespace
