@@ -67,7 +67,6 @@ std::optional<AppFlags> AppFlags::Parse(const std::vector<std::string>& args, st
             return fail("unknown flag " + arg);
         }
     }
-    if (!flags.screenshot.empty() && !flags.headless) return fail("--screenshot needs --headless");
     return flags;
 }
 

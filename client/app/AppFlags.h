@@ -10,7 +10,9 @@ struct AppFlags {
     std::string profile = "default";  // --profile NAME: $XDG_DATA_HOME/quibbix/NAME/
     std::string settingsFile;  // --settings FILE
     bool headless = false;     // --headless: no window, virtual clock
-    std::string screenshot;    // --screenshot FILE: after start-up settles, write the screen, exit
+    // --screenshot FILE: headless, after start-up settles, write the screen and exit; in a
+    // window, write it when the window closes.
+    std::string screenshot;
     bool version = false;      // --version
     bool help = false;         // --help
 

@@ -74,7 +74,7 @@ TEST(AppFlagsTest, FlagsAndTheirErrors) {
         {"--profile", "a/b"},
         {"--profile", ".."},
         {"--settings", "--headless"},
-        {"--screenshot", "x.png"},  // needs --headless
+        {"--screenshot"},
     };
     for (const auto& args : bad) {
         error.clear();
