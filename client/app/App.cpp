@@ -100,7 +100,10 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     appManager->canvasScalers = {canvas};
     appManager->languageCode = [] { return LanguageManager::instance ? LanguageManager::instance->currLang : ""; };
     appManager->activeViewName = [] { return std::string("SplashView"); };
-    appManager->screenshotWriter = [this](const std::string& path) { return SaveScreenshot(path); };
+    // Screenshots land in the device folder, as a phone keeps them in the app's storage.
+    appManager->screenshotWriter = [this](const std::string& name) {
+        return SaveScreenshot((config_.profileFolder / name).string());
+    };
     managers->AddComponent<PopupManager>();
     managers->AddChild("GameManager")->AddComponent<GameManager>();
     ui::UIObject* board = managers->AddChild("BoardManager");

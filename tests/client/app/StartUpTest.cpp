@@ -204,3 +204,21 @@ TEST(StartUpTest, TheViewsStayInsideTheSafeArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartUpTest, TheScreenshotFlagWritesTheNamedPictureInTheNextFrame) {
+    TestApp app;
+    app.Frames(1);
+    AppManager::instance->takeScreenshot = true;
+    app.Frames(1);
+    EXPECT_FALSE(AppManager::instance->takeScreenshot);
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(app.profileFolder() / "SCREENSHOTS")) {
+        const std::string name = entry.path().filename().string();
+        found = name.find("-Android-1136x640-SplashView-") != std::string::npos && name.ends_with(".png");
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
