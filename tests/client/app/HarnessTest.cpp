@@ -155,6 +155,29 @@ TEST(HarnessTest, TwoAppsOnOneServiceKeepTheirOwnInstancesAndListeners) {
     EXPECT_EQ(bobReplies, 1);
 }
 
+TEST(HarnessTest, WhatOnePlayerSendsReachesTheOtherOverTheRealTimeChannel) {
+    TestService service;
+    TestApp ann(service, apptest::TestAppOptions::Profile("ann"));
+    TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
+    ASSERT_TRUE(SignUp(ann));
+    ASSERT_TRUE(SignUp(bob));
+
+    std::vector<std::string> frames;
+    cloud::BackendClient& bobClient = bob.app().backend();
+    bobClient.RegisterRTTEventCallback([&](const std::string& json) { frames.push_back(json); });
+    bool open = false;
+    bobClient.EnableRTT([&](const std::string&) { open = true; }, [](int, int, const std::string&) {});
+    ASSERT_TRUE(bob.WaitUntil([&] { return open; }, "Bob's real-time channel"));
+    const std::string bobProfile = bobClient.GetStoredProfileId();
+
+    bool sent = false;
+    ann.app().backend().SendEvent(bobProfile, "nudge", R"({"from":"ann"})", [&](const std::string&) { sent = true; },
+                                  [](int, int, const std::string&) {});
+    ASSERT_TRUE(ann.WaitUntil([&] { return sent; }, "Ann's event to be stored"));
+    ASSERT_TRUE(bob.WaitUntil([&] { return !frames.empty(); }, "the event on Bob's channel"));
+    EXPECT_NE(frames.front().find("\"nudge\""), std::string::npos) << frames.front();
+}
+
 TEST(HarnessTest, AFreshAppPerCaseStartsWithClearedInstances) {
     {
         TestApp first;
