@@ -131,6 +131,22 @@ TEST(GameJson, RefusesTextThatIsNoObject) {
     }
 }
 
+TEST(GameJson, RefusesDeepNestingInsteadOfRecursing) {
+    // Far deeper than any stack would survive if the reader descended into it.
+    const int levels = 200000;
+    const std::string deep = "{\"x\":" + std::string(levels, '[') + std::string(levels, ']') + ",\"status\":\"open\"}";
+    EXPECT_THROW(GameFromJsonText(deep), RecordFormatError);
+    const std::string deepObjects = [&] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += "{\"a\":";
+        return text + "1" + std::string(1000, '}');
+    }();
+    EXPECT_THROW(GameFromJsonText(deepObjects), RecordFormatError);
+
+    const std::string fine = "{\"x\":" + std::string(60, '[') + std::string(60, ']') + ",\"status\":\"open\"}";
+    EXPECT_EQ(GameFromJsonText(fine).status, "open");
+}
+
 TEST(GameJson, ReadsFromPlainJsonTrees) {
     const nlohmann::json plain = nlohmann::json::parse(R"({"saveId":9,"challengeId":"x"})");
     const Game game = GameFromJson(plain);
