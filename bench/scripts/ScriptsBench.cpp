@@ -1,5 +1,6 @@
 // Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
-// through the game scripts on a SQLite file (no HTTP in between).
+// through the game scripts on a SQLite file (no HTTP in between). Each turn is a pass whose draw
+// is revealed ("update/revealTiles") before the timed call.
 //
 //   bench_scripts [turns]     (default 3000)
 #include <chrono>
@@ -66,13 +67,14 @@ struct Bench {
     }
 };
 
-core::Game Pass(core::Game g) {
+// The revealed tile of the draw goes to the first free rack place.
+core::Game Pass(core::Game g, const std::string& drawn) {
     std::vector<bool> taken(20);
     for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
     int place = 0;
     while (taken[place]) ++place;
-    g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
-    g.bagTiles->erase(g.bagTiles->begin());
+    g.playerTiles->push_back(std::to_string(place) + "," + drawn);
+    g.bagTiles = std::vector<std::string>{};
     g.oldBoardTiles = g.boardTiles;
     g.newTiles = std::vector<std::string>{};
     g.lastMove = "2";
@@ -97,13 +99,16 @@ int main(int argc, char** argv) {
             ++reads;
             core::Game game = core::GameFromJson(reply["@thisMatch"]);
             const std::string mover = *game.whosTurn;
+            // The draw is revealed outside the timed turn (a pass asks for it first).
+            const std::string drawn =
+                bench.Call(mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}})["@revealedTiles"][0];
             if (mover != a)
                 game = core::GameFromJson(
                     bench.Call(mover, "read/getGameData", {{"playerId", mover}, {"matchId", matchId}})["@thisMatch"]);
             scripts::Json args = {{"playerId", scripts::Json(mover).dump()},
                                   {"ownerId", scripts::Json(*game.owner).dump()},
                                   {"matchId", scripts::Json(matchId).dump()},
-                                  {"gameData", core::ToJsonText(Pass(game))}};
+                                  {"gameData", core::ToJsonText(Pass(game, drawn))}};
             start = Clock::now();
             bench.Call(mover, "update/takeTurn", args);
             turnSeconds += std::chrono::duration<double>(Clock::now() - start).count();

@@ -1,11 +1,8 @@
 #include "server/match/Match.h"
 
-namespace server::match {
+#include <algorithm>
 
-bool IsFinishedStatus(const std::string& status) {
-    return status == "closed" || status == "forfeited" || status == "retiredLost" || status == "retiredWon" ||
-           status == "ranOut";
-}
+namespace server::match {
 
 bool Match::HasPlayer(const std::string& playerId) const { return Player(playerId) != nullptr; }
 
@@ -28,7 +25,12 @@ const MatchPlayer* Match::Opponent(const std::string& playerId) const {
     return const_cast<Match*>(this)->Opponent(playerId);
 }
 
-bool Match::IsFinished() const { return IsFinishedStatus(players[0].status) || IsFinishedStatus(players[1].status); }
+bool Match::IsFinished() const { return core::IsFinished(players[0].status) || core::IsFinished(players[1].status); }
+
+std::vector<std::string> Match::RevealedTiles() const {
+    const auto count = static_cast<std::size_t>(std::clamp(revealed, 0, static_cast<int>(bag.size())));
+    return {bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(count)};
+}
 
 namespace {
 
@@ -71,6 +73,7 @@ nlohmann::json MatchToJson(const Match& m) {
             {"version", m.version},
             {"saveId", m.saveId},
             {"bag", m.bag},
+            {"revealed", m.revealed},
             {"board", m.board},
             {"oldBoard", m.oldBoard},
             {"newTiles", m.newTiles},
@@ -92,6 +95,8 @@ Match MatchFromJson(const nlohmann::json& j) {
     j.at("version").get_to(m.version);
     j.at("saveId").get_to(m.saveId);
     j.at("bag").get_to(m.bag);
+    // Records stored before draws were revealed by the service have no such member.
+    m.revealed = j.value("revealed", 0);
     j.at("board").get_to(m.board);
     j.at("oldBoard").get_to(m.oldBoard);
     j.at("newTiles").get_to(m.newTiles);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/MatchCodes.h"
+
 namespace server::match {
 
 struct MatchPlayer {
@@ -18,7 +20,7 @@ struct MatchPlayer {
     std::string picture;
     std::vector<std::string> pushIds;
     std::vector<std::string> rack;  // placed-tile strings, rack places
-    std::string status = "open";
+    std::string status = core::Status::Open;
     int swaps = 0;
     bool won = false;
     int points = 0;       // points won (when won) or lost, once the match has ended
@@ -31,14 +33,18 @@ struct Match {
     std::string gameState = "invite";  // "invite" or "accepted"
     std::string nextPlayer;
     std::string nextTurn;
-    std::string lastMove = "0";
+    std::string lastMove = core::LastMove::Start;
     std::string deletedBy;
     std::string friendsId;
     std::string kind = "invite";  // how it was made: "invite", "random", "league"
     int league = 0;
     int version = 1;
     int saveId = 1;
-    std::vector<std::string> bag;  // bag strings
+    // Bag strings in the bag's secret order: the next draws are taken from the front. Never sent.
+    std::vector<std::string> bag;
+    // How many tiles from the front of the bag the player to move has been shown this turn (for
+    // a pass or an exchange); 0 when nothing is revealed. Reset by every turn.
+    int revealed = 0;
     std::vector<std::string> board;
     std::vector<std::string> oldBoard;
     std::vector<std::string> newTiles;
@@ -50,10 +56,10 @@ struct Match {
     MatchPlayer* Opponent(const std::string& playerId);
     const MatchPlayer* Opponent(const std::string& playerId) const;
     bool IsFinished() const;
+    // The tiles revealed to the player to move, in draw order.
+    std::vector<std::string> RevealedTiles() const;
 };
 
-// The finished statuses of a player's side of a match.
-bool IsFinishedStatus(const std::string& status);
 
 nlohmann::json MatchToJson(const Match& match);
 // Throws nlohmann::json::exception on a malformed stored record.

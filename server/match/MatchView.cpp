@@ -1,11 +1,20 @@
 #include "server/match/MatchView.h"
 
-#include "server/match/MatchTile.h"
+#include "core/Tiles.h"
 
 namespace server::match {
 namespace {
 
 const std::vector<std::string> kNothing;
+
+// The bag is never shown; only the player to move sees the tiles revealed for the draw in
+// progress.
+std::vector<std::string> BagShownTo(const Match& match, const std::string& viewerId) {
+    if (match.IsFinished() || viewerId != match.nextPlayer) return {};
+    return match.RevealedTiles();
+}
+
+int BagCount(const Match& match) { return static_cast<int>(match.bag.size()); }
 
 }  // namespace
 
@@ -26,13 +35,14 @@ core::Game GameFor(const Match& match, const std::string& viewerId) {
     game.deletedBy = match.deletedBy;
     game.deleted = me.hidden;
     game.swaps = std::to_string(me.swaps);
-    game.playerTileSum = std::to_string(RackSum(me.rack));
-    game.oppTileSum = std::to_string(RackSum(opp.rack));
+    game.playerTileSum = std::to_string(core::RackSumOfTileStrings(me.rack));
+    game.oppTileSum = std::to_string(core::RackSumOfTileStrings(opp.rack));
     game.friendsId = match.friendsId;
     game.saveId = match.saveId;
     game.gameState = match.gameState;
     game.oppWarning = 0;
-    game.bagTiles = match.bag;
+    game.bagTiles = BagShownTo(match, viewerId);
+    game.bagCount = BagCount(match);
     game.playerTiles = me.rack;
     game.oppTiles = kNothing;
     game.boardTiles = match.board;
@@ -80,14 +90,15 @@ nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipien
     nlohmann::ordered_json stats = nlohmann::ordered_json::object();
     for (const auto& player : match.players) {
         tiles[player.id] = player.id == recipientId ? player.rack : kNothing;
-        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(RackSum(player.rack))},
+        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(core::RackSumOfTileStrings(player.rack))},
                             {"name", player.name},       {"country", player.country},
                             {"lang", player.language},   {"picture", player.picture}};
     }
     return {{"gameState", match.gameState},
             {"playerTiles", tiles},
             {"playerStats", stats},
-            {"bagTiles", match.bag},
+            {"bagTiles", BagShownTo(match, recipientId)},
+            {"bagCount", BagCount(match)},
             {"tableTiles", match.board},
             {"oldTableTiles", match.oldBoard},
             {"newTiles", match.newTiles},

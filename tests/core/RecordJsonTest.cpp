@@ -42,7 +42,7 @@ TEST(GameJson, WritesEveryMemberInDeclarationOrder) {
         "challengeId", "status", "whosTurn", "nextTurn", "oppId", "oppName", "oppToken",
         "oppCountry", "oppLanguage", "lastMove", "deletedBy", "deleted", "swaps",
         "playerTileSum", "oppTileSum", "friendsId", "saveId", "gameState", "oppWarning",
-        "bagTiles", "playerTiles", "oppTiles", "boardTiles", "oldBoardTiles", "newTiles",
+        "bagTiles", "bagCount", "playerTiles", "oppTiles", "boardTiles", "oldBoardTiles", "newTiles",
         "message", "owner", "scheduledScripts"};
     EXPECT_EQ(MemberNames(json), expected);
     EXPECT_TRUE(json["challengeId"].is_null());
@@ -211,7 +211,7 @@ TEST(OtherRecords, MemberOrderAndRoundTrip) {
     stored.saveId = 5;
     stored.newTiles = std::vector<std::string>{"1,0,1,1"};
     const auto storedNames = MemberNames(ToJson(stored));
-    EXPECT_EQ(storedNames.size(), 25u);
+    EXPECT_EQ(storedNames.size(), 26u);
     EXPECT_EQ(storedNames.back(), "message");
     EXPECT_EQ(std::count(storedNames.begin(), storedNames.end(), "gameState"), 0);
     EXPECT_EQ(FromJsonText<DBGame>(ToJsonText(stored)), stored);

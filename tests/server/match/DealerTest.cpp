@@ -1,11 +1,12 @@
 #include "server/match/Dealer.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "server/match/MatchTile.h"
+#include "core/Tiles.h"
 
 namespace server::match {
 namespace {
@@ -14,7 +15,7 @@ TEST(Dealer, FullSetHoldsEveryNumberTwicePerColourAndTwoJokers) {
     std::map<std::pair<int, int>, int> faces;
     std::set<int> ids;
     for (const auto& text : FullTileSet()) {
-        auto tile = ParseBagTile(text);
+        auto tile = core::TryParseNamedBagTile(text);
         ASSERT_TRUE(tile) << text;
         ++faces[{tile->colour, tile->number}];
         ids.insert(tile->id);
@@ -33,7 +34,7 @@ TEST(Dealer, DealsFourteenEachFromOneShuffledSetAndPicksAPlayerToStart) {
         Match m;
         m.players[0].id = "a";
         m.players[1].id = "b";
-        std::mt19937_64 random(seed);
+        BitSource random(SeededRandomBits(seed));
         Deal(m, random, "20260101000000");
         ASSERT_EQ(m.players[0].rack.size(), 14u);
         ASSERT_EQ(m.players[1].rack.size(), 14u);
@@ -41,20 +42,54 @@ TEST(Dealer, DealsFourteenEachFromOneShuffledSetAndPicksAPlayerToStart) {
         std::set<int> ids;
         for (const auto& player : m.players)
             for (size_t place = 0; place < player.rack.size(); ++place) {
-                auto tile = ParsePlacedTile(player.rack[place], kRackPlaces);
+                auto tile = core::TryParseNamedPlacedTile(player.rack[place], core::PlaceKind::Rack);
                 ASSERT_TRUE(tile);
                 EXPECT_EQ(tile->place, static_cast<int>(place));
                 ids.insert(tile->id);
             }
-        for (const auto& text : m.bag) ids.insert(ParseBagTile(text)->id);
+        for (const auto& text : m.bag) ids.insert(core::ParseBagTile(text).id);
         EXPECT_EQ(ids.size(), 106u);
         EXPECT_EQ(m.saveId, 107);
         EXPECT_EQ(m.lastMove, "0");
         EXPECT_EQ(m.gameState, "accepted");
+        EXPECT_EQ(m.revealed, 0);
         EXPECT_EQ(m.nextTurn, "20260101000000");
         starters.insert(m.nextPlayer);
     }
     EXPECT_EQ(starters, (std::set<std::string>{"a", "b"}));
+}
+
+// Which of the 106 tiles comes first out of a fresh deal's bag: over many seeded deals every
+// tile must be about equally likely (a chi-square test at a fixed seed, so it never flakes).
+TEST(Dealer, TheBagsOrderIsUniform) {
+    constexpr int kDeals = 21200;  // 200 per tile on average
+    std::map<int, int> firstDrawn;
+    BitSource random(SeededRandomBits(20261224));
+    for (int deal = 0; deal < kDeals; ++deal) {
+        Match m;
+        m.players[0].id = "a";
+        m.players[1].id = "b";
+        Deal(m, random, "20260101000000");
+        ++firstDrawn[core::ParseBagTile(m.bag.front()).id];
+    }
+    ASSERT_EQ(firstDrawn.size(), 106u);
+    const double expected = static_cast<double>(kDeals) / 106;
+    double chiSquare = 0;
+    for (const auto& [id, count] : firstDrawn) chiSquare += (count - expected) * (count - expected) / expected;
+    // 105 degrees of freedom: the 99.9th percentile is about 158.
+    EXPECT_LT(chiSquare, 158.0);
+}
+
+TEST(Dealer, ShufflingTheBagReordersAllOfIt) {
+    std::vector<std::string> bag = FullTileSet();
+    const std::vector<std::string> dealt = bag;
+    BitSource random(SeededRandomBits(5));
+    ShuffleBag(bag, random);
+    EXPECT_NE(bag, dealt);
+    std::sort(bag.begin(), bag.end());
+    std::vector<std::string> sorted = dealt;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(bag, sorted);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 namespace server::match {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 TEST(MatchView, GameIsWrittenFromTheViewersSideWithoutTheOpponentsRack) {
     Match m = testing::SmallMatch();
     core::Game bob = GameFor(m, "bob");
@@ -19,7 +21,8 @@ TEST(MatchView, GameIsWrittenFromTheViewersSideWithoutTheOpponentsRack) {
     EXPECT_EQ(bob.oppTileSum, "31");
     EXPECT_EQ(bob.whosTurn, "alice");
     EXPECT_EQ(bob.boardTiles, m.board);
-    EXPECT_EQ(bob.bagTiles, m.bag);
+    EXPECT_EQ(bob.bagTiles, std::vector<std::string>{}) << "the bag is never shown";
+    EXPECT_EQ(bob.bagCount, 3);
     EXPECT_EQ(bob.saveId, 107);
     EXPECT_EQ(bob.gameState, "accepted");
     core::Game alice = GameFor(m, "alice");
@@ -39,6 +42,20 @@ TEST(MatchView, StatusObjectKeysBothPlayersButCarriesOnlyTheRecipientsRack) {
     EXPECT_EQ(status["nextPlayer"], "alice");
     EXPECT_EQ(status["whosTurn"], "alice");
     EXPECT_EQ(status["gameState"], "accepted");
+    EXPECT_TRUE(status["bagTiles"].empty());
+    EXPECT_EQ(status["bagCount"], 3);
+}
+
+TEST(MatchView, OnlyThePlayerToMoveSeesTheTilesRevealedForTheDraw) {
+    Match m = testing::SmallMatch();
+    m.revealed = 2;
+    EXPECT_EQ(GameFor(m, "alice").bagTiles, (std::vector<std::string>{"1,1,10", "2,2,11"}));
+    EXPECT_EQ(GameFor(m, "bob").bagTiles, std::vector<std::string>{});
+    EXPECT_EQ(StatusFor(m, "alice")["bagTiles"], Json::parse(R"(["1,1,10","2,2,11"])"));
+    EXPECT_TRUE(StatusFor(m, "bob")["bagTiles"].empty());
+    EndByForfeit(m, "alice");
+    EXPECT_EQ(GameFor(m, "bob").bagTiles, std::vector<std::string>{});
+    EXPECT_EQ(GameFor(m, "alice").bagTiles, std::vector<std::string>{});
 }
 
 TEST(MatchView, SummaryReportsPointsOnlyOnceTheMatchIsOver) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,14 +47,20 @@ public:
         accounts_ = std::make_unique<store::AccountStore>(*db_);
         RegisterGameSchema(*db_);
         db_->Migrate();
-        runtime_ = std::make_unique<GameRuntime>(42);
+        UseRuntime(std::make_unique<GameRuntime>(42));
+        table_ = AllGameScripts();
+    }
+
+    // Runs the scripts with another runtime (a board judge of the test's own, say).
+    void UseRuntime(std::unique_ptr<GameRuntime> runtime) {
+        runtime_ = std::move(runtime);
         env_ = std::make_unique<ScriptEnv>(ScriptEnv{*db_, *accounts_, clock_, *runtime_, settings_,
                                                      [this](const std::string& to, const std::string& op,
                                                             const std::string& matchId, const Json& status,
                                                             const Json& from) {
+                                                         std::lock_guard lock(framesMutex_);
                                                          frames_.push_back({to, op, matchId, status, from});
                                                      }});
-        table_ = AllGameScripts();
     }
 
     void TearDown() override {
@@ -105,7 +112,10 @@ public:
         return db_->Transact([&](store::Tx& tx) { return MatchStore::Load(tx, matchId)->match; });
     }
 
-    std::vector<Frame> TakeFrames() { return std::exchange(frames_, {}); }
+    std::vector<Frame> TakeFrames() {
+        std::lock_guard lock(framesMutex_);
+        return std::exchange(frames_, {});
+    }
 
     core::FixedClock clock_{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22) +
                                           std::chrono::hours(10))};
@@ -117,6 +127,7 @@ public:
     ScriptSettings settings_{7, 12, "true"};
     std::unique_ptr<ScriptEnv> env_;
     ScriptTable table_;
+    std::mutex framesMutex_;
     std::vector<Frame> frames_;
     std::vector<std::string> resetMails_;
 };
