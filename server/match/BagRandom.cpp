@@ -23,6 +23,6 @@ RandomBits SeededRandomBits(std::uint64_t seed) {
     return [engine] { return (*engine)(); };
 }
 
-void ShuffleBag(std::vector<std::string>& bag, BitSource& random) { std::shuffle(bag.begin(), bag.end(), random); }
+void ShuffleBag(std::vector<core::Tile>& bag, BitSource& random) { std::shuffle(bag.begin(), bag.end(), random); }
 
 }  // namespace server::match

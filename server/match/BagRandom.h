@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Tiles.h"
+
 namespace server::match {
 
 // 64 random bits per call.
@@ -30,7 +32,7 @@ private:
     RandomBits bits_;
 };
 
-// Puts the bag strings into a fresh uniformly random order.
-void ShuffleBag(std::vector<std::string>& bag, BitSource& random);
+// Puts the bag into a fresh uniformly random order.
+void ShuffleBag(std::vector<core::Tile>& bag, BitSource& random);
 
 }  // namespace server::match

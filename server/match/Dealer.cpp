@@ -7,25 +7,25 @@
 
 namespace server::match {
 
-std::vector<std::string> FullTileSet() {
-    std::vector<std::string> set;
+std::vector<core::Tile> FullTileSet() {
+    std::vector<core::Tile> set;
     int id = 1;
     for (int copy = 0; copy < 2; ++copy)
         for (int colour = core::kRed; colour <= core::kGreen; ++colour)
-            for (int number = 1; number <= core::kMaxNumber; ++number)
-                set.push_back(core::FormatBagTile({colour, number, id++}));
-    set.push_back(core::FormatBagTile({core::kJokerColour, core::kJokerNumber, id++}));
-    set.push_back(core::FormatBagTile({core::kJokerColour, core::kJokerNumber, id++}));
+            for (int number = 1; number <= core::kMaxNumber; ++number) set.push_back({colour, number, id++});
+    set.push_back({core::kJokerColour, core::kJokerNumber, id++});
+    set.push_back({core::kJokerColour, core::kJokerNumber, id++});
     return set;
 }
 
 void Deal(Match& match, BitSource& random, const std::string& nowStamp) {
-    std::vector<std::string> bag = FullTileSet();
+    std::vector<core::Tile> bag = FullTileSet();
     ShuffleBag(bag, random);
     for (auto& player : match.players) {
         player.rack.clear();
         for (int place = 0; place < kTilesPerPlayer; ++place) {
-            player.rack.push_back(core::PlacedFromBag(bag.back(), place));
+            const core::Tile& tile = bag.back();
+            player.rack.push_back({place, tile.colour, tile.number, tile.id});
             bag.pop_back();
         }
         player.status = core::Status::Open;

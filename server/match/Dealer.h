@@ -12,8 +12,8 @@ namespace server::match {
 constexpr int kTilesPerPlayer = 14;
 constexpr int kFullSetSize = 106;
 
-// Every number 1..13 twice in each of the four colours and two jokers, ids 1..106, as bag strings.
-std::vector<std::string> FullTileSet();
+// Every number 1..13 twice in each of the four colours and two jokers, ids 1..106.
+std::vector<core::Tile> FullTileSet();
 
 // Deals into a match whose two players are set: racks at places 0..13, the rest in the bag in
 // the shuffled order (which stays secret), saveId past the last id, lastMove "0", state

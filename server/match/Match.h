@@ -1,6 +1,8 @@
 #pragma once
 // The one canonical record of a match, as the service stores it. Every player's view
-// (Game, GameSmall, the real-time status object) is derived from it by MatchView.
+// (Game, GameSmall, the real-time status object) is derived from it by MatchView. Tiles are
+// core's, parsed once when the stored record is read (a joker always with the joker face code)
+// and written as tile strings only in the stored form and the views.
 #include <array>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/MatchCodes.h"
+#include "core/Tiles.h"
 
 namespace server::match {
 
@@ -19,7 +22,7 @@ struct MatchPlayer {
     std::string language;
     std::string picture;
     std::vector<std::string> pushIds;
-    std::vector<std::string> rack;  // placed-tile strings, rack places
+    std::vector<core::PlacedTile> rack;  // rack places
     std::string status = core::Status::Open;
     int swaps = 0;
     bool won = false;
@@ -40,14 +43,14 @@ struct Match {
     int league = 0;
     int version = 1;
     int saveId = 1;
-    // Bag strings in the bag's secret order: the next draws are taken from the front. Never sent.
-    std::vector<std::string> bag;
+    // The bag in its secret order: the next draws are taken from the front. Never sent.
+    std::vector<core::Tile> bag;
     // How many tiles from the front of the bag the player to move has been shown this turn (for
     // a pass or an exchange); 0 when nothing is revealed. Reset by every turn.
     int revealed = 0;
-    std::vector<std::string> board;
-    std::vector<std::string> oldBoard;
-    std::vector<std::string> newTiles;
+    std::vector<core::PlacedTile> board;
+    std::vector<core::PlacedTile> oldBoard;
+    std::vector<core::PlacedTile> newTiles;
     std::array<MatchPlayer, 2> players;
 
     bool HasPlayer(const std::string& playerId) const;
@@ -57,12 +60,16 @@ struct Match {
     const MatchPlayer* Opponent(const std::string& playerId) const;
     bool IsFinished() const;
     // The tiles revealed to the player to move, in draw order.
-    std::vector<std::string> RevealedTiles() const;
+    std::vector<core::Tile> RevealedTiles() const;
 };
 
 
 nlohmann::json MatchToJson(const Match& match);
-// Throws nlohmann::json::exception on a malformed stored record.
+// Throws nlohmann::json::exception on a malformed stored record (a tile text among it).
 Match MatchFromJson(const nlohmann::json& json);
+
+// The tile lists' text forms, as the records carry them.
+std::vector<std::string> PlacedTexts(const std::vector<core::PlacedTile>& tiles);
+std::vector<std::string> BagTexts(const std::vector<core::Tile>& tiles);
 
 }  // namespace server::match

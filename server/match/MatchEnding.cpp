@@ -22,7 +22,7 @@ Outcome EndByEmptyRack(Match& match, const std::string& winnerId) {
     MatchPlayer& loser = *match.Opponent(winnerId);
     winner.status = core::Status::Closed;
     loser.status = core::Status::Closed;
-    Outcome outcome = Settle(winner, loser, core::RackSumOfTileStrings(loser.rack), "emptied");
+    Outcome outcome = Settle(winner, loser, core::RackSum(loser.rack), "emptied");
     match.nextPlayer = loser.id;
     return outcome;
 }
@@ -47,7 +47,7 @@ Outcome EndByTimeout(Match& match) {
     loser.status = core::Status::RanOut;
     winner.status = core::Status::RanOut;
     std::string stillToMove = loser.id;
-    Outcome outcome = Settle(winner, loser, core::RackSumOfTileStrings(loser.rack), "timeout");
+    Outcome outcome = Settle(winner, loser, core::RackSum(loser.rack), "timeout");
     match.nextPlayer = stillToMove;
     return outcome;
 }

@@ -11,7 +11,7 @@ const std::vector<std::string> kNothing;
 // progress.
 std::vector<std::string> BagShownTo(const Match& match, const std::string& viewerId) {
     if (match.IsFinished() || viewerId != match.nextPlayer) return {};
-    return match.RevealedTiles();
+    return BagTexts(match.RevealedTiles());
 }
 
 int BagCount(const Match& match) { return static_cast<int>(match.bag.size()); }
@@ -35,19 +35,19 @@ core::Game GameFor(const Match& match, const std::string& viewerId) {
     game.deletedBy = match.deletedBy;
     game.deleted = me.hidden;
     game.swaps = std::to_string(me.swaps);
-    game.playerTileSum = std::to_string(core::RackSumOfTileStrings(me.rack));
-    game.oppTileSum = std::to_string(core::RackSumOfTileStrings(opp.rack));
+    game.playerTileSum = std::to_string(core::RackSum(me.rack));
+    game.oppTileSum = std::to_string(core::RackSum(opp.rack));
     game.friendsId = match.friendsId;
     game.saveId = match.saveId;
     game.gameState = match.gameState;
     game.oppWarning = 0;
     game.bagTiles = BagShownTo(match, viewerId);
     game.bagCount = BagCount(match);
-    game.playerTiles = me.rack;
+    game.playerTiles = PlacedTexts(me.rack);
     game.oppTiles = kNothing;
-    game.boardTiles = match.board;
-    game.oldBoardTiles = match.oldBoard;
-    game.newTiles = match.newTiles;
+    game.boardTiles = PlacedTexts(match.board);
+    game.oldBoardTiles = PlacedTexts(match.oldBoard);
+    game.newTiles = PlacedTexts(match.newTiles);
     game.message = false;
     game.owner = match.owner;
     game.scheduledScripts = kNothing;
@@ -89,8 +89,8 @@ nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipien
     nlohmann::ordered_json tiles = nlohmann::ordered_json::object();
     nlohmann::ordered_json stats = nlohmann::ordered_json::object();
     for (const auto& player : match.players) {
-        tiles[player.id] = player.id == recipientId ? player.rack : kNothing;
-        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(core::RackSumOfTileStrings(player.rack))},
+        tiles[player.id] = player.id == recipientId ? PlacedTexts(player.rack) : kNothing;
+        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(core::RackSum(player.rack))},
                             {"name", player.name},       {"country", player.country},
                             {"lang", player.language},   {"picture", player.picture}};
     }
@@ -99,9 +99,9 @@ nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipien
             {"playerStats", stats},
             {"bagTiles", BagShownTo(match, recipientId)},
             {"bagCount", BagCount(match)},
-            {"tableTiles", match.board},
-            {"oldTableTiles", match.oldBoard},
-            {"newTiles", match.newTiles},
+            {"tableTiles", PlacedTexts(match.board)},
+            {"oldTableTiles", PlacedTexts(match.oldBoard)},
+            {"newTiles", PlacedTexts(match.newTiles)},
             {"nextPlayer", match.nextPlayer},
             {"whosTurn", match.nextPlayer},
             {"nextTurn", match.nextTurn},

@@ -38,16 +38,6 @@ std::optional<std::vector<PlacedTile>> PlacedList(const core::OptStringList& tex
     return tiles;
 }
 
-std::optional<std::vector<PlacedTile>> StoredList(const std::vector<std::string>& texts, PlaceKind kind) {
-    std::vector<PlacedTile> tiles;
-    for (const auto& text : texts) {
-        auto tile = core::TryParseNamedPlacedTile(text, kind);
-        if (!tile) return std::nullopt;
-        tiles.push_back(Canonical(*tile));
-    }
-    return tiles;
-}
-
 std::optional<int> Decimal(const core::OptString& text) {
     if (!text || text->empty() || text->size() > 4) return std::nullopt;
     if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
@@ -65,28 +55,14 @@ std::vector<PlacedTile> SortedByPlace(std::vector<PlacedTile> tiles) {
     return tiles;
 }
 
-std::vector<std::string> Texts(const std::vector<PlacedTile>& tiles) {
-    std::vector<std::string> texts;
-    texts.reserve(tiles.size());
-    for (const auto& tile : tiles) texts.push_back(core::FormatPlacedTile(tile));
-    return texts;
-}
-
 // The lists of the stored match that a turn starts from.
 struct Before {
     std::vector<PlacedTile> board, rack, revealed;
 };
 
-std::optional<Before> StoredLists(const Match& stored, const MatchPlayer& caller) {
-    auto board = StoredList(stored.board, PlaceKind::Board);
-    auto rack = StoredList(caller.rack, PlaceKind::Rack);
-    if (!board || !rack) return std::nullopt;
-    Before before{*board, *rack, {}};
-    for (const auto& text : stored.RevealedTiles()) {
-        auto tile = core::TryParseNamedBagTile(text);
-        if (!tile) return std::nullopt;
-        before.revealed.push_back(Canonical({-1, tile->colour, tile->number, tile->id}));
-    }
+Before StoredLists(const Match& stored, const MatchPlayer& caller) {
+    Before before{stored.board, caller.rack, {}};
+    for (const auto& tile : stored.RevealedTiles()) before.revealed.push_back({-1, tile.colour, tile.number, tile.id});
     return before;
 }
 
@@ -220,9 +196,8 @@ CheckResult CheckTurn(const Match& stored, const std::string& callerId, const Su
     }
     if (stored.nextPlayer != callerId) return Refused("not_your_turn", "it is not your turn");
 
-    auto before = StoredLists(stored, *caller);
-    if (!before) return Refused("malformed", "the stored match is damaged");
-    if (SortedByPlace(turn.oldBoard) != SortedByPlace(before->board))
+    const Before before = StoredLists(stored, *caller);
+    if (SortedByPlace(turn.oldBoard) != SortedByPlace(before.board))
         return Refused("out_of_date", "the match has changed since it was loaded; load it again");
 
     const bool lay = turn.lastMove == LastMove::TilesLaid;
@@ -234,11 +209,11 @@ CheckResult CheckTurn(const Match& stored, const std::string& callerId, const Su
         return Refused("wrong_draw", "ask for the draw first (\"update/revealTiles\")");
 
     std::map<int, PlacedTile> known;
-    for (const auto* list : {&before->board, &before->rack, &before->revealed})
+    for (const auto* list : {&before.board, &before.rack, &before.revealed})
         for (const auto& tile : *list) known.emplace(tile.id, tile);
     if (auto error = CheckConserved(turn, known)) return {error, {}};
 
-    CheckResult result = lay ? CheckLay(turn, *before, judge) : CheckDraw(turn, *before, *caller, judge);
+    CheckResult result = lay ? CheckLay(turn, before, judge) : CheckDraw(turn, before, *caller, judge);
     if (result.error) return result;
     const std::string expectedStatus = result.turn.ends ? core::Status::Closed : core::Status::Open;
     if (turn.status != expectedStatus) return Refused("illegal_move", "status must be \"" + expectedStatus + "\"");
@@ -259,12 +234,13 @@ TurnResult ApplyTurn(const Match& stored, const std::string& callerId, const Che
         return result;
     }
     MatchPlayer& me = *next.Player(callerId);
-    next.board = Texts(turn.board);
-    me.rack = Texts(turn.rack);
+    next.board = turn.board;
+    me.rack = turn.rack;
     me.swaps = turn.lastMove == LastMove::TilesLaid ? me.swaps : turn.swaps;
-    next.newTiles = Texts(turn.laid);
-    next.bag.erase(next.bag.begin(), next.bag.begin() + std::min<std::size_t>(turn.drawn, next.bag.size()));
-    for (const auto& tile : turn.givenBack) next.bag.push_back(core::FormatBagTile(tile));
+    next.newTiles = turn.laid;
+    const auto drawn = static_cast<std::ptrdiff_t>(std::min<std::size_t>(turn.drawn, next.bag.size()));
+    next.bag.erase(next.bag.begin(), next.bag.begin() + drawn);
+    next.bag.insert(next.bag.end(), turn.givenBack.begin(), turn.givenBack.end());
     result.bagRefilled = !turn.givenBack.empty();
     next.revealed = 0;
     next.lastMove = turn.lastMove;

@@ -27,7 +27,7 @@ using match::Match;
 }
 
 Json RevealReply(const Match& m) {
-    return Json{{"@revealedTiles", m.RevealedTiles()}, {"@bagCount", m.bag.size()}};
+    return Json{{"@revealedTiles", match::BagTexts(m.RevealedTiles())}, {"@bagCount", m.bag.size()}};
 }
 
 [[noreturn]] void RefuseTurn(const match::TurnError& error) {

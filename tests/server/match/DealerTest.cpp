@@ -14,11 +14,10 @@ namespace {
 TEST(Dealer, FullSetHoldsEveryNumberTwicePerColourAndTwoJokers) {
     std::map<std::pair<int, int>, int> faces;
     std::set<int> ids;
-    for (const auto& text : FullTileSet()) {
-        auto tile = core::TryParseNamedBagTile(text);
-        ASSERT_TRUE(tile) << text;
-        ++faces[{tile->colour, tile->number}];
-        ids.insert(tile->id);
+    for (const auto& tile : FullTileSet()) {
+        ASSERT_EQ(core::TryParseNamedBagTile(core::FormatBagTile(tile)), tile) << "a tile the service can read back";
+        ++faces[{tile.colour, tile.number}];
+        ids.insert(tile.id);
     }
     EXPECT_EQ(ids.size(), 106u);
     EXPECT_EQ(*ids.begin(), 1);
@@ -42,12 +41,10 @@ TEST(Dealer, DealsFourteenEachFromOneShuffledSetAndPicksAPlayerToStart) {
         std::set<int> ids;
         for (const auto& player : m.players)
             for (size_t place = 0; place < player.rack.size(); ++place) {
-                auto tile = core::TryParseNamedPlacedTile(player.rack[place], core::PlaceKind::Rack);
-                ASSERT_TRUE(tile);
-                EXPECT_EQ(tile->place, static_cast<int>(place));
-                ids.insert(tile->id);
+                EXPECT_EQ(player.rack[place].place, static_cast<int>(place));
+                ids.insert(player.rack[place].id);
             }
-        for (const auto& text : m.bag) ids.insert(core::ParseBagTile(text).id);
+        for (const auto& tile : m.bag) ids.insert(tile.id);
         EXPECT_EQ(ids.size(), 106u);
         EXPECT_EQ(m.saveId, 107);
         EXPECT_EQ(m.lastMove, "0");
@@ -70,7 +67,7 @@ TEST(Dealer, TheBagsOrderIsUniform) {
         m.players[0].id = "a";
         m.players[1].id = "b";
         Deal(m, random, "20260101000000");
-        ++firstDrawn[core::ParseBagTile(m.bag.front()).id];
+        ++firstDrawn[m.bag.front().id];
     }
     ASSERT_EQ(firstDrawn.size(), 106u);
     const double expected = static_cast<double>(kDeals) / 106;
@@ -81,15 +78,14 @@ TEST(Dealer, TheBagsOrderIsUniform) {
 }
 
 TEST(Dealer, ShufflingTheBagReordersAllOfIt) {
-    std::vector<std::string> bag = FullTileSet();
-    const std::vector<std::string> dealt = bag;
+    std::vector<core::Tile> bag = FullTileSet();
+    const std::vector<core::Tile> dealt = bag;
     BitSource random(SeededRandomBits(5));
     ShuffleBag(bag, random);
     EXPECT_NE(bag, dealt);
-    std::sort(bag.begin(), bag.end());
-    std::vector<std::string> sorted = dealt;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(bag, sorted);
+    auto byId = [](const core::Tile& a, const core::Tile& b) { return a.id < b.id; };
+    std::sort(bag.begin(), bag.end(), byId);
+    EXPECT_EQ(bag, dealt);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace {
 using testing::SmallMatch;
 using testing::Submit;
 using testing::Unchanged;
+using testing::Bag;
+using testing::Board;
+using testing::Rack;
 
 const std::string kNow = "20260102090000";
 
@@ -63,9 +66,9 @@ TEST(TurnVerifier, LayMovesRackTilesToTheBoardAndPassesTheTurn) {
     Match m = SmallMatch();
     TurnResult r = Lenient().Verify(m, "alice", Submit(LayRedFour(m)), kNow);
     ASSERT_FALSE(r.error) << r.error->message;
-    EXPECT_EQ(r.match.board, (std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,0,4,4"}));
+    EXPECT_EQ(PlacedTexts(r.match.board), (std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,0,4,4"}));
     EXPECT_EQ(r.match.oldBoard, m.board);
-    EXPECT_EQ(r.match.newTiles, (std::vector<std::string>{"19,0,4,4"}));
+    EXPECT_EQ(PlacedTexts(r.match.newTiles), (std::vector<std::string>{"19,0,4,4"}));
     EXPECT_EQ(r.match.players[0].rack.size(), 3u);
     EXPECT_EQ(r.match.players[1].rack, m.players[1].rack);
     EXPECT_EQ(r.match.bag, m.bag);
@@ -91,8 +94,8 @@ TEST(TurnVerifier, PassDrawsTheRevealedTileWhateverBagTheClientSends) {
     g.bagTiles = std::vector<std::string>{"4,0,99", "0,13,98"};  // never read
     TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
     ASSERT_FALSE(r.error) << r.error->message;
-    EXPECT_EQ(r.match.players[0].rack.back(), "4,1,1,10");
-    EXPECT_EQ(r.match.bag, (std::vector<std::string>{"2,2,11", "3,3,12"}));
+    EXPECT_EQ(core::FormatPlacedTile(r.match.players[0].rack.back()), "4,1,1,10");
+    EXPECT_EQ(BagTexts(r.match.bag), (std::vector<std::string>{"2,2,11", "3,3,12"}));
     EXPECT_FALSE(r.bagRefilled);
     EXPECT_EQ(r.match.revealed, 0);
     EXPECT_TRUE(r.match.newTiles.empty());
@@ -106,7 +109,7 @@ TEST(TurnVerifier, ExchangeReturnsTilesDrawsTheRevealedAndCountsSwaps) {
     TurnResult r = Lenient().Verify(m, "alice", Submit(ExchangeOfOne(m, "1,1,10", "2,2,11")), kNow);
     ASSERT_FALSE(r.error) << r.error->message;
     EXPECT_EQ(r.match.players[0].swaps, 1);
-    EXPECT_EQ(r.match.bag, (std::vector<std::string>{"3,3,12", "1,7,6"}));
+    EXPECT_EQ(BagTexts(r.match.bag), (std::vector<std::string>{"3,3,12", "1,7,6"}));
     EXPECT_TRUE(r.bagRefilled) << "the service must shuffle the given-back tile in";
     EXPECT_EQ(r.match.players[0].rack.size(), 5u);
     EXPECT_EQ(r.match.revealed, 0);
@@ -122,20 +125,20 @@ TEST(TurnVerifier, TheThirteenthExchangedTileIsAllowed) {
 
 TEST(TurnVerifier, JokerSwapOnTheBoardIsALay) {
     Match m = SmallMatch();
-    m.board = {"16,0,1,1", "17,0,2,2", "18,4,0,7"};
-    m.players[0].rack = {"0,0,4,4", "1,0,3,3"};
+    m.board = Board({"16,0,1,1", "17,0,2,2", "18,4,0,7"});
+    m.players[0].rack = Rack({"0,0,4,4", "1,0,3,3"});
     core::Game g = Unchanged(m);
     g.boardTiles = std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3"};
     g.playerTiles = std::vector<std::string>{"0,0,4,4", "1,4,0,7"};
     g.lastMove = "1";
     TurnResult r = Lenient().Verify(m, "alice", Submit(g), kNow);
     ASSERT_FALSE(r.error) << r.error->message;
-    EXPECT_EQ(r.match.newTiles, (std::vector<std::string>{"18,0,3,3"}));
+    EXPECT_EQ(PlacedTexts(r.match.newTiles), (std::vector<std::string>{"18,0,3,3"}));
 }
 
 TEST(TurnVerifier, EmptyingTheRackClosesTheMatchAndScoresTheOpponentsSum) {
     Match m = SmallMatch();
-    m.players[0].rack = {"0,0,4,4"};
+    m.players[0].rack = Rack({"0,0,4,4"});
     core::Game g = Unchanged(m);
     g.playerTiles = std::vector<std::string>{};
     g.boardTiles->push_back("19,0,4,4");
@@ -196,7 +199,7 @@ TEST(TurnVerifier, StepsCanBeRunApart) {
     const Match before = m;
     TurnResult applied = ApplyTurn(m, "alice", checked.turn, kNow);
     EXPECT_EQ(m.board, before.board) << "apply leaves the stored match alone";
-    EXPECT_EQ(applied.match.newTiles, (std::vector<std::string>{"19,0,4,4"}));
+    EXPECT_EQ(PlacedTexts(applied.match.newTiles), (std::vector<std::string>{"19,0,4,4"}));
 }
 
 struct Refusal {
@@ -247,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"out of date", "alice",
                 [](Match& m, core::Game&) {
                     m.oldBoard = m.board;
-                    m.board.push_back("20,2,9,8");
+                    m.board.push_back({20, 2, 9, 8});
                 },
                 "out_of_date", "changed since it was loaded"},
         Refusal{"lay that draws from the bag", "alice",
@@ -257,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "only that pass or exchange"},
         Refusal{"lay that lays nothing", "alice",
                 [](Match& m, core::Game& g) {
-                    g.playerTiles = m.players[0].rack;
-                    g.boardTiles = m.board;
+                    g.playerTiles = PlacedTexts(m.players[0].rack);
+                    g.boardTiles = PlacedTexts(m.board);
                 },
                 "illegal_move", "no tile was laid"},
         Refusal{"board tile taken back", "alice",
@@ -269,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "illegal_move", "left the board"},
         Refusal{"joker taken off the board", "alice",
                 [](Match& m, core::Game& g) {
-                    m.board = {"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,4,0,7"};
-                    m.players[0].rack = {"0,0,4,4", "1,0,5,5", "2,1,7,6"};
+                    m.board = Board({"16,0,1,1", "17,0,2,2", "18,0,3,3", "19,4,0,7"});
+                    m.players[0].rack = Rack({"0,0,4,4", "1,0,5,5", "2,1,7,6"});
                     g = Unchanged(m);
                     g.lastMove = "1";
                     g.boardTiles = std::vector<std::string>{"16,0,1,1", "17,0,2,2", "18,0,3,3", "20,0,5,5"};
@@ -337,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "illegal_move", "swaps does not count"},
         Refusal{"finishing with a joker laid", "alice",
                 [](Match& m, core::Game& g) {
-                    m.players[0].rack = {"0,4,0,7"};
+                    m.players[0].rack = Rack({"0,4,0,7"});
                     g = Unchanged(m);
                     g.lastMove = "1";
                     g.status = "closed";

@@ -132,8 +132,8 @@ protected:
     void ExpectShowsNoHiddenTile(const Player& p, const std::string& matchId, const Json& shown) {
         const match::Match m = Stored(matchId);
         std::set<int> visible;
-        auto add = [&visible](const std::vector<std::string>& texts) {
-            for (const auto& text : texts) visible.insert(std::stoi(text.substr(text.rfind(',') + 1)));
+        auto add = [&visible](const auto& tiles) {
+            for (const auto& tile : tiles) visible.insert(tile.id);
         };
         add(m.board);
         add(m.oldBoard);
@@ -164,8 +164,8 @@ protected:
     void ExpectAllTilesOnce(const std::string& matchId) {
         const match::Match m = Stored(matchId);
         std::multiset<int> ids;
-        auto add = [&ids](const std::vector<std::string>& texts) {
-            for (const auto& text : texts) ids.insert(std::stoi(text.substr(text.rfind(',') + 1)));
+        auto add = [&ids](const auto& tiles) {
+            for (const auto& tile : tiles) ids.insert(tile.id);
         };
         add(m.bag);
         add(m.board);
@@ -227,11 +227,13 @@ protected:
         service_->Db().Transact([&](store::Tx& tx) {
             StoredMatch stored = *MatchStore::Load(tx, matchId);
             match::Match m = stored.match;
-            std::vector<std::string> set = match::FullTileSet();
+            std::vector<core::Tile> set = match::FullTileSet();
             for (int seat = 0; seat < 2; ++seat) {
                 m.players[seat].rack.clear();
-                for (int place = 0; place < 14; ++place)
-                    m.players[seat].rack.push_back(core::PlacedFromBag(set[seat * 14 + place], place));
+                for (int place = 0; place < 14; ++place) {
+                    const core::Tile& tile = set[seat * 14 + place];
+                    m.players[seat].rack.push_back({place, tile.colour, tile.number, tile.id});
+                }
             }
             m.bag.assign(set.begin() + 28, set.end());
             m.version += 1;
@@ -446,10 +448,13 @@ TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     m.nextTurn = core::MoveStamp(core::UtcTime(std::chrono::milliseconds(nowMs_.load())));
     m.lastMove = "1";
     m.saveId = 107;
-    m.board = {"0,3,9,20", "1,3,10,21", "2,3,11,22"};
-    m.players[0] = {ann_.id, "Ann", "dk", "en", "", {}, {"0,0,1,1", "1,0,2,2", "2,0,3,3"}};
-    m.players[1] = {ben_.id, "Ben", "dk", "da", "", {}, {"0,1,13,40", "1,4,0,41", "2,2,6,42"}};
-    m.bag = {"1,1,50", "2,2,51"};
+    using Texts = std::vector<std::string>;
+    m.board = core::ParsePlacedTiles(Texts{"0,3,9,20", "1,3,10,21", "2,3,11,22"}, core::PlaceKind::Board);
+    m.players[0] = {ann_.id, "Ann", "dk", "en", "", {},
+                    core::ParsePlacedTiles(Texts{"0,0,1,1", "1,0,2,2", "2,0,3,3"}, core::PlaceKind::Rack)};
+    m.players[1] = {ben_.id, "Ben", "dk", "da", "", {},
+                    core::ParsePlacedTiles(Texts{"0,1,13,40", "1,4,0,41", "2,2,6,42"}, core::PlaceKind::Rack)};
+    m.bag = core::ParseBagTiles(Texts{"1,1,50", "2,2,51"});
     service_->Db().Transact([&](store::Tx& tx) { MatchStore::Insert(tx, m, nowMs_); });
 
     core::Game game = Load(ann_, "endgame");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Tiles.h"
 #include "server/match/Match.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
@@ -23,6 +24,15 @@ inline void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engin
 }  // namespace server::store
 
 namespace server::scripts::testing {
+
+// Tile lists written as the records write them.
+inline std::vector<core::PlacedTile> BoardTiles(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Board);
+}
+inline std::vector<core::PlacedTile> RackTiles(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Rack);
+}
+inline std::vector<core::Tile> BagTiles(const std::vector<std::string>& texts) { return core::ParseBagTiles(texts); }
 
 struct Frame {
     std::string to, operation, matchId;

@@ -32,11 +32,11 @@ public:
         m.saveId = 14;
         m.players[0].id = alice;
         m.players[0].name = "Alice";
-        m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3", "3,1,5,4", "4,4,0,5"};
+        m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3", "3,1,5,4", "4,4,0,5"});
         m.players[1].id = bob;
         m.players[1].name = "Bob";
-        m.players[1].rack = {"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"};
-        m.bag = {"1,10,10", "3,11,11", "0,12,12", "2,12,13"};
+        m.players[1].rack = RackTiles({"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"});
+        m.bag = BagTiles({"1,10,10", "3,11,11", "0,12,12", "2,12,13"});
         PutMatch(m);
     }
 
@@ -115,7 +115,8 @@ TEST_P(TurnScripts, OpponentTilesInAPassAreIgnored) {
     core::Game game = PassOf(alice);
     game.oppTiles = std::vector<std::string>{"0,0,13,50", "1,4,0,51"};
     Call(alice, "update/takeTurn", TurnArgs(alice, game));
-    EXPECT_EQ(Stored("match-1").players[1].rack, (std::vector<std::string>{"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"}));
+    EXPECT_EQ(match::PlacedTexts(Stored("match-1").players[1].rack),
+              (std::vector<std::string>{"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"}));
     EXPECT_EQ(Stored("match-1").players[0].rack.size(), 6u);
 }
 
@@ -197,9 +198,9 @@ TEST_P(TurnScripts, RefusedTurnsLeaveTheStoredMatchByteForByteUnchanged) {
 TEST_P(TurnScripts, EmptyingTheRackWinsAndMovesThePointsOnEveryBoard) {
     match::Match m = Stored("match-1");
     db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
-    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
-    m.bag.push_back("1,5,4");
-    m.bag.push_back("4,0,5");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
     PutMatch(m);
     TakeFrames();
     Call(alice, "update/takeTurn", TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"})));
@@ -236,9 +237,9 @@ TEST_P(TurnScripts, EmptyingTheRackWinsAndMovesThePointsOnEveryBoard) {
 
 TEST_P(TurnScripts, ThreeWinsInARowGrantRowThree) {
     match::Match m = Stored("match-1");
-    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
-    m.bag.push_back("1,5,4");
-    m.bag.push_back("4,0,5");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
     auto winOnce = [&](const std::string& id) {
         m.id = id;
         PutMatch(m);
@@ -354,7 +355,7 @@ TEST_P(TurnScripts, TheDrawIsRevealedOnlyToThePlayerToMoveAndOnlyOnce) {
     EXPECT_EQ(m.players[0].swaps, 1);
     EXPECT_EQ(m.revealed, 0);
     EXPECT_EQ(m.players[0].rack.size(), 6u);
-    std::vector<std::string> left = m.bag;
+    std::vector<std::string> left = match::BagTexts(m.bag);
     std::sort(left.begin(), left.end());
     std::vector<std::string> expected = {"1,5,4"};
     for (const auto& tile : bag)
@@ -384,7 +385,7 @@ TEST_P(TurnScripts, RevealCountsAreBoundedByTheRules) {
          [](match::Match& m) {
              m.players[0].rack.clear();
              for (int place = 0; place < 20; ++place)
-                 m.players[0].rack.push_back(std::to_string(place) + ",0,1," + std::to_string(20 + place));
+                 m.players[0].rack.push_back({place, 0, 1, 20 + place});
          },
          1, Reason::IllegalTurn},
     };
@@ -393,7 +394,7 @@ TEST_P(TurnScripts, RevealCountsAreBoundedByTheRules) {
         SCOPED_TRACE(c.name);
         db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
         match::Match m = initial;
-        m.bag.insert(m.bag.end(), {"0,9,60", "1,9,61", "2,9,62"});  // seven in the bag
+        for (const auto& tile : BagTiles({"0,9,60", "1,9,61", "2,9,62"})) m.bag.push_back(tile);  // seven in the bag
         c.prepare(m);
         PutMatch(m);
         const std::string before = StoredText("match-1");
@@ -415,7 +416,7 @@ TEST_P(TurnScripts, APassMustDrawTheRevealedTile) {
     }
     Call(alice, "update/takeTurn", TurnArgs(alice, Drawing(GameOf(alice), shown)));
     EXPECT_EQ(Stored("match-1").bag.size(), 3u);
-    EXPECT_EQ(Stored("match-1").players[0].rack.back(), "5," + shown);
+    EXPECT_EQ(core::FormatPlacedTile(Stored("match-1").players[0].rack.back()), "5," + shown);
 }
 
 TEST_P(TurnScripts, ATurnOnAnOverdueMatchSettlesItAndIsRefused) {
@@ -463,9 +464,9 @@ TEST_P(TurnScripts, CompletingATimedOutMatchTwiceSettlesItOnce) {
 
 TEST_P(TurnScripts, ALossEndsTheWinningStreak) {
     match::Match m = Stored("match-1");
-    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
-    m.bag.push_back("1,5,4");
-    m.bag.push_back("4,0,5");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
     auto play = [&](const std::string& id, bool win) {
         m.id = id;
         PutMatch(m);
