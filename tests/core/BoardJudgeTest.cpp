@@ -40,7 +40,7 @@ std::vector<std::string> TileStrings(const std::vector<Line>& lines) {
         int c = line.column;
         while (words >> word) {
             if (word != ".") {
-                const int place = r * 15 + c;
+                const int place = BoardPlace(r, c);
                 const bool joker = word == "j";
                 const int colour = joker ? 4 : ColourCode(word[0]);
                 const int number = joker ? 0 : std::stoi(word.substr(1));
@@ -60,7 +60,7 @@ BoardGrid Grid(const std::vector<Line>& lines) {
     return grid;
 }
 
-int P(int row, int column) { return row * 15 + column; }
+int P(int row, int column) { return BoardPlace(row, column); }
 
 std::vector<int> Errors(const BoardVerdict& v) {
     return {v.errorTiles.begin(), v.errorTiles.begin() + v.errorCount};
