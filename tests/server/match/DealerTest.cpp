@@ -56,25 +56,30 @@ TEST(Dealer, DealsFourteenEachFromOneShuffledSetAndPicksAPlayerToStart) {
     EXPECT_EQ(starters, (std::set<std::string>{"a", "b"}));
 }
 
-// Which of the 106 tiles comes first out of a fresh deal's bag: over many seeded deals every
-// tile must be about equally likely (a chi-square test at a fixed seed, so it never flakes).
+// Which tile a draw reveals: over many seeded deals every tile must be about equally likely on
+// each of the first 14 places of the bag (all that one draw can show). A chi-square test per
+// place at a fixed seed, so the verdict never changes from run to run.
 TEST(Dealer, TheBagsOrderIsUniform) {
-    constexpr int kDeals = 21200;  // 200 per tile on average
-    std::map<int, int> firstDrawn;
+    constexpr int kDeals = 10600;  // 100 per tile and place on average
+    constexpr int kPlaces = 14;
+    std::vector<std::map<int, int>> seen(kPlaces);
     BitSource random(SeededRandomBits(20261224));
     for (int deal = 0; deal < kDeals; ++deal) {
         Match m;
         m.players[0].id = "a";
         m.players[1].id = "b";
         Deal(m, random, "20260101000000");
-        ++firstDrawn[m.bag.front().id];
+        for (int place = 0; place < kPlaces; ++place) ++seen[place][m.bag[place].id];
     }
-    ASSERT_EQ(firstDrawn.size(), 106u);
     const double expected = static_cast<double>(kDeals) / 106;
-    double chiSquare = 0;
-    for (const auto& [id, count] : firstDrawn) chiSquare += (count - expected) * (count - expected) / expected;
-    // 105 degrees of freedom: the 99.9th percentile is about 158.
-    EXPECT_LT(chiSquare, 158.0);
+    for (int place = 0; place < kPlaces; ++place) {
+        SCOPED_TRACE(place);
+        ASSERT_EQ(seen[place].size(), 106u);
+        double chiSquare = 0;
+        for (const auto& [id, count] : seen[place]) chiSquare += (count - expected) * (count - expected) / expected;
+        // 105 degrees of freedom: the 99.9th percentile is about 158.
+        EXPECT_LT(chiSquare, 158.0);
+    }
 }
 
 TEST(Dealer, ShufflingTheBagReordersAllOfIt) {
