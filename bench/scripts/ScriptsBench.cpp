@@ -1,6 +1,6 @@
 // Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
 // through the game scripts on a SQLite file (no HTTP in between). Each turn is a pass whose draw
-// is revealed ("update/revealTiles") before the timed call.
+// is revealed ("update/revealTiles") first, timed on its own.
 //
 //   bench_scripts [turns]     (default 3000)
 #include <chrono>
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     Bench bench;
     const std::string a = bench.Player("Ann"), b = bench.Player("Ben");
 
-    double turnSeconds = 0, readSeconds = 0;
+    double turnSeconds = 0, readSeconds = 0, revealSeconds = 0;
     int done = 0, reads = 0;
     while (done < turns) {
         const std::string matchId = bench.NewMatch(a, b);
@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
             ++reads;
             core::Game game = core::GameFromJson(reply["@thisMatch"]);
             const std::string mover = *game.whosTurn;
-            // The draw is revealed outside the timed turn (a pass asks for it first).
+            // A pass asks for its draw first; that call is timed on its own.
+            start = Clock::now();
             const std::string drawn =
                 bench.Call(mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}})["@revealedTiles"][0];
+            revealSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             if (mover != a)
                 game = core::GameFromJson(
                     bench.Call(mover, "read/getGameData", {{"playerId", mover}, {"matchId", matchId}})["@thisMatch"]);
@@ -120,5 +122,7 @@ int main(int argc, char** argv) {
                 done / turnSeconds);
     std::printf("  read/getGameData:                       %d in %.3f s = %.0f per second\n", reads, readSeconds,
                 reads / readSeconds);
+    std::printf("  update/revealTiles (a pass's draw):     %d in %.3f s = %.0f per second\n", done, revealSeconds,
+                done / revealSeconds);
     return 0;
 }
