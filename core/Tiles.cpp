@@ -1,6 +1,8 @@
 #include "core/Tiles.h"
 
+#include <charconv>
 #include <climits>
+#include <initializer_list>
 #include <cstddef>
 
 namespace core {
@@ -112,11 +114,22 @@ void CheckWritable(const Tile& tile) {
     if (tile.id < 0) Unwritable("id " + std::to_string(tile.id) + " is negative");
 }
 
+// The fields joined by "," into one short text, written in one go (the views write every tile
+// of a match on every read).
+std::string Joined(std::initializer_list<int> fields) {
+    char buffer[48];
+    char* end = buffer;
+    for (int field : fields) {
+        if (end != buffer) *end++ = ',';
+        end = std::to_chars(end, buffer + sizeof buffer, field).ptr;
+    }
+    return std::string(buffer, end);
+}
+
 std::string WrittenTile(const Tile& tile) {
     CheckWritable(tile);
-    if (tile.IsJoker()) return "4,0," + std::to_string(tile.id);
-    return std::to_string(tile.colour) + "," + std::to_string(tile.number) + "," +
-           std::to_string(tile.id);
+    if (tile.IsJoker()) return Joined({kJokerColour, kJokerNumber, tile.id});
+    return Joined({tile.colour, tile.number, tile.id});
 }
 
 }  // namespace
@@ -171,7 +184,9 @@ std::string FormatPlacedTile(const PlacedTile& tile) { return FormatPlacedTile(t
 std::string FormatPlacedTile(int place, const Tile& tile) {
     if (place < 0 || place > MaxPlace(PlaceKind::Board))
         Unwritable("place " + std::to_string(place) + " is out of range (0..224)");
-    return std::to_string(place) + "," + WrittenTile(tile);
+    CheckWritable(tile);
+    if (tile.IsJoker()) return Joined({place, kJokerColour, kJokerNumber, tile.id});
+    return Joined({place, tile.colour, tile.number, tile.id});
 }
 
 std::string FormatBagTile(const Tile& tile) { return WrittenTile(tile); }
