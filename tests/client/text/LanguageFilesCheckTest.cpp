@@ -188,16 +188,17 @@ struct KeyUse {
 };
 
 // The lookup forms of the client: TEXT["k"], TEXT.at("k") (also OPPTEXT, find, contains and
-// count), a TranslateText's `snippet = "k"` and TranslateText::AddTo(label, "k", ...).
+// count), TextOf("k"), a translated label's `snippet = "k"` and TranslateText::AddTo(label, "k").
 std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& file) {
     static const std::regex lookup(R"re(\b(?:OPP)?TEXT\s*(?:\[|\.(?:at|find|contains|count)\s*\()\s*"([^"\\]*)")re");
     static const std::regex snippet(R"re(\bsnippet\s*=\s*"([^"\\]*)")re");
+    static const std::regex textOf(R"re(\bTextOf\s*\(\s*"([^"\\]*)")re");
     static const std::regex literalArgument(R"re(^\s*"([^"\\]*)")re");
     std::vector<KeyUse> uses;
     auto lineOf = [&](std::size_t at) {
         return file + ":" + std::to_string(1 + std::count(source.begin(), source.begin() + static_cast<long>(at), '\n'));
     };
-    for (const std::regex* form : {&lookup, &snippet}) {
+    for (const std::regex* form : {&lookup, &snippet, &textOf}) {
         for (std::sregex_iterator it(source.begin(), source.end(), *form), end; it != end; ++it) {
             uses.push_back({(*it)[1].str(), lineOf(static_cast<std::size_t>(it->position()))});
         }
@@ -236,6 +237,7 @@ TEST(KeyUses, TheScanKnowsEveryLookupForm) {
         auto b = LanguageManager::OPPTEXT.at( "key_b" );
         if (LanguageManager::TEXT.contains("key_c")) {}
         translate->snippet = "key_d";
+        popup.headLine = TextOf( "key_g" );
         TranslateText::AddTo(view->FindChild("Header/Title"), "key_e", true);
         TranslateText::AddTo(label,
                              "key_f");
@@ -244,7 +246,7 @@ TEST(KeyUses, TheScanKnowsEveryLookupForm) {
     std::vector<std::string> keys;
     for (const auto& use : FindKeyUses(sample, "sample")) keys.push_back(use.key);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"key_a", "key_b", "key_c", "key_d", "key_e", "key_f"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"key_a", "key_b", "key_c", "key_d", "key_e", "key_f", "key_g"}));
 }
 
 TEST(KeyUses, EveryKeyTheClientLooksUpIsInTheFiles) {
