@@ -37,9 +37,7 @@ std::string Upper(std::string_view s) {
 LanguageManager::LanguageManager() : deviceLocale(&LanguageManager::LocaleFromEnvironment) { instance = this; }
 
 LanguageManager::~LanguageManager() {
-    if (checkForUserCall_.Valid()) {
-        if (auto* engine = engine::Engine::Current()) engine->CancelInvoke(checkForUserCall_);
-    }
+    *alive_ = false;
     TEXT.clear();
     OPPTEXT.clear();
     if (instance == this) instance = nullptr;
@@ -60,9 +58,9 @@ void LanguageManager::ChangeLanguage(const std::string& whatLang) {
     if (initialLoad) {
         initialLoad = false;
         if (auto* engine = engine::Engine::Current()) {
-            checkForUserCall_ = engine->Invoke(this, kSignInDelay, [this] {
-                checkForUserCall_ = {};
-                CheckForUser();
+            // The call may outlive this manager (a test's app torn down within 0.2 s).
+            engine->Invoke(this, kSignInDelay, [this, alive = alive_] {
+                if (*alive) CheckForUser();
             });
         } else {
             CheckForUser();

@@ -4,10 +4,10 @@
 // from the language resources "Lang/<code>" (client/text/lang/<code>.json).
 
 #include "client/text/TextTable.h"
-#include "platform/engine/Routine.h"
 #include "platform/ui/ObjectRef.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,5 +76,5 @@ public:
 private:
     void LoadInto(TextTable& table, std::string_view code);
 
-    engine::RoutineHandle checkForUserCall_{};
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
