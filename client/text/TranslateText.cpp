@@ -6,6 +6,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIObject.h"
 
+#include <algorithm>
+
 void TranslateText::OnEnable() {
     ui::Invoke(object(), kDelay, [this] { CheckLanguage(); });
 }
@@ -38,4 +40,15 @@ TranslateText* TranslateText::AddTo(ui::UIObject* label, std::string snippet, bo
     translate->upperCase = upperCase;
     translate->capitalize = capitalize;
     return translate;
+}
+
+std::vector<std::string> TranslateText::MissingKeys(const ui::UIObject* root) {
+    std::vector<std::string> missing;
+    if (!root) return missing;
+    for (const auto* translate : root->GetComponentsInChildren<TranslateText>(true)) {
+        const std::string& key = translate->snippet;
+        if (key.empty() || LanguageManager::TEXT.contains(key)) continue;
+        if (std::find(missing.begin(), missing.end(), key) == missing.end()) missing.push_back(key);
+    }
+    return missing;
 }

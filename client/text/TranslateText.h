@@ -6,6 +6,7 @@
 #include "platform/ui/Component.h"
 
 #include <string>
+#include <vector>
 
 namespace ui {
 class UIObject;
@@ -24,6 +25,10 @@ public:
     // Adds a TranslateText to the object of a label (the usual way views set fixed labels).
     static TranslateText* AddTo(ui::UIObject* label, std::string snippet, bool upperCase = false,
                                 bool capitalize = false);
+
+    // The keys of every TranslateText under `root` (inactive ones too) that TEXT lacks, each
+    // once, in tree order: how a test checks that built views only use keys the files hold.
+    static std::vector<std::string> MissingKeys(const ui::UIObject* root);
 
     static constexpr double kDelay = 0.1;
 

@@ -94,4 +94,16 @@ TEST_F(Translate, HidingTheLabelBeforeTheDelayCancelsIt) {
     EXPECT_EQ(label->text, "fixed");
 }
 
+TEST_F(Translate, MissingKeysNamesEachUnknownKeyOnce) {
+    manager.ChangeLanguage("en");
+    ui::UIObject* view = ui::UIObject::Create("View");
+    for (const char* key : {"hello", "nope", "", "nope", "also_nope"}) {
+        ui::UIObject* label = view->AddChild("Label");
+        label->AddComponent<ui::Label>();
+        TranslateText::AddTo(label, key);
+    }
+    view->GetChild(4)->SetActive(false);
+    EXPECT_EQ(TranslateText::MissingKeys(view), (std::vector<std::string>{"nope", "also_nope"}));
+}
+
 }  // namespace
