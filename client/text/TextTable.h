@@ -8,13 +8,18 @@
 #include "client/text/LanguageFile.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
 class TextTable {
 public:
     TextTable() = default;
-    explicit TextTable(text::TextMap texts) : texts_(std::move(texts)) {}
+    // Implicit on purpose: a table is filled like a map (`TEXT = {{"ok", "OK"}}` in a test).
+    TextTable(text::TextMap texts) : texts_(std::move(texts)) {}                                      // NOLINT
+    TextTable(std::initializer_list<text::TextMap::value_type> texts) : texts_(texts) {}              // NOLINT
+    TextTable(const std::map<std::string, std::string>& texts) : texts_(texts.begin(), texts.end()) {}  // NOLINT
 
     std::string operator[](std::string_view key) const { return Lookup(key); }
     std::string at(std::string_view key) const { return Lookup(key); }

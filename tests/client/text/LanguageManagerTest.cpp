@@ -3,6 +3,7 @@
 #include "client/text/TextTemplates.h"
 
 #include <cctype>
+#include <map>
 
 namespace {
 
@@ -145,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceLocales,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name + "_" + std::to_string(info.index);
                          });
+
+TEST(TextTables, FillLikeAMap) {
+    TextTable table = {{"ok", "OK"}, {"back", "Back"}};
+    EXPECT_EQ(table["back"], "Back");
+    const std::map<std::string, std::string> texts{{"ok", "Okay"}};
+    table = texts;
+    EXPECT_EQ(table.size(), 1u);
+    const auto it = table.find("ok");
+    ASSERT_NE(it, table.end());
+    EXPECT_EQ(it->second, "Okay");
+    EXPECT_EQ(table.count("back"), 0u);
+}
 
 TEST(TextTemplates, FillReplacesEveryOccurrenceOnce) {
     EXPECT_EQ(text::Fill("§_USERNAME_§ and §_USERNAME_§", text::kUserName, "Ann"), "Ann and Ann");
