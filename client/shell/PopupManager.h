@@ -2,18 +2,18 @@
 // The popup manager (a first form: only closing the popup on screen, which the language popup
 // calls; opening, the queue and the popup objects come with the popups).
 
+#include "platform/ui/Component.h"
+
 namespace ui {
 class UIObject;
 }
 
-class PopupManager {
+class PopupManager : public ui::Component {
 public:
     static PopupManager* instance;
 
     PopupManager();
-    ~PopupManager();
-    PopupManager(const PopupManager&) = delete;
-    PopupManager& operator=(const PopupManager&) = delete;
+    ~PopupManager() override;
 
     ui::UIObject* currentPop = nullptr;
 

@@ -28,7 +28,7 @@ public:
     // The object carrying the sign-in; switched on (activated) 0.2 s after the first table
     // has loaded.
     ui::ObjectRef bcAuthenticator;
-    std::string currLang;     // the current language code, also one outside `langs`
+    std::string currLang = "en";  // the current language code, also one outside `langs`
     std::string currCountry;  // the device's region code, the country of a new player
     std::string testLang;     // used instead of the device language in the development environment
     bool initialLoad = true;  // true until the first table has loaded

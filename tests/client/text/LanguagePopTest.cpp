@@ -16,7 +16,7 @@ class LanguagePopup : public LanguageTest {
 protected:
     LanguageManager languages;
     DataManager data;
-    PopupManager popups;
+    PopupManager* popups = nullptr;
     cloud::FakeBackendClient* fake = nullptr;
     std::unique_ptr<BCConfig> config;
     std::unique_ptr<BrainCloudInterface> gateway;
@@ -30,6 +30,7 @@ protected:
         config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
         gateway = std::make_unique<BrainCloudInterface>(config.get());
 
+        popups = ui::UIObject::Create("Popups")->AddComponent<PopupManager>();
         popObject = ui::UIObject::Create("LanguagePop");
         popObject->SetActive(false);
         pop = popObject->AddComponent<LanguagePop>();
@@ -50,7 +51,7 @@ protected:
 
     void Open() {
         popObject->SetActive(true);
-        popups.currentPop = popObject;
+        popups->currentPop = popObject;
     }
     std::vector<std::string> Marked() const {
         std::vector<std::string> marked;
@@ -92,7 +93,7 @@ TEST_F(LanguagePopup, PickingALanguageSwitchesTextsAndSendsTheProfile) {
     const auto profile = nlohmann::ordered_json::parse(arguments.at("json").get<std::string>());
     EXPECT_EQ(profile.at("language"), "da");
     EXPECT_EQ(profile.at("userId"), "p-1");
-    EXPECT_EQ(popups.currentPop, nullptr);
+    EXPECT_EQ(popups->currentPop, nullptr);
     EXPECT_FALSE(popObject->activeSelf()) << "the popup closes";
 }
 
@@ -102,7 +103,7 @@ TEST_F(LanguagePopup, PickingTheCurrentLanguageOnlyCloses) {
     Open();
     pop->ChangeLanguage("en");
     EXPECT_TRUE(ProfileSaves().empty());
-    EXPECT_EQ(popups.currentPop, nullptr);
+    EXPECT_EQ(popups->currentPop, nullptr);
     EXPECT_EQ(data.thisUser->language, "en");
 }
 
@@ -112,7 +113,7 @@ TEST_F(LanguagePopup, BeforeSignInTheChoiceChangesTheTextsOnly) {
     EXPECT_EQ(languages.currLang, "da");
     EXPECT_EQ(LanguageManager::TEXT["hello"], "Hej §_USERNAME_§");
     EXPECT_TRUE(ProfileSaves().empty());
-    EXPECT_EQ(popups.currentPop, nullptr);
+    EXPECT_EQ(popups->currentPop, nullptr);
 }
 
 }  // namespace
