@@ -1,0 +1,11 @@
+#include "client/shell/AppManager.h"
+
+AppManager* AppManager::instance = nullptr;
+
+AppManager::AppManager() { instance = this; }
+
+AppManager::~AppManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void AppManager::OpenHowTo(float /*delay*/) { howToIsOpen = !howToIsOpen; }
