@@ -90,17 +90,20 @@ void OfferNewVersion(int androidVersion) {
     if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
 }
 
+// Each list below is read whole before it replaces the stored one, so a step that stops
+// keeps what the last reply stored.
 void ReadAchievements(const Json& r, DataManager& store) {
-    store.recievedAchievements.clear();
     const Json& list = Array(Member(Member(Member(r, "@playerAchivements", "the reply"), "data", "@playerAchivements"),
                                     "achievements", "@playerAchivements.data"),
                              "@playerAchivements.data.achievements");
+    std::vector<AchivementData> received;
     for (const Json& element : list) {
         AchivementData achievement;
         achievement.id = Text(Member(element, "id", "an achievement"));
         achievement.status = Text(Member(element, "status", "an achievement"));
-        store.recievedAchievements.push_back(std::move(achievement));
+        received.push_back(std::move(achievement));
     }
+    store.recievedAchievements = std::move(received);
 }
 
 void ReadIdentities(const Json& r, DataManager& store) {
@@ -108,29 +111,31 @@ void ReadIdentities(const Json& r, DataManager& store) {
     const Json& ids = Member(Member(Member(r, "@identitys", "the reply"), "data", "@identitys"), "identities",
                              "@identitys.data");
     if (!ids.is_object() && !ids.is_array()) throw ReplyFault("@identitys.data.identities is not a collection");
-    store.identities.clear();
-    store.identitieIds.clear();
+    std::vector<std::string> identities, identitieIds;
     auto id = ids.begin();
     for (std::size_t i = 0; i < types.size(); ++i, ++id) {
         if (id == ids.end()) throw ReplyFault("@identitys.data.identities has no id for identity " + Text(types[i]));
-        store.identities.push_back(Text(types[i]));
-        store.identitieIds.push_back(Text(*id));
+        identities.push_back(Text(types[i]));
+        identitieIds.push_back(Text(*id));
     }
+    store.identities = std::move(identities);
+    store.identitieIds = std::move(identitieIds);
     store.isAnonymous = types.size() < 1;
     if (auto* preferences = Preferences()) preferences->SetInt("isAnonymous", store.isAnonymous ? 1 : 0);
 }
 
 void ReadRankPoints(const Json& r, DataManager& store) {
-    store.rankPoints.clear();
+    std::vector<std::string> rankPoints;
     for (const Json& element : Array(Member(r, "@rankPoints", "the reply"), "@rankPoints")) {
         std::string text = element.dump(-1, ' ', false, Json::error_handler_t::replace);
         text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-        store.rankPoints.push_back(std::move(text));
+        rankPoints.push_back(std::move(text));
     }
+    store.rankPoints = std::move(rankPoints);
 }
 
 void ReadLastBoards(const Json& r, DataManager& store) {
-    store.allLastBoards.clear();
+    std::vector<LastRank> lastBoards;
     for (const Json& element : Array(Member(r, "@lastRankPoints", "the reply"), "@lastRankPoints")) {
         LastRank last;
         if (!element.is_null()) {
@@ -142,8 +147,9 @@ void ReadLastBoards(const Json& r, DataManager& store) {
                 last.points = Integer(Member(board[0], "score", "a last board's row"), "score");
             }
         }
-        store.allLastBoards.push_back(last);
+        lastBoards.push_back(last);
     }
+    store.allLastBoards = std::move(lastBoards);
 }
 
 // The marker is written once, for a player who is not anonymous.
