@@ -60,7 +60,7 @@ const std::vector<std::optional<FlagPicture>>& FlagsOf(const fs::path& folder) {
     for (const auto& file : files) listing.emplace_back(file.filename().string(), fs::file_size(file, ec));
 
     Loaded& loaded = cache[folder];
-    if (loaded.listing != listing || (loaded.flags.empty() && !files.empty())) {
+    if (loaded.listing != listing || loaded.flags.size() != files.size()) {
         loaded.listing = std::move(listing);
         loaded.flags.clear();
         for (const auto& file : files) loaded.flags.push_back(LoadFlag(file));

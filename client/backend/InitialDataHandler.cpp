@@ -14,6 +14,7 @@
 #include <any>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 ResponseEvent InitialDataHandler::onInitialDataResponse;
@@ -49,6 +50,10 @@ int Integer(const Json& json, const std::string& where) {
         if (json.is_number_unsigned() ? json.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
                                       : json.get<std::int64_t>() >= INT_MIN && json.get<std::int64_t>() <= INT_MAX)
             return static_cast<int>(json.get<std::int64_t>());
+    } else if (json.is_number_float()) {
+        const double number = json.get<double>();
+        if (std::isfinite(number) && number >= INT_MIN && number <= INT_MAX && std::trunc(number) == number)
+            return static_cast<int>(number);
     } else if (json.is_string()) {
         const std::string& text = json.get_ref<const std::string&>();
         int value = 0;

@@ -240,6 +240,15 @@ TEST_F(PlayerDataHandlersTest, NewsVersionIsReadFromANumberOrANumericText) {
     R(reply)["@messagesVersion"] = 9;
     DeliverInitialData(reply);
     EXPECT_EQ(app.messagesVersion, 9);
+    R(reply)["@messagesVersion"] = 11.0;
+    DeliverInitialData(reply);
+    EXPECT_EQ(app.messagesVersion, 11);
+    for (const Json& refused : {Json(2.5), Json(1e300), Json("12a"), Json(""), Json(nullptr)}) {
+        R(reply)["@messagesVersion"] = refused;
+        DeliverInitialData(reply);
+        EXPECT_EQ(app.messagesVersion, 11) << refused.dump();
+    }
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(PlayerDataHandlersTest, LeadErrorMarkerIsStoredOnceAndNeverForAnAnonymousPlayer) {
