@@ -6,7 +6,7 @@
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "platform/device/PlatformLog.h"
-#include "platform/device/StoredPreferences.h"
+#include "platform/device/Preferences.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,7 +63,7 @@ int Integer(const Json& json, const std::string& where) {
     throw ReplyFault(where + " is not a whole number: " + json.dump());
 }
 
-device::StoredPreferences* Preferences() { return device::StoredPreferences::instance; }
+device::Preferences* Preferences() { return device::Preferences::current; }
 
 void ReadProfile(const Json& r, DataManager& store) {
     const Json& entities = Array(Member(Member(Member(r, "@playerData", "the reply"), "data", "@playerData"),

@@ -8,4 +8,9 @@ AppManager::~AppManager() {
     if (instance == this) instance = nullptr;
 }
 
-void AppManager::OpenHowTo(float /*delay*/) { howToIsOpen = !howToIsOpen; }
+void AppManager::OpenHowTo(float delay) { StartRoutine(HowToAfter(delay)); }
+
+engine::Routine AppManager::HowToAfter(float delay) {
+    co_await engine::Wait(delay);
+    howToIsOpen = !howToIsOpen;
+}

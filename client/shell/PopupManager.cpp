@@ -8,4 +8,15 @@ PopupManager::~PopupManager() {
     if (instance == this) instance = nullptr;
 }
 
-void PopupManager::OpenPop(const PopupData& data) { waitingPops.push_back(data); }
+void PopupManager::OpenPop(const PopupData& data) { StartRoutine(OpenPopRoutine(data)); }
+
+const PopupData* PopupManager::CurrentData() const { return shown_ ? &*shown_ : nullptr; }
+
+engine::Routine PopupManager::OpenPopRoutine(PopupData data) {
+    co_await engine::Wait(data.delay);
+    if (shown_) {
+        waitingPops.push_back(std::move(data));
+        co_return;
+    }
+    shown_ = std::move(data);
+}

@@ -15,8 +15,10 @@
 #include "client/text/LanguageManager.h"
 #include "client/tutorial/HowToPlayController.h"
 #include "platform/cloud/FakeBackendClient.h"
-#include "platform/device/StoredPreferences.h"
-#include "platform/engine/MainThreadQueue.h"
+#include "platform/device/Preferences.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/UIObject.h"
 #include "platform/ui/Resources.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +31,6 @@ namespace {
 using cloud::FakeBackendClient;
 using Json = nlohmann::ordered_json;
 
-// Counts the writes of one key, so "at most once" can be seen.
-class CountingPreferences : public device::StoredPreferences {
-public:
-    void SetInt(const std::string& key, int value) override {
-        if (key == "leaderror") ++leadErrorWrites;
-        StoredPreferences::SetInt(key, value);
-    }
-    int leadErrorWrites = 0;
-};
-
 struct ResourceRoot {
     ResourceRoot() { ui::Resources::SetRoot(QUIBBIX_RESOURCE_DIR); }
 };
@@ -46,7 +38,11 @@ struct ResourceRoot {
 class PlayerDataHandlersTest : public ::testing::Test {
 protected:
     PlayerDataHandlersTest() {
-        auto client = std::make_unique<FakeBackendClient>(queue);
+        device::Preferences::current = &preferences;
+        auto* managers = ui::UIObject::Create("Managers", scene.root());
+        app = managers->AddComponent<AppManager>();
+        popups = managers->AddComponent<PopupManager>();
+        auto client = std::make_unique<FakeBackendClient>(engine.Queue());
         fake = client.get();
         config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
         gateway = std::make_unique<BrainCloudInterface>(config.get());
@@ -57,6 +53,7 @@ protected:
     ~PlayerDataHandlersTest() override {
         InitialDataHandler::onInitialDataResponse.Unsubscribe(token);
         LanguageManager::TEXT.clear();
+        device::Preferences::current = nullptr;
     }
 
     static Json Recorded(const std::string& name) { return fixtures::Reply(name); }
@@ -66,26 +63,30 @@ protected:
     void Deliver(const std::string& script, const std::string& replyText) {
         fake->QueueScriptReply(script, FakeBackendClient::Reply::Success(replyText));
         BrainCloudInterface::CallCloudScript(script, {{"playerId", std::string("p")}});
-        queue.Drain();
+        engine.StepFrame();
     }
     void DeliverInitialData(const Json& reply) { Deliver("read/getInitialDataNew", reply.dump()); }
 
-    std::vector<std::string> PopupIds() const {
-        std::vector<std::string> ids;
-        for (const auto& pop : popups.waitingPops) ids.push_back(pop.id);
-        return ids;
+    // The popups on screen after `seconds`, the shown one first.
+    std::vector<PopupData> PopupsAfter(double seconds) {
+        engine.Advance(seconds);
+        std::vector<PopupData> shown;
+        if (const PopupData* current = popups->CurrentData()) shown.push_back(*current);
+        shown.insert(shown.end(), popups->waitingPops.begin(), popups->waitingPops.end());
+        return shown;
     }
 
     ResourceRoot root;
-    engine::MainThreadQueue queue;
+    engine::Engine engine{engine::Engine::Clock::Virtual};
+    ui::Scene scene{engine};
+    AppManager* app = nullptr;
+    PopupManager* popups = nullptr;
     FakeBackendClient* fake = nullptr;
     std::unique_ptr<BCConfig> config;
     std::unique_ptr<BrainCloudInterface> gateway;
-    CountingPreferences preferences;
+    device::Preferences preferences;
     LanguageManager language;
-    AppManager app;
     ViewsManager views;
-    PopupManager popups;
     HowToPlayController howTo;
     DataManager store;
     std::vector<ResponseData> events;
@@ -93,6 +94,7 @@ protected:
 };
 
 TEST_F(PlayerDataHandlersTest, NewPlayersReplyFillsTheStoreOpensTheMainViewAndRaisesTheEventOnce) {
+    app->appVersion = 1;
     DeliverInitialData(Recorded("initial-data-new-player"));
 
     ASSERT_TRUE(store.thisUser);
@@ -102,9 +104,9 @@ TEST_F(PlayerDataHandlersTest, NewPlayersReplyFillsTheStoreOpensTheMainViewAndRa
     EXPECT_FALSE(store.thisUser->userPicture);
     EXPECT_EQ(language.currLang, "da");
     EXPECT_EQ(views.activeViewName, "MainView");
-    EXPECT_EQ(app.leadError, "false");
-    EXPECT_EQ(app.messagesVersion, 1);
-    EXPECT_TRUE(popups.waitingPops.empty()) << "the service's minimum version is the app's own";
+    EXPECT_EQ(app->leadError, "false");
+    EXPECT_EQ(app->messagesVersion, 1);
+    EXPECT_TRUE(PopupsAfter(2).empty()) << "the service's minimum version is the app's own";
     EXPECT_TRUE(store.recievedAchievements.empty());
     EXPECT_TRUE(store.identities.empty());
     EXPECT_TRUE(store.identitieIds.empty());
@@ -212,19 +214,21 @@ TEST_F(PlayerDataHandlersTest, ANewerMinimumVersionOffersTheUpdateOnce) {
     const std::vector<Case> cases = {
         {"1", 1, false}, {"2", 1, true}, {"0", 3, false}, {"\"4\"", 3, true}, {"\"3\"", 3, false},
     };
+    std::size_t offers = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.androidVersion + std::string(" against ") + std::to_string(c.appVersion));
-        popups.waitingPops.clear();
-        app.appVersion = c.appVersion;
+        app->appVersion = c.appVersion;
         Json reply = Recorded("initial-data-new-player");
         R(reply)["@androidVersion"] = Json::parse(c.androidVersion);
         DeliverInitialData(reply);
+        EXPECT_EQ(PopupsAfter(0.9).size(), offers) << "nothing before its delay of 1 s";
+        const auto shown = PopupsAfter(0.2);
         if (!c.offered) {
-            EXPECT_TRUE(popups.waitingPops.empty());
+            EXPECT_EQ(shown.size(), offers);
             continue;
         }
-        ASSERT_EQ(popups.waitingPops.size(), 1u);
-        const PopupData& pop = popups.waitingPops[0];
+        ASSERT_EQ(shown.size(), ++offers);
+        const PopupData& pop = shown.back();
         EXPECT_EQ(pop.type, PopupTypes::UPGRADE);
         EXPECT_EQ(pop.id, "NewVersion");
         EXPECT_EQ(pop.buttons, std::vector<std::string>{"OK"});
@@ -236,17 +240,17 @@ TEST_F(PlayerDataHandlersTest, NewsVersionIsReadFromANumberOrANumericText) {
     Json reply = Recorded("initial-data-new-player");
     R(reply)["@messagesVersion"] = "7";
     DeliverInitialData(reply);
-    EXPECT_EQ(app.messagesVersion, 7);
+    EXPECT_EQ(app->messagesVersion, 7);
     R(reply)["@messagesVersion"] = 9;
     DeliverInitialData(reply);
-    EXPECT_EQ(app.messagesVersion, 9);
+    EXPECT_EQ(app->messagesVersion, 9);
     R(reply)["@messagesVersion"] = 11.0;
     DeliverInitialData(reply);
-    EXPECT_EQ(app.messagesVersion, 11);
+    EXPECT_EQ(app->messagesVersion, 11);
     for (const Json& refused : {Json(2.5), Json(1e300), Json("12a"), Json(""), Json(nullptr)}) {
         R(reply)["@messagesVersion"] = refused;
         DeliverInitialData(reply);
-        EXPECT_EQ(app.messagesVersion, 11) << refused.dump();
+        EXPECT_EQ(app->messagesVersion, 11) << refused.dump();
     }
     EXPECT_EQ(events.size(), 3u);
 }
@@ -256,27 +260,31 @@ TEST_F(PlayerDataHandlersTest, LeadErrorMarkerIsStoredOnceAndNeverForAnAnonymous
         const char* name;
         const char* leadError;
         const char* fixture;
+        int storedBefore;  // -1: never written
         int replies;
         int marker;
-        int writes;
     };
     const std::vector<Case> cases = {
-        {"secured player, flag on", "true", "initial-data-secured", 1, 1, 1},
-        {"secured player, flag on, three starts", "true", "initial-data-secured", 3, 1, 1},
-        {"anonymous player, flag on", "true", "initial-data-new-player", 2, 0, 0},
-        {"secured player, flag off", "false", "initial-data-secured", 1, 0, 0},
-        {"secured player, another text", "TRUE", "initial-data-secured", 1, 0, 0},
+        {"secured player, flag on", "true", "initial-data-secured", -1, 1, 1},
+        {"secured player, flag on, three starts", "true", "initial-data-secured", -1, 3, 1},
+        {"secured player, marker written before", "true", "initial-data-secured", 2, 1, 2},
+        {"secured player, a 0 stored", "true", "initial-data-secured", 0, 1, 1},
+        {"anonymous player, flag on", "true", "initial-data-new-player", -1, 2, 0},
+        {"secured player, flag off", "false", "initial-data-secured", -1, 1, 0},
+        {"secured player, another text", "TRUE", "initial-data-secured", -1, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         preferences.DeleteAll();
-        preferences.leadErrorWrites = 0;
+        if (c.storedBefore >= 0) preferences.SetInt("leaderror", c.storedBefore);
         Json reply = Recorded(c.fixture);
         R(reply)["@leadError"] = c.leadError;
         for (int i = 0; i < c.replies; ++i) DeliverInitialData(reply);
-        EXPECT_EQ(app.leadError, c.leadError);
+        EXPECT_EQ(app->leadError, c.leadError);
         EXPECT_EQ(preferences.GetInt("leaderror"), c.marker);
-        EXPECT_EQ(preferences.leadErrorWrites, c.writes);
+        if (c.marker == 0 && c.storedBefore < 0) {
+            EXPECT_FALSE(preferences.HasKey("leaderror")) << "nothing written";
+        }
     }
 }
 
@@ -329,10 +337,10 @@ TEST_F(PlayerDataHandlersTest, AReplyMissingAMemberStopsAtThatStepAndRaisesNothi
         SCOPED_TRACE(c.name);
         store.thisUser.reset();
         language.currLang = "sentinel";
-        app.leadError = "sentinel";
-        app.messagesVersion = -1;
-        app.appVersion = 0;  // so that the popup step shows itself
-        popups.waitingPops.clear();
+        app->leadError = "sentinel";
+        app->messagesVersion = -1;
+        app->appVersion = 0;  // so that the popup step shows itself
+        const std::size_t popupsBefore = PopupsAfter(0).size();
         store.recievedAchievements = {{"sentinel", "sentinel"}};
         store.identities = {"sentinel"};
         store.identitieIds = {"sentinel"};
@@ -347,9 +355,9 @@ TEST_F(PlayerDataHandlersTest, AReplyMissingAMemberStopsAtThatStepAndRaisesNothi
 
         const Marks marks{store.thisUser.has_value(),
                           language.currLang == "de",
-                          app.leadError == "false",
-                          app.messagesVersion == 1,
-                          !popups.waitingPops.empty(),
+                          app->leadError == "false",
+                          app->messagesVersion == 1,
+                          PopupsAfter(1.1).size() > popupsBefore,
                           store.recievedAchievements.empty(),
                           store.identities == std::vector<std::string>{"Email", "Universal"},
                           store.rankPoints == std::vector<std::string>(4, "---"),
@@ -379,11 +387,14 @@ TEST_F(PlayerDataHandlersTest, CreatedPlayerOpensTheMainViewAndTheWelcomeTutoria
         SCOPED_TRACE(c.name);
         views.activeViewName.clear();
         howTo.isWelcome = false;
-        app.howToIsOpen = false;
+        app->howToIsOpen = false;
         Deliver("create/createPlayerData", c.reply);
         EXPECT_EQ(views.activeViewName, c.opened ? "MainView" : "");
         EXPECT_EQ(howTo.isWelcome, c.opened);
-        EXPECT_EQ(app.howToIsOpen, c.opened);
+        engine.Advance(2.9);
+        EXPECT_FALSE(app->howToIsOpen) << "the tutorial waits 3 s";
+        engine.Advance(0.2);
+        EXPECT_EQ(app->howToIsOpen, c.opened);
     }
 }
 
@@ -395,7 +406,7 @@ TEST_F(PlayerDataHandlersTest, EverySavedProfileRaisesTheUpdateEvent) {
     Deliver("update/updateUserData", R"({"status":200,"data":{"response":{},"success":true}})");
     fake->QueueScriptReply("update/updateUserData", FakeBackendClient::Reply::Failure(500, 50001, "boom"));
     BrainCloudInterface::CallCloudScript("update/updateUserData", {});
-    queue.Drain();
+    engine.StepFrame();
     UpdateUserHandler::onUpdateUserDataResponse.Unsubscribe(updateToken);
 
     ASSERT_EQ(updates.size(), 2u) << "a failed save reaches no handler";

@@ -11,11 +11,10 @@
 #include "client/backend/DataManager.h"
 #include "client/backend/InitialDataHandler.h"
 #include "client/backend/UpdateUserHandler.h"
-#include "client/shell/AppManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/tutorial/HowToPlayController.h"
 #include "platform/cloud/NetBackendClient.h"
-#include "platform/device/StoredPreferences.h"
+#include "platform/device/Preferences.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/ui/Resources.h"
 #include "server/service/GameScripts.h"
@@ -119,9 +118,9 @@ TEST_F(RecordedRepliesTest, NewPlayerIsCreatedLoadedSavedAndSecured) {
 
     BCConfig config(std::move(client), settings);
     BrainCloudInterface gateway(&config);
-    device::StoredPreferences preferences;
+    device::Preferences preferences;
+    device::Preferences::current = &preferences;
     LanguageManager language;
-    AppManager app;
     HowToPlayController howTo;
     DataManager store;
     int initialEvents = 0, updateEvents = 0;
@@ -168,6 +167,7 @@ TEST_F(RecordedRepliesTest, NewPlayerIsCreatedLoadedSavedAndSecured) {
     EXPECT_EQ(store.identitieIds, (std::vector<std::string>{"ann@example.com", "Ann"}));
     EXPECT_EQ(preferences.GetInt("isAnonymous"), 0);
 
+    device::Preferences::current = nullptr;
     InitialDataHandler::onInitialDataResponse.Unsubscribe(initialToken);
     UpdateUserHandler::onUpdateUserDataResponse.Unsubscribe(updateToken);
 }
