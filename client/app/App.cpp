@@ -16,6 +16,7 @@
 #include "client/shell/PopupManager.h"
 #include "client/shell/SafeAreaFitter.h"
 #include "client/shell/StyleManager.h"
+#include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
 #include "platform/cloud/BackendClient.h"
@@ -43,6 +44,7 @@ void TrackStatics() {
     AppStatics::Track(LanguageManager::OPPTEXT);
     AppStatics::Track(AppManager::instance);
     AppStatics::Track(PopupManager::instance);
+    AppStatics::Track(ViewsManager::instance);
     AppStatics::Track(MainSpinnerComponent::instance);
     AppStatics::Track(GameManager::instance);
     AppStatics::Track(BoardManager::instance);
@@ -89,6 +91,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     brainCloud_ = std::make_unique<BrainCloudInterface>(bcConfig_.get());
     dataManager_ = std::make_unique<DataManager>();
     languageManager_ = std::make_unique<LanguageManager>();
+    viewsManager_ = std::make_unique<ViewsManager>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -99,7 +102,10 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     appManager->appStoreId = config_.settings.appStoreId;
     appManager->canvasScalers = {canvas};
     appManager->languageCode = [] { return LanguageManager::instance ? LanguageManager::instance->currLang : ""; };
-    appManager->activeViewName = [] { return std::string("SplashView"); };
+    appManager->activeViewName = [] {
+        const std::string name = ViewsManager::instance ? ViewsManager::instance->activeViewName : "";
+        return name.empty() ? std::string("SplashView") : name;
+    };
     // Screenshots land in the device folder, as a phone keeps them in the app's storage.
     appManager->screenshotWriter = [this](const std::string& name) {
         return SaveScreenshot((config_.profileFolder / name).string());
@@ -136,6 +142,7 @@ App::~App() {
     // single instances in reverse order of creation.
     scene_.reset();
     boardCheck_.reset();
+    viewsManager_.reset();
     languageManager_.reset();
     dataManager_.reset();
     brainCloud_.reset();

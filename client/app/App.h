@@ -8,7 +8,7 @@
 //   2. the stored preferences (device::Preferences::current)
 //   3. StyleManager
 //   4. BCConfig (the backend client, initialised with the settings), BrainCloudInterface
-//   5. DataManager, LanguageManager
+//   5. DataManager, LanguageManager, ViewsManager
 //   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
 //      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
 //      GameManager, BoardManager, Validator; BoardCheckController beside them
@@ -49,11 +49,12 @@ class Init;
 class LanguageManager;
 class PopupManager;
 class StyleManager;
+class ViewsManager;
 
 struct AppConfig {
     AppSettings settings;
     std::filesystem::path profileFolder;  // the device folder; "" keeps everything in memory
-    std::filesystem::path resourceRoot;   // named resources; "" keeps the process's root
+    std::filesystem::path resourceRoot;   // named resources ("Lang/en"); "" keeps the process's root
 };
 
 class App {
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<BrainCloudInterface> brainCloud_;
     std::unique_ptr<DataManager> dataManager_;
     std::unique_ptr<LanguageManager> languageManager_;
+    std::unique_ptr<ViewsManager> viewsManager_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };

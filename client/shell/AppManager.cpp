@@ -58,25 +58,28 @@ engine::Routine AppManager::HowToAfter(float delay) {
 }
 
 void AppManager::ToggleHowTo() {
-    if (!howToObject) return;
-    auto* tween = howToObject->GetComponent<Tweens>();
-    if (!tween) return;
-    tween->scale = true;
+    Tweens* tween = howToObject ? howToObject->GetComponent<Tweens>() : nullptr;
     if (howToIsOpen) {
         howToIsOpen = false;
-        tween->scaleStart = {0.7f, 0.7f};
-        tween->scaleEnd = {1, 1};
-        tween->objectState = Tweens::AniState::OPEN;
-        tween->AnimationStart();
+        if (tween) {
+            tween->scale = true;
+            tween->scaleStart = {0.7f, 0.7f};
+            tween->scaleEnd = {1, 1};
+            tween->objectState = Tweens::AniState::OPEN;
+            tween->AnimationStart();
+        }
         QB::Log("DIM", "1");
     } else {
         howToIsOpen = true;
-        tween->scaleStart = {1.2f, 1.2f};
-        tween->scaleEnd = {1, 1};
-        tween->objectState = Tweens::AniState::CLOSED;
-        tween->AnimationStart();
+        if (tween) {
+            tween->scale = true;
+            tween->scaleStart = {1.2f, 1.2f};
+            tween->scaleEnd = {1, 1};
+            tween->objectState = Tweens::AniState::CLOSED;
+            tween->AnimationStart();
+        }
         QB::Log("DIM", "2");
-        howToObject->SetActive(true);
+        if (howToObject) howToObject->SetActive(true);
     }
 }
 

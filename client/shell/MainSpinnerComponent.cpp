@@ -11,15 +11,6 @@
 
 MainSpinnerComponent* MainSpinnerComponent::instance = nullptr;
 
-namespace {
-
-std::string Text(const std::string& key) {
-    const auto it = LanguageManager::TEXT.find(key);
-    return it == LanguageManager::TEXT.end() ? key : it->second;
-}
-
-}  // namespace
-
 MainSpinnerComponent::MainSpinnerComponent() { instance = this; }
 
 MainSpinnerComponent::~MainSpinnerComponent() {
@@ -56,9 +47,9 @@ void MainSpinnerComponent::GiveUp() {
     PopupData data;
     data.type = PopupTypes::BASIC;
     data.id = "TooLong";
-    data.headLine = Text("connection_error");
-    data.content = Text("connection_error_sub");
-    data.buttons = {Text("ok")};
+    data.headLine = LanguageManager::TEXT["connection_error"];
+    data.content = LanguageManager::TEXT["connection_error_sub"];
+    data.buttons = {LanguageManager::TEXT["ok"]};
     data.delay = 0.5f;
     if (PopupManager::instance) PopupManager::instance->OpenPop(data);
 }

@@ -24,6 +24,7 @@ engine::Routine PopupManager::OpenPopRoutine(PopupData data) {
 }
 
 void PopupManager::ClosePop() {
+    if (currentPop) currentPop->SetActive(false);
     shown_.reset();
     currentPop = nullptr;
     if (!waitingPops.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/device/PlatformLog.h"
 #include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Resources.h"
 #include "platform/window/Host.h"
 
 #include <cstdio>
@@ -55,8 +56,15 @@ int main(int argc, char** argv) {
     AppConfig config;
     config.settings = *settings;
     config.profileFolder = flags->ProfileFolder();
+    // The language files and other named resources: $QUIBBIX_RESOURCES, else the "resources"
+    // folder of the build tree (or beside an installed program).
     const char* resources = std::getenv("QUIBBIX_RESOURCES");
-    config.resourceRoot = resources && *resources ? resources : QUIBBIX_RESOURCE_DIR;
+    if (resources && *resources) {
+        config.resourceRoot = resources;
+    } else if (!ui::Resources::UseRootNearExecutable()) {
+        std::fprintf(stderr, "quibbix: no resources folder found near the program; set QUIBBIX_RESOURCES\n");
+        return 2;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(config.profileFolder, ignored);
     device::PlatformLog::SetFolder(config.profileFolder);

@@ -8,6 +8,7 @@
 #include "client/shell/PopupManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/WaitingButton.h"
+#include "client/text/LanguageManager.h"
 #include "platform/ui/Scene.h"
 #include "client/time/Utilities.h"
 #include "platform/device/Preferences.h"
@@ -67,6 +68,9 @@ TEST(StartUpTest, AnIndicatorShownTooLongGivesUpWithTheConnectionErrorPopup) {
     EXPECT_EQ(popup.id, "TooLong");
     EXPECT_EQ(popup.type, PopupTypes::BASIC);
     EXPECT_EQ(popup.buttons.size(), 1u);
+    ASSERT_TRUE(LanguageManager::TEXT.contains("connection_error")) << "start-up loaded the texts";
+    EXPECT_EQ(popup.headLine, LanguageManager::TEXT["connection_error"]);
+    EXPECT_EQ(popup.content, LanguageManager::TEXT["connection_error_sub"]);
     EXPECT_EQ(app.Find("MainSpinner/Spinner"), nullptr) << "the spinner copy is destroyed";
 }
 

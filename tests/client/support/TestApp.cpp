@@ -5,6 +5,7 @@
 #include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
@@ -94,8 +95,9 @@ void TestApp::Build() {
     AppConfig config;
     config.settings = options_.settings;
     config.profileFolder = profileFolder_;
-    if (const char* source = std::getenv("QUIBBIX_SOURCE_DIR")) {
-        config.resourceRoot = std::filesystem::path(source) / "client" / "resources";
+    // The build tree's resources (the language files, the flags).
+    if (auto root = ui::Resources::FindRootNear(std::filesystem::read_symlink("/proc/self/exe"))) {
+        config.resourceRoot = *root;
     }
     app_ = std::make_unique<App>(*engine_, std::move(backend), std::make_unique<device::Preferences>(profileFolder_),
                                  config);
