@@ -5,8 +5,11 @@
 #include "client/backend/DataManager.h"
 #include "client/game/BoardCheckController.h"
 #include "client/game/BoardManager.h"
+#include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
 #include "client/game/Validator.h"
+#include "client/push/PushManager.h"
+#include "client/scene/BoardView.h"
 #include "client/scene/MainSpinnerView.h"
 #include "client/scene/SplashView.h"
 #include "client/shell/AppManager.h"
@@ -50,6 +53,8 @@ void TrackStatics() {
     AppStatics::Track(BoardManager::instance);
     AppStatics::Track(Validator::instance);
     AppStatics::Track(BoardCheckController::instance);
+    AppStatics::Track(BoardViewController::instance);
+    AppStatics::Track(PushManager::instance);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
 }
@@ -92,6 +97,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     dataManager_ = std::make_unique<DataManager>();
     languageManager_ = std::make_unique<LanguageManager>();
     viewsManager_ = std::make_unique<ViewsManager>();
+    pushManager_ = std::make_unique<PushManager>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -119,6 +125,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
 
     scene::BuildSplashView(canvas, config_.settings.friendlyAppVersion);
     appManager->mainSpinner = scene::BuildMainSpinner(canvas);
+    scene::BuildBoardView(safeArea, canvas);
 
     managers->AddComponent<Init>()->languageManager = languageManager_.get();
     Utilities::ReadScreenSize();
@@ -142,6 +149,7 @@ App::~App() {
     // single instances in reverse order of creation.
     scene_.reset();
     boardCheck_.reset();
+    pushManager_.reset();
     viewsManager_.reset();
     languageManager_.reset();
     dataManager_.reset();

@@ -8,11 +8,12 @@
 //   2. the stored preferences (device::Preferences::current)
 //   3. StyleManager
 //   4. BCConfig (the backend client, initialised with the settings), BrainCloudInterface
-//   5. DataManager, LanguageManager, ViewsManager
+//   5. DataManager, LanguageManager, ViewsManager, PushManager
 //   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
 //      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
 //      GameManager, BoardManager, Validator; BoardCheckController beside them
-//   7. the screens (client/scene): the splash, the main loading indicator
+//   7. the screens (client/scene): the splash, the main loading indicator, the game view
+//      ("BoardView" with its BoardViewController, inactive until opened)
 //   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
 //      sets the layout up, Init starts the language tables.
 
@@ -48,6 +49,7 @@ class DataManager;
 class Init;
 class LanguageManager;
 class PopupManager;
+class PushManager;
 class StyleManager;
 class ViewsManager;
 
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<DataManager> dataManager_;
     std::unique_ptr<LanguageManager> languageManager_;
     std::unique_ptr<ViewsManager> viewsManager_;
+    std::unique_ptr<PushManager> pushManager_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };

@@ -1,0 +1,17 @@
+#pragma once
+// The game view ("BoardView"): the opponent's header, the headline with the waiting button,
+// the 15 x 15 board, the 2 x 10 rack, the action buttons, the swap panel and the confetti
+// layer, wired to BoardViewController, GameManager and BoardManager. Registers the "Field"
+// and "Tile" templates. Built inactive; opening the view activates it.
+
+namespace ui {
+class UIObject;
+}
+
+class BoardViewController;
+
+namespace scene {
+
+BoardViewController* BuildBoardView(ui::UIObject* safeArea, ui::UIObject* canvas);
+
+}  // namespace scene
