@@ -696,7 +696,8 @@ void BoardViewController::AnimateNewBoardTiles() {
         if (t.number == 0) tile->locked = true;
         if (!myTurn) continue;
         // A tile already on the target field gives way to the new one.
-        if (ui::UIObject* old = target->thisTile.Get(); old && old != o) {
+        TileController* lying = TileController::OnField(target->object());
+        if (ui::UIObject* old = lying ? lying->object() : nullptr; old && old != o) {
             auto it = std::find_if(bm->allTiles.begin(), bm->allTiles.end(),
                                    [&](TileController* x) { return x && x->object() == old; });
             if (it != bm->allTiles.end()) bm->allTiles.erase(it);

@@ -123,7 +123,12 @@ void GameManager::Subscribe() {
     takeTurnToken_ = TakeTurnHandler::onTakeTurnResponse.Subscribe(
         [this](std::string_view sender, const ResponseData& r) { OnTakeTurnResponse(sender, r); });
     revealToken_ = BrainCloudInterface::SubscribeCloudResponse([this](std::string_view, const ResponseData& r) {
-        if (r.scriptName == kRevealScript) OnRevealTilesResponse(r);
+        // A failed call carries no script name: while a reveal is awaited, a failure is its.
+        if (!awaitingReveal_) return;
+        if (r.scriptName == kRevealScript || r.hasErrors) {
+            awaitingReveal_ = false;
+            OnRevealTilesResponse(r);
+        }
     });
 }
 
@@ -249,6 +254,7 @@ void GameManager::RequestPassTile() {
     data = CloudScriptData{};
     data.Add("matchId", Str(thisGame.challengeId));
     data.Add("count", std::int32_t{1});
+    awaitingReveal_ = true;
     BrainCloudInterface::CallCloudScript(kRevealScript, data);
 }
 

@@ -116,4 +116,5 @@ private:
     ResponseEvent::Token takeTurnToken_ = 0;
     ResponseEvent::Token revealToken_ = 0;
     bool subscribed_ = false;
+    bool awaitingReveal_ = false;
 };
