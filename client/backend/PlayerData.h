@@ -1,0 +1,27 @@
+#pragma once
+// The player's profile. Travels as a JSON object whose members are the fields, in this order.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PlayerData {
+public:
+    bool fullProfile = false;
+    std::string userId;
+    std::string userName;
+    std::string email;
+    std::string userNameLower;
+    std::optional<std::string> userPicture;  // absent: null
+    std::string country;
+    std::string language;
+    std::int32_t appVersion = 0;
+    std::vector<std::string> pushTokens;
+    std::int32_t newsId = 0;
+    bool sysAdmin = false;
+    std::int32_t division = 0;
+
+    // Compact JSON, members in field order.
+    std::string ToJson() const;
+};
