@@ -59,7 +59,12 @@ void ViewsManager::Start() {
             allViews.push_back(child);
         }
     }
-    if (splashView) splashView->SetActive(true);
+    if (splashView) {
+        // The splash is on screen from the start: its pose is open, so that the first view
+        // fades it out.
+        if (auto* tween = splashView->GetComponent<Tweens>()) tween->objectState = Tweens::AniState::OPEN;
+        splashView->SetActive(true);
+    }
 }
 
 ui::UIObject* ViewsManager::FindView(const std::string& name) const {
