@@ -13,76 +13,95 @@
 #include "platform/ui/Shadow.h"
 #include "platform/ui/UIObject.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace scene {
 namespace {
 
-constexpr float kCardWidth = 572;
-constexpr float kButtonHeight = 78;
-constexpr float kGap = 14;
-constexpr float kBottom = 34;
+constexpr float kFrameWidth = 560;
+constexpr float kPadding = 40;
+constexpr float kInner = kFrameWidth - 2 * kPadding;
+constexpr float kButtonHeight = 88;
+constexpr float kButtonGap = 16;
+constexpr float kIcon = 104;
 
-// Sizes the card to the row on show: one or two buttons make a short card, three or four a
-// taller one; the body takes the room between the title and the buttons.
-class PopCardSizer : public ui::Component {
+float StackHeight(int buttons) { return buttons * kButtonHeight + (buttons - 1) * kButtonGap; }
+
+// Puts a box of `height` at `top` below the frame's top edge, across the inner width.
+void FromTop(ui::UIObject* object, float top, float height) {
+    object->rect.anchorMin = {0.5f, 1};
+    object->rect.anchorMax = {0.5f, 1};
+    object->rect.pivot = {0.5f, 1};
+    object->rect.anchoredPosition = {0, -top};
+    object->rect.sizeDelta = {kInner, height};
+}
+
+// Fits the frame to what it shows each frame: the icon, the title and body as measured, and the
+// stacked buttons of the row that is on; long words in any language wrap inside the frame.
+class PopFrameFitter : public ui::Component {
 public:
-    ui::UIObject* card = nullptr;
-    ui::UIObject* content = nullptr;
-    ui::UIObject* rows[4] = {nullptr, nullptr, nullptr, nullptr};
-    float rowHeights[4] = {0, 0, 0, 0};
+    BasicPopComponent* basic = nullptr;
+    ui::UIObject* frame = nullptr;
 
 protected:
     void LateUpdate() override {
-        float buttons = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (rows[i] && rows[i]->activeSelf()) buttons = rowHeights[i];
+        float icon = 0;
+        for (ui::UIObject* i : {basic->wonIcon, basic->consecutiveIcon, basic->topIcon, basic->winIcon}) {
+            if (i && i->activeSelf()) icon = kIcon + 16;
         }
-        const float height = 520 + (buttons > kButtonHeight ? buttons - kButtonHeight : 0);
-        card->rect.sizeDelta = {kCardWidth, height};
-        const float top = 132;
-        const float bottom = kBottom + buttons + 24;
-        content->rect.anchorMin = {0, 0};
-        content->rect.anchorMax = {1, 1};
-        content->rect.sizeDelta = {-72, -(top + bottom)};
-        content->rect.anchoredPosition = {0, (bottom - top) / 2};
+        const float head = std::max(44.0f, basic->headLineTxt->Measure(kInner).y);
+        const bool hasBody = !basic->contentTxt->text.empty();
+        const float body = hasBody ? basic->contentTxt->Measure(kInner).y : 0;
+        float buttons = 0;
+        const std::pair<ui::UIObject*, int> rows[] = {
+            {basic->buttons1, 1}, {basic->buttons2, 2}, {basic->buttons3, 3}, {basic->buttons4, 4}};
+        for (const auto& [row, count] : rows) {
+            if (row && row->activeSelf()) buttons = StackHeight(count);
+        }
+        float top = kPadding + icon;
+        FromTop(basic->headLineTxt->object(), top, head);
+        top += head + (hasBody ? 16 : 0);
+        FromTop(basic->contentTxt->object(), top, body);
+        top += body + (buttons > 0 ? 32 : 0);
+        frame->rect.sizeDelta = {kFrameWidth, top + buttons + kPadding};
     }
 };
 
-ui::Label* AddButton(ui::UIObject* row, const std::string& name, float x, float y, float width, ui::Color fill,
-                     ui::Color ink, bool popupButton = true) {
+// A stacked button; the first of a stack is the primary one.
+ui::Label* AddButton(ui::UIObject* row, const std::string& name, int index, int count, ButtonKind kind,
+                     bool popupButton = true) {
     ui::UIObject* object = row->AddChild(name);
     object->rect.anchorMin = {0.5f, 0};
     object->rect.anchorMax = {0.5f, 0};
     object->rect.pivot = {0.5f, 0};
-    object->rect.anchoredPosition = {x, y};
-    object->rect.sizeDelta = {width, kButtonHeight};
-    MakeButton(object, "", fill, ink, 26);
+    object->rect.anchoredPosition = {0, (count - 1 - index) * (kButtonHeight + kButtonGap)};
+    object->rect.sizeDelta = {kInner, kButtonHeight};
+    MakeButton(object, "", kind);
     if (popupButton) object->AddComponent<PopupButton>();
     return object->GetChild(0)->GetComponent<ui::Label>();
 }
 
-ui::UIObject* AddRow(ui::UIObject* card, const std::string& name, float height) {
-    ui::UIObject* row = card->AddChild(name);
-    row->rect.anchorMin = {0, 0};
-    row->rect.anchorMax = {1, 0};
+ui::UIObject* AddRow(ui::UIObject* frame, const std::string& name, int buttons) {
+    ui::UIObject* row = frame->AddChild(name);
+    row->rect.anchorMin = {0.5f, 0};
+    row->rect.anchorMax = {0.5f, 0};
     row->rect.pivot = {0.5f, 0};
-    row->rect.anchoredPosition = {0, kBottom};
-    row->rect.sizeDelta = {-64, height};
+    row->rect.anchoredPosition = {0, kPadding};
+    row->rect.sizeDelta = {kInner, StackHeight(buttons)};
     row->SetActive(false);
     return row;
 }
 
-ui::UIObject* AddIcon(ui::UIObject* card, const std::string& name, const std::string& symbol) {
-    ui::UIObject* icon = card->AddChild(name);
-    icon->rect.anchorMin = {0.5f, 1};
-    icon->rect.anchorMax = {0.5f, 1};
-    icon->rect.pivot = {0.5f, 0.5f};
-    icon->rect.anchoredPosition = {0, 0};
-    icon->rect.sizeDelta = {104, 104};
-    Card(icon, Palette::Primary, 52);
+ui::UIObject* AddIcon(ui::UIObject* frame, const std::string& name, const std::string& symbol) {
+    ui::UIObject* icon = frame->AddChild(name);
+    FromTop(icon, kPadding, kIcon);
+    icon->rect.sizeDelta = {kIcon, kIcon};
+    Card(icon, Palette::Yellow, kIcon / 2);
+    AddShadow(icon, 1);
     ui::UIObject* glyph = Fill(icon->AddChild("Glyph"), 0);
-    Text(glyph, symbol, 54, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    Text(glyph, symbol, 52, Palette::Night, ui::TextAnchor::MiddleCenter, true);
     icon->SetActive(false);
     return icon;
 }
@@ -97,74 +116,45 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
     tween->scale = true;
     tween->scaleStart = {1.2f, 1.2f};
     tween->speed = 0.25f;
-    tween->curve = ui::Ease::OutQuad;
+    tween->curve = ui::Ease::InOutQuad;
 
-    ui::UIObject* card = pop->AddChild("Card");
-    card->rect.sizeDelta = {kCardWidth, 520};
-    Card(card, Palette::Card, 28);
-    auto* shadow = card->AddComponent<ui::Shadow>();
-    shadow->color = {0, 0, 0, 0.4f};
-    shadow->offset = {0, -8};
-    shadow->softness = 18;
-
-    ui::UIObject* headLine = BandTop(card->AddChild("HeadLine"), 84, 84, 36);
-    ui::UIObject* content = card->AddChild("Content");
-    ui::UIObject* accent = card->AddChild("Accent");
-    accent->rect.anchorMin = {0.5f, 1};
-    accent->rect.anchorMax = {0.5f, 1};
-    accent->rect.anchoredPosition = {0, -126};
-    accent->rect.sizeDelta = {72, 5};
-    Card(accent, Palette::Primary, 2.5f);
+    ui::UIObject* frame = pop->AddChild("Frame");
+    frame->rect.sizeDelta = {kFrameWidth, 400};
+    Card(frame, Palette::Surface, 32);
+    AddShadow(frame, 3);
 
     auto* basic = pop->AddComponent<BasicPopComponent>();
     basic->data = pop->GetComponent<PopDataComponent>();
     basic->popTween = tween;
-    basic->headLineTxt = Text(headLine, "", 34, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
-    basic->contentTxt = Text(content, "", 27, Palette::Ink, ui::TextAnchor::MiddleCenter);
-    basic->contentTxt->lineSpacing = 1.15f;
+    basic->headLineTxt = Text(frame->AddChild("HeadLine"), "", 32, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    basic->contentTxt = Text(frame->AddChild("Content"), "", 26, Palette::Muted, ui::TextAnchor::MiddleCenter);
+    basic->contentTxt->lineSpacing = 1.1f;
 
-    const float inner = kCardWidth - 64;
-    const float half = (inner - 18) / 2;
-    const float three = 3 * kButtonHeight + 2 * kGap;
-    const float four = 4 * kButtonHeight + 3 * kGap;
-    basic->buttons1 = AddRow(card, "Buttons1", kButtonHeight);
-    basic->button1SuccessTxt = AddButton(basic->buttons1, "Success", 0, 0, inner, Palette::Primary, Palette::Ink);
-    basic->buttons2 = AddRow(card, "Buttons2", kButtonHeight);
-    basic->buttons2SuccessTxt =
-        AddButton(basic->buttons2, "Success", -(half + 18) / 2, 0, half, Palette::Primary, Palette::Ink);
-    basic->buttons2CancelTxt = AddButton(basic->buttons2, "Cancel", (half + 18) / 2, 0, half, Palette::Quiet, Palette::Ink);
-    basic->buttons3 = AddRow(card, "Buttons3", three);
-    const float step = kButtonHeight + kGap;
-    basic->buttons3SuccessTxt = AddButton(basic->buttons3, "Success", 0, 2 * step, inner, Palette::Primary, Palette::Ink);
-    basic->buttons3IntimidiateTxt =
-        AddButton(basic->buttons3, "Intermediate", 0, step, inner, Palette::Secondary, Palette::OnDark);
-    basic->buttons3CancelTxt = AddButton(basic->buttons3, "Cancel", 0, 0, inner, Palette::Quiet, Palette::Ink);
-    basic->buttons4 = AddRow(card, "Buttons4", four);
-    basic->buttons4SuccessTxt = AddButton(basic->buttons4, "Success", 0, 3 * step, inner, Palette::Primary, Palette::Ink);
-    basic->buttons4IntimidiateTxt =
-        AddButton(basic->buttons4, "Intermediate", 0, 2 * step, inner, Palette::Secondary, Palette::OnDark);
-    ui::Label* admin = AddButton(basic->buttons4, "Admin", 0, step, inner, Palette::Ink, Palette::OnDark, false);
+    basic->buttons1 = AddRow(frame, "Buttons1", 1);
+    basic->button1SuccessTxt = AddButton(basic->buttons1, "Success", 0, 1, ButtonKind::Primary);
+    basic->buttons2 = AddRow(frame, "Buttons2", 2);
+    basic->buttons2SuccessTxt = AddButton(basic->buttons2, "Success", 0, 2, ButtonKind::Primary);
+    basic->buttons2CancelTxt = AddButton(basic->buttons2, "Cancel", 1, 2, ButtonKind::Secondary);
+    basic->buttons3 = AddRow(frame, "Buttons3", 3);
+    basic->buttons3SuccessTxt = AddButton(basic->buttons3, "Success", 0, 3, ButtonKind::Primary);
+    basic->buttons3IntimidiateTxt = AddButton(basic->buttons3, "Intermediate", 1, 3, ButtonKind::Secondary);
+    basic->buttons3CancelTxt = AddButton(basic->buttons3, "Cancel", 2, 3, ButtonKind::Secondary);
+    basic->buttons4 = AddRow(frame, "Buttons4", 4);
+    basic->buttons4SuccessTxt = AddButton(basic->buttons4, "Success", 0, 4, ButtonKind::Primary);
+    basic->buttons4IntimidiateTxt = AddButton(basic->buttons4, "Intermediate", 1, 4, ButtonKind::Secondary);
+    ui::Label* admin = AddButton(basic->buttons4, "Admin", 2, 4, ButtonKind::Secondary, false);
     admin->text = "Admin";
-    ui::UIObject* adminButton = admin->object()->parent();
-    adminButton->GetComponent<ui::Button>()->onClick.AddListener([basic] { basic->GotoPlayerAdmin(); });
-    basic->buttons4CancelTxt = AddButton(basic->buttons4, "Cancel", 0, 0, inner, Palette::Quiet, Palette::Ink);
+    admin->object()->parent()->GetComponent<ui::Button>()->onClick.AddListener([basic] { basic->GotoPlayerAdmin(); });
+    basic->buttons4CancelTxt = AddButton(basic->buttons4, "Cancel", 3, 4, ButtonKind::Secondary);
 
-    basic->wonIcon = AddIcon(card, "WonIcon", "\u2605");
-    basic->consecutiveIcon = AddIcon(card, "ConsecutiveIcon", "\u00bb");
-    basic->topIcon = AddIcon(card, "TopIcon", "\u2191");
-    basic->winIcon = AddIcon(card, "WinIcon", "\u265b");
+    basic->wonIcon = AddIcon(frame, "WonIcon", "\u2605");
+    basic->consecutiveIcon = AddIcon(frame, "ConsecutiveIcon", "\u00bb");
+    basic->topIcon = AddIcon(frame, "TopIcon", "\u2191");
+    basic->winIcon = AddIcon(frame, "WinIcon", "\u265b");
 
-    auto* sizer = pop->AddComponent<PopCardSizer>();
-    sizer->card = card;
-    sizer->content = content;
-    sizer->rows[0] = basic->buttons1;
-    sizer->rows[1] = basic->buttons2;
-    sizer->rows[2] = basic->buttons3;
-    sizer->rows[3] = basic->buttons4;
-    sizer->rowHeights[0] = kButtonHeight;
-    sizer->rowHeights[1] = kButtonHeight;
-    sizer->rowHeights[2] = three;
-    sizer->rowHeights[3] = four;
+    auto* fitter = pop->AddComponent<PopFrameFitter>();
+    fitter->basic = basic;
+    fitter->frame = frame;
     return pop;
 }
 

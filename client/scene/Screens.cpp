@@ -9,6 +9,7 @@
 #include "client/scene/SnippetText.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/ButtonController.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
@@ -33,13 +34,15 @@ ui::Label* Keyed(ui::UIObject* object, const std::string& key, float size, ui::C
     return label;
 }
 
-ui::Button* KeyedButton(ui::UIObject* object, const std::string& key, ui::Color fill, ui::Color ink,
-                        std::function<void()> onClick, float fontSize = 30) {
-    ui::Button* button = MakeButton(object, "", fill, ink, fontSize);
+ui::Button* KeyedButton(ui::UIObject* object, const std::string& key, ButtonKind kind, std::function<void()> onClick) {
+    ui::Button* button = MakeButton(object, "", kind);
     object->GetChild(0)->AddComponent<SnippetText>()->snippet = key;
     button->onClick.AddListener(std::move(onClick));
     return button;
 }
+
+constexpr float kMargin = 40;  // the screens' side margin for content columns
+constexpr float kHeader = 132;
 
 ui::UIObject* MakeView(ui::UIObject* parent, const std::string& name) {
     ui::UIObject* view = Fill(parent->AddChild(name), 0);
@@ -52,40 +55,39 @@ ui::UIObject* MakeView(ui::UIObject* parent, const std::string& name) {
     return view;
 }
 
-// Four tiles in a row, the game's own mark.
-void TileRow(ui::UIObject* parent, float centerY, float tile) {
-    const ui::Color colors[] = {{0.86f, 0.24f, 0.20f}, {0.20f, 0.55f, 0.80f}, {0.96f, 0.73f, 0.15f}, {0.30f, 0.66f, 0.32f}};
-    const char* numbers[] = {"7", "8", "9", "10"};
-    const float gap = tile * 0.18f;
-    const float width = 4 * tile + 3 * gap;
+// The game's mark: four 7s, one per colour, fanned like a hand.
+void Hand(ui::UIObject* parent, float centerY, float tileWidth) {
+    const ui::Color colors[] = {Palette::Red, Palette::Blue, Palette::Yellow, Palette::Green};
+    const float turns[] = {6, 2, -2, -6};
+    const float lifts[] = {-10, 0, 0, -10};
+    const float step = tileWidth + 16;
     for (int i = 0; i < 4; ++i) {
-        ui::UIObject* t = PlaceTop(parent->AddChild("Tile" + std::to_string(i)), centerY, tile, tile * 1.25f);
-        t->rect.anchoredPosition.x = -width / 2 + tile / 2 + i * (tile + gap);
-        Card(t, Palette::Card, tile * 0.16f);
-        auto* shadow = t->AddComponent<ui::Shadow>();
-        shadow->offset = {0, -5};
-        shadow->softness = 8;
-        Text(Fill(t->AddChild("Number"), 0), numbers[i], tile * 0.55f, colors[i], ui::TextAnchor::MiddleCenter, true);
+        ui::UIObject* t = PlaceTop(parent->AddChild("Tile" + std::to_string(i)), centerY - lifts[i] * tileWidth / 96,
+                                   tileWidth, tileWidth * 124 / 96);
+        t->rect.anchoredPosition.x = (i - 1.5f) * step;
+        t->rect.localRotation = turns[i];
+        Card(t, Palette::TileFace, 14 * tileWidth / 96);
+        AddShadow(t, 2);
+        Text(Fill(t->AddChild("Number"), 0), "7", tileWidth * 124 / 96 * 0.55f, colors[i], ui::TextAnchor::MiddleCenter, true);
     }
 }
 
-// A title bar with a back arrow (which goes back one view) and the view's title.
+// The night title bar of a view: a back arrow (one view back) and the view's title.
 void Header(ui::UIObject* view, const std::string& titleKey) {
-    ui::UIObject* bar = BandTop(view->AddChild("Header"), 70, 140, 0);
-    Card(bar, Palette::BackgroundTop, 0);
+    ui::UIObject* bar = BandTop(view->AddChild("Header"), kHeader / 2, kHeader, 0);
+    Card(bar, Palette::Night, 0);
     ui::UIObject* back = bar->AddChild("BackButton");
     back->rect.anchorMin = {0, 0.5f};
     back->rect.anchorMax = {0, 0.5f};
-    back->rect.anchoredPosition = {62, -10};
-    back->rect.sizeDelta = {84, 84};
-    ui::Button* button = MakeButton(back, "\u2039", Palette::Background, Palette::OnDark, 54);
-    button->onClick.AddListener([] {
+    back->rect.anchoredPosition = {56, -8};
+    back->rect.sizeDelta = {72, 72};
+    MakeIconButton(back, "\u2190")->onClick.AddListener([] {
         if (ViewsManager::instance && ViewsManager::instance->viewsHistory.size() >= 2) ViewsManager::instance->BackView();
     });
     ui::UIObject* title = Fill(bar->AddChild("Title"), 0);
-    title->rect.sizeDelta = {-240, 0};
-    title->rect.anchoredPosition = {0, -10};
-    Keyed(title, titleKey, 36, Palette::OnDark, ui::TextAnchor::MiddleCenter, true);
+    title->rect.sizeDelta = {-224, -16};
+    title->rect.anchoredPosition = {0, -8};
+    Keyed(title, titleKey, 34, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
 }
 
 void OpenViewNamed(const std::string& name) {
@@ -94,62 +96,74 @@ void OpenViewNamed(const std::string& name) {
 
 ui::UIObject* BuildSplash(ui::UIObject* parent) {
     ui::UIObject* splash = Fill(parent->AddChild("SplashView"), 0);
-    Card(splash, Palette::Background, 0);
+    Card(splash, Palette::Night, 0);
     splash->AddComponent<ui::CanvasGroup>();
     auto* tween = splash->AddComponent<Tweens>();
     tween->fade = true;
-    tween->speed = 0.4f;
-    TileRow(splash, 470, 92);
-    Text(PlaceTop(splash->AddChild("Logo"), 640, 560, 120), "Quibbix", 88, Palette::OnDark, ui::TextAnchor::MiddleCenter, true);
+    Hand(splash, 476, 96);
+    Text(PlaceTop(splash->AddChild("Wordmark"), 656, 560, 100), "Quibbix", 72, Palette::NightText,
+         ui::TextAnchor::MiddleCenter, true);
     splash->SetActive(false);
     return splash;
+}
+
+// A quiet text button (a link).
+ui::UIObject* Link(ui::UIObject* object, const std::string& key, float size, ui::Color color, std::function<void()> onClick) {
+    object->AddComponent<ui::Image>()->color = ui::Color::Clear();
+    Keyed(object, key, size, color, ui::TextAnchor::MiddleCenter, true);
+    object->AddComponent<ui::Button>()->onClick.AddListener(std::move(onClick));
+    object->AddComponent<ButtonController>();
+    return object;
 }
 
 WelcomeViewController* BuildWelcome(ui::UIObject* parent) {
     ui::UIObject* view = MakeView(parent, "WelcomeView");
     auto* controller = view->AddComponent<WelcomeViewController>();
-    TileRow(view, 300, 96);
-    Text(PlaceTop(view->AddChild("Logo"), 470, 560, 120), "Quibbix", 92, Palette::OnDark, ui::TextAnchor::MiddleCenter, true);
-    Keyed(BandTop(view->AddChild("Tagline"), 590, 130, 64), "welcome_tagline", 30, Palette::OnDarkMuted);
-    KeyedButton(BandTop(view->AddChild("SignupButton"), 820, 100, 72), "sign_up", Palette::Primary, Palette::Ink,
-                [] { OpenViewNamed("SignupView"); }, 32);
-    KeyedButton(BandTop(view->AddChild("LoginButton"), 944, 100, 72), "log_in", Palette::BackgroundTop, Palette::OnDark,
-                [] { OpenViewNamed("LoginView"); }, 32);
-    ui::UIObject* links = BandTop(view->AddChild("Links"), 1066, 60, 40);
+    ui::UIObject* brand = BandTop(view->AddChild("Brand"), 330, 660, 0);
+    Card(brand, Palette::Night, 0);
+    Hand(brand, 250, 88);
+    Text(PlaceTop(brand->AddChild("Wordmark"), 420, 560, 100), "Quibbix", 72, Palette::NightText,
+         ui::TextAnchor::MiddleCenter, true);
+    Keyed(BandTop(brand->AddChild("Tagline"), 540, 120, 56), "welcome_tagline", 26, Palette::NightSecondary);
+    KeyedButton(BandTop(view->AddChild("SignupButton"), 770, 88, kMargin), "sign_up", ButtonKind::Primary,
+                [] { OpenViewNamed("SignupView"); });
+    KeyedButton(BandTop(view->AddChild("LoginButton"), 874, 88, kMargin), "log_in", ButtonKind::Secondary,
+                [] { OpenViewNamed("LoginView"); });
+    ui::UIObject* links = BandTop(view->AddChild("Links"), 1060, 56, kMargin);
     ui::UIObject* privacy = links->AddChild("Privacy");
     privacy->rect.anchorMin = {0, 0};
     privacy->rect.anchorMax = {0.5f, 1};
-    privacy->rect.sizeDelta = {-10, 0};
-    privacy->AddComponent<ui::Image>()->color = ui::Color::Clear();
-    Keyed(privacy, "privacy_policy", 22, Palette::OnDarkMuted);
-    privacy->AddComponent<ui::Button>()->onClick.AddListener([controller] { controller->OpenPrivacy(); });
+    privacy->rect.sizeDelta = {-8, 0};
+    Link(privacy, "privacy_policy", 20, Palette::Muted, [controller] { controller->OpenPrivacy(); });
     ui::UIObject* terms = links->AddChild("Terms");
     terms->rect.anchorMin = {0.5f, 0};
     terms->rect.anchorMax = {1, 1};
-    terms->rect.sizeDelta = {-10, 0};
-    terms->AddComponent<ui::Image>()->color = ui::Color::Clear();
-    Keyed(terms, "terms", 22, Palette::OnDarkMuted);
-    terms->AddComponent<ui::Button>()->onClick.AddListener([controller] { controller->OpenTerms(); });
+    terms->rect.sizeDelta = {-8, 0};
+    Link(terms, "terms", 20, Palette::Muted, [controller] { controller->OpenTerms(); });
     return controller;
 }
 
 ui::InputField* Field(ui::UIObject* view, const std::string& name, float centerY, const std::string& captionKey,
                       bool password) {
-    ui::UIObject* holder = BandTop(view->AddChild(name), centerY, 118, 64);
+    ui::UIObject* holder = BandTop(view->AddChild(name), centerY, 118, kMargin);
     ui::InputField* field = MakeField(holder, "", "", password);
     holder->FindChild("Caption")->AddComponent<SnippetText>()->snippet = captionKey;
     return field;
+}
+
+ui::Label* Intro(ui::UIObject* view, const std::string& key) {
+    return Keyed(BandTop(view->AddChild("Info"), 240, 150, kMargin), key, 26, Palette::Muted, ui::TextAnchor::MiddleLeft);
 }
 
 SignupView* BuildSignup(ui::UIObject* parent) {
     ui::UIObject* view = MakeView(parent, "SignupView");
     auto* controller = view->AddComponent<SignupView>();
     Header(view, "sign_up");
-    Keyed(BandTop(view->AddChild("Info"), 250, 140, 64), "sign_up_info", 28, Palette::OnDark, ui::TextAnchor::MiddleLeft);
-    controller->userNameField = Field(view, "UserName", 410, "user_name", false);
+    Intro(view, "sign_up_info");
+    controller->userNameField = Field(view, "UserName", 400, "user_name", false);
     controller->userNameField->characterLimit = 24;
     controller->userNameField->onSubmit.AddListener([controller](const std::string&) { controller->Createuser(); });
-    KeyedButton(BandTop(view->AddChild("CreateButton"), 560, 100, 64), "create_player", Palette::Primary, Palette::Ink,
+    KeyedButton(BandTop(view->AddChild("CreateButton"), 548, 88, kMargin), "create_player", ButtonKind::Primary,
                 [controller] { controller->Createuser(); });
     return controller;
 }
@@ -158,16 +172,14 @@ LoginView* BuildLogin(ui::UIObject* parent) {
     ui::UIObject* view = MakeView(parent, "LoginView");
     auto* controller = view->AddComponent<LoginView>();
     Header(view, "log_in");
-    controller->username = Field(view, "UserName", 260, "username_or_email", false);
-    controller->password = Field(view, "Password", 410, "password", true);
+    controller->username = Field(view, "UserName", 250, "username_or_email", false);
+    controller->password = Field(view, "Password", 396, "password", true);
     controller->username->onSubmit.AddListener([controller](const std::string&) { controller->Login(); });
     controller->password->onSubmit.AddListener([controller](const std::string&) { controller->Login(); });
-    KeyedButton(BandTop(view->AddChild("LoginButton"), 560, 100, 64), "log_in", Palette::Primary, Palette::Ink,
+    KeyedButton(BandTop(view->AddChild("LoginButton"), 548, 88, kMargin), "log_in", ButtonKind::Primary,
                 [controller] { controller->Login(); });
-    ui::UIObject* forgot = BandTop(view->AddChild("ForgotButton"), 670, 64, 64);
-    forgot->AddComponent<ui::Image>()->color = ui::Color::Clear();
-    Keyed(forgot, "forgot_password", 26, Palette::OnDarkMuted);
-    forgot->AddComponent<ui::Button>()->onClick.AddListener([] { OpenViewNamed("ResetPasswordView"); });
+    Link(BandTop(view->AddChild("ForgotButton"), 652, 64, kMargin), "forgot_password", 24, Palette::Primary,
+         [] { OpenViewNamed("ResetPasswordView"); });
     return controller;
 }
 
@@ -175,31 +187,34 @@ ResetPasswordView* BuildResetPassword(ui::UIObject* parent) {
     ui::UIObject* view = MakeView(parent, "ResetPasswordView");
     auto* controller = view->AddComponent<ResetPasswordView>();
     Header(view, "reset_password");
-    Keyed(BandTop(view->AddChild("Info"), 250, 140, 64), "reset_password_info", 28, Palette::OnDark, ui::TextAnchor::MiddleLeft);
-    controller->email = Field(view, "Email", 410, "email", false);
+    Intro(view, "reset_password_info");
+    controller->email = Field(view, "Email", 400, "email", false);
     controller->email->onSubmit.AddListener([controller](const std::string&) { controller->ResetPassword(); });
-    KeyedButton(BandTop(view->AddChild("ResetButton"), 560, 100, 64), "reset_password", Palette::Primary, Palette::Ink,
+    KeyedButton(BandTop(view->AddChild("ResetButton"), 548, 88, kMargin), "reset_password", ButtonKind::Primary,
                 [controller] { controller->ResetPassword(); });
     return controller;
 }
 
 ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     ui::UIObject* view = MakeView(parent, "MainView");
-    ui::UIObject* bar = BandTop(view->AddChild("TopBar"), 70, 140, 0);
-    Card(bar, Palette::BackgroundTop, 0);
-    Text(Fill(bar->AddChild("Title"), 0), "Quibbix", 44, Palette::OnDark, ui::TextAnchor::MiddleCenter, true)->object()->rect.anchoredPosition = {0, -10};
+    ui::UIObject* bar = BandTop(view->AddChild("TopBar"), kHeader / 2, kHeader, 0);
+    Card(bar, Palette::Night, 0);
+    ui::UIObject* title = Fill(bar->AddChild("Title"), 0);
+    title->rect.anchoredPosition = {0, -8};
+    Text(title, "Quibbix", 40, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
     menuButton = bar->AddChild("MenuButton");
     menuButton->rect.anchorMin = {0, 0.5f};
     menuButton->rect.anchorMax = {0, 0.5f};
-    menuButton->rect.anchoredPosition = {62, -10};
-    menuButton->rect.sizeDelta = {84, 84};
-    MakeButton(menuButton, "\u2261", Palette::Background, Palette::OnDark, 48);
+    menuButton->rect.anchoredPosition = {56, -8};
+    menuButton->rect.sizeDelta = {72, 72};
+    MakeIconButton(menuButton, "\u2261");
+    // The games list fills this area (the lobby builds it).
     ui::UIObject* content = Fill(view->AddChild("Content"), 0);
-    content->rect.sizeDelta = {-48, -188};
-    content->rect.anchoredPosition = {0, -70};
-    ui::UIObject* games = BandTop(content->AddChild("GamesCard"), 150, 260, 0);
-    Card(games, Palette::Card, 24);
-    Keyed(BandTop(games->AddChild("Title"), 56, 60, 32), "your_games", 32, Palette::Ink, ui::TextAnchor::MiddleLeft, true);
+    content->rect.sizeDelta = {-48, -(kHeader + 24)};
+    content->rect.anchoredPosition = {0, -(kHeader - 24) / 2};
+    Keyed(BandTop(content->AddChild("SectionHead"), 40, 40, 0), "your_games", 20, Palette::Muted,
+          ui::TextAnchor::MiddleLeft, true)
+        ->object()->GetComponent<SnippetText>()->upperCase = true;
     return view;
 }
 
@@ -208,36 +223,47 @@ ui::UIObject* BuildSideMenu(ui::UIObject* parent, MenusManager* menus) {
     menu->rect.anchorMin = {0, 0};
     menu->rect.anchorMax = {0, 1};
     menu->rect.pivot = {0, 0.5f};
-    menu->rect.sizeDelta = {460, 0};
-    Card(menu, Palette::Card, 0);
+    menu->rect.sizeDelta = {480, 0};
+    Card(menu, Palette::Surface, 0);
+    AddShadow(menu, 3);
     auto* tween = menu->AddComponent<Tweens>();
     tween->move = true;
-    tween->moveStart = {-460, 0};
+    tween->moveStart = {-480, 0};
+    tween->curve = ui::Ease::OutQuad;
     tween->startOnEnable = true;
-    tween->objectState = Tweens::AniState::CLOSED;
-    ui::UIObject* version = BandTop(menu->AddChild("Version"), 1090, 40, 32);
-    menus->versionsText = Text(version, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
-    KeyedButton(BandTop(menu->AddChild("LanguageButton"), 200, 84, 32), "language", Palette::Quiet, Palette::Ink,
-                [menus] {
-                    menus->CloseMenu();
-                    menus->OpenLanguageMenu();
-                });
-    KeyedButton(BandTop(menu->AddChild("HowToButton"), 300, 84, 32), "how_to_play", Palette::Quiet, Palette::Ink,
+    ui::UIObject* top = BandTop(menu->AddChild("Brand"), kHeader / 2, kHeader, 0);
+    Card(top, Palette::Night, 0);
+    ui::UIObject* wordmark = Fill(top->AddChild("Wordmark"), 0);
+    wordmark->rect.anchoredPosition = {0, -8};
+    Text(wordmark, "Quibbix", 40, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
+    KeyedButton(BandTop(menu->AddChild("LanguageButton"), 204, 88, 32), "language", ButtonKind::Secondary, [menus] {
+        menus->CloseMenu();
+        menus->OpenLanguageMenu();
+    });
+    KeyedButton(BandTop(menu->AddChild("HowToButton"), 308, 88, 32), "how_to_play", ButtonKind::Secondary,
                 [menus] { menus->OpenHowTo(); });
-    KeyedButton(BandTop(menu->AddChild("RulesButton"), 400, 84, 32), "rules", Palette::Quiet, Palette::Ink,
+    KeyedButton(BandTop(menu->AddChild("RulesButton"), 412, 88, 32), "rules", ButtonKind::Secondary,
                 [menus] { menus->OpenRules(); });
+    ui::UIObject* version = BandTop(menu->AddChild("Version"), 1088, 40, 32);
+    menus->versionsText = Text(version, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
     menu->SetActive(false);
     return menu;
 }
 
 ui::UIObject* BuildSpinner(ui::UIObject* parent) {
     ui::UIObject* spinner = Fill(parent->AddChild("MainSpinner"), 0);
-    spinner->AddComponent<ui::Image>()->color = Palette::Dim;
+    spinner->AddComponent<ui::Image>()->color = Hex(0x000000, 0.45f);
     ui::UIObject* card = spinner->AddChild("Card");
-    card->rect.sizeDelta = {300, 200};
-    Card(card, Palette::Card, 28);
-    TileRow(card, 80, 44);
-    Keyed(BandTop(card->AddChild("Text"), 160, 50, 20), "loading", 26, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    card->rect.sizeDelta = {160, 160};
+    Card(card, Palette::Surface, 32);
+    AddShadow(card, 3);
+    const ui::Color colors[] = {Palette::Red, Palette::Blue, Palette::Yellow, Palette::Green};
+    for (int i = 0; i < 4; ++i) {
+        ui::UIObject* t = card->AddChild("Tile" + std::to_string(i));
+        t->rect.sizeDelta = {44, 44};
+        t->rect.anchoredPosition = {(i % 2 ? 26.f : -26.f), (i < 2 ? 26.f : -26.f)};
+        Card(t, colors[i], 10);
+    }
     spinner->SetActive(false);
     return spinner;
 }
@@ -247,7 +273,7 @@ ui::UIObject* BuildSpinner(ui::UIObject* parent) {
 Screens BuildScreens(ui::UIObject* root) {
     Screens s;
     ui::UIObject* canvas = Fill(root->AddChild("Canvas"), 0);
-    Card(canvas, Palette::Background, 0);
+    Card(canvas, Palette::Night, 0);
 
     ui::UIObject* viewsRoot = Fill(canvas->AddChild("Views"), 0);
     s.views = viewsRoot->AddComponent<ViewsManager>();
