@@ -57,7 +57,12 @@ bool KeyboardNavigation::HandleKey(ui::Key key, ui::KeyModifiers mods) {
             }
             if (ui::Keyboard::Focused()) return false;  // the field ends its edit first
             ViewsManager* views = ViewsManager::instance;
-            if (views && views->viewsHistory.size() >= 2) {
+            // The main and the welcome view are where the signed-in and the signed-out player
+            // start: the views that led there (log-in, sign-up, a signed-out main view) are no
+            // way back.
+            const ui::UIObject* active = views ? views->activeView : nullptr;
+            const bool startView = active && (active == views->mainView || active == views->welcomeView);
+            if (views && !startView && views->viewsHistory.size() >= 2) {
                 views->BackView();
                 return true;
             }

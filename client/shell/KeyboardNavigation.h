@@ -1,7 +1,7 @@
 #pragma once
 // The keys a person at a desk expects: Tab and Shift+Tab move between the text fields of what
 // is on top (the open popup, else the active view), Escape closes the open popup or goes back
-// one view. Enter is the focused field's own submit, which each view binds to its action.
+// one view (never from the main or the welcome view). Enter is the focused field's own submit, which each view binds to its action.
 
 #include "platform/ui/Keyboard.h"
 

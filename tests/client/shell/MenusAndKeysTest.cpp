@@ -200,4 +200,16 @@ TEST_F(KeysTest, EscapeClosesTheTopPopupFirstThenGoesBack) {
     EXPECT_FALSE(ui::Keyboard::KeyDown(ui::Key::Escape)) << "the root view has no way back";
 }
 
+TEST_F(KeysTest, EscapeNeverLeavesTheMainViewForTheSignInThatLedThere) {
+    screens.views->OpenInitialView(false);
+    screens.views->OpenView("LoginView");
+    Run(1.0);
+    screens.views->OpenInitialView(true);  // signed in: the main view slides in over the log-in
+    Run(1.0);
+    ASSERT_EQ(screens.views->activeView, screens.views->mainView);
+    EXPECT_FALSE(ui::Keyboard::KeyDown(ui::Key::Escape));
+    Run(1.0);
+    EXPECT_EQ(screens.views->activeView, screens.views->mainView);
+}
+
 }  // namespace
