@@ -11,7 +11,7 @@
 #include "client/time/Utilities.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
-#include "platform/device/StoredPreferences.h"
+#include "platform/device/Preferences.h"
 
 #include <algorithm>
 #include <cctype>
@@ -115,7 +115,7 @@ void BCAuthenticator::AuthenticateAnonymous(const std::string& userName) {
                 user.country = LanguageManager::instance->currCountry;
             }
             if (DataManager::instance) DataManager::instance->thisUser = user;
-            BrainCloudInterface::CallCloudScript("create/createPlayerData", CloudScriptData{{"jsondata", user.ToJson()}});
+            BrainCloudInterface::CallCloudScript("create/createPlayerData", CloudScriptData{{"jsondata", ToJsonText(user)}});
         },
         [alive](int status, int reasonCode, const std::string& message) {
             if (!*alive) return;
@@ -159,7 +159,7 @@ void BCAuthenticator::LogOut() {
                 client->ResetStoredProfileId();
             }
             if (ViewsManager::instance) ViewsManager::instance->OpenView("WelcomeView");
-            if (preferences) preferences->DeleteAll();
+            if (device::Preferences::current) device::Preferences::current->DeleteAll();
         },
         [alive](int status, int reasonCode, const std::string& message) {
             if (!*alive) return;

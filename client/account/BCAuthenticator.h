@@ -13,9 +13,6 @@
 namespace cloud {
 class BackendClient;
 }
-namespace device {
-class StoredPreferences;
-}
 
 class BCAuthenticator : public ui::Component {
 public:
@@ -23,9 +20,6 @@ public:
 
     BCAuthenticator();
     ~BCAuthenticator() override;
-
-    // The app's stored preferences, emptied on log-out; set by the app.
-    device::StoredPreferences* preferences = nullptr;
 
     void CheckForUser();
     void ReCheckForUser();

@@ -2,24 +2,24 @@
 
 #include <nlohmann/json.hpp>
 
-std::string PlayerData::ToJson() const {
+std::string ToJsonText(const PlayerData& record) {
     nlohmann::ordered_json j;
-    j["fullProfile"] = fullProfile;
-    j["userId"] = userId;
-    j["userName"] = userName;
-    j["email"] = email;
-    j["userNameLower"] = userNameLower;
-    if (userPicture) {
-        j["userPicture"] = *userPicture;
+    j["fullProfile"] = record.fullProfile;
+    j["userId"] = record.userId;
+    j["userName"] = record.userName;
+    j["email"] = record.email;
+    j["userNameLower"] = record.userNameLower;
+    if (record.userPicture) {
+        j["userPicture"] = *record.userPicture;
     } else {
         j["userPicture"] = nullptr;
     }
-    j["country"] = country;
-    j["language"] = language;
-    j["appVersion"] = appVersion;
-    j["pushTokens"] = pushTokens;
-    j["newsId"] = newsId;
-    j["sysAdmin"] = sysAdmin;
-    j["division"] = division;
+    j["country"] = record.country;
+    j["language"] = record.language;
+    j["appVersion"] = record.appVersion;
+    j["pushTokens"] = record.pushTokens;
+    j["newsId"] = record.newsId;
+    j["sysAdmin"] = record.sysAdmin;
+    j["division"] = record.division;
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

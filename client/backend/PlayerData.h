@@ -21,7 +21,7 @@ public:
     std::int32_t newsId = 0;
     bool sysAdmin = false;
     std::int32_t division = 0;
-
-    // Compact JSON, members in field order.
-    std::string ToJson() const;
 };
+
+// Compact JSON text of the whole record, members in field order.
+std::string ToJsonText(const PlayerData& record);

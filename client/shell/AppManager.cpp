@@ -13,11 +13,12 @@ AppManager::~AppManager() {
 void AppManager::OpenMainSpinner(float delay) {
     if (!instance) return;
     instance->shouldSpin = true;
-    ui::Invoke(nullptr, delay, [] {
-        if (instance && instance->shouldSpin && ui::UIObject::Alive(instance->mainSpinner)) {
-            instance->mainSpinner->SetActive(true);
-        }
-    });
+    instance->StartRoutine(instance->SpinnerAfter(delay));
+}
+
+engine::Routine AppManager::SpinnerAfter(float delay) {
+    co_await engine::Wait(delay);
+    if (shouldSpin && ui::UIObject::Alive(mainSpinner)) mainSpinner->SetActive(true);
 }
 
 void AppManager::CloseMainSpinner() {
@@ -26,8 +27,9 @@ void AppManager::CloseMainSpinner() {
     if (ui::UIObject::Alive(instance->mainSpinner)) instance->mainSpinner->SetActive(false);
 }
 
-void AppManager::OpenHowTo(float delay) {
-    ui::Invoke(nullptr, delay, [] {
-        if (instance) instance->howToIsOpen = !instance->howToIsOpen;
-    });
+void AppManager::OpenHowTo(float delay) { StartRoutine(HowToAfter(delay)); }
+
+engine::Routine AppManager::HowToAfter(float delay) {
+    co_await engine::Wait(delay);
+    howToIsOpen = !howToIsOpen;
 }

@@ -1,5 +1,9 @@
 #pragma once
 // App-wide settings and services: the versions, the main loading indicator, the tutorial.
+// Sits on the app's manager object.
+
+#include "platform/engine/Routine.h"
+#include "platform/ui/Component.h"
 
 #include <string>
 
@@ -7,18 +11,16 @@ namespace ui {
 class UIObject;
 }
 
-class AppManager {
+class AppManager : public ui::Component {
 public:
     static AppManager* instance;
 
     AppManager();
-    ~AppManager();
-    AppManager(const AppManager&) = delete;
-    AppManager& operator=(const AppManager&) = delete;
+    ~AppManager() override;
 
-    int appVersion = 1;
-    std::string friendlyAppVersion = "1.0.0";
-    bool socialAuth = false;  // scene configuration; while set, a return to the foreground stays quiet
+    int appVersion = 0;              // a build setting
+    std::string friendlyAppVersion;  // a build setting
+    bool socialAuth = false;  // scene configuration: while set, a return to the foreground stays quiet
 
     ui::UIObject* mainSpinner = nullptr;
     bool shouldSpin = false;
@@ -27,5 +29,10 @@ public:
     // Shows the loading indicator after `delay` seconds unless closed before.
     static void OpenMainSpinner(float delay);
     static void CloseMainSpinner();
+    // Toggles the tutorial overlay after `delay` seconds.
     void OpenHowTo(float delay);
+
+private:
+    engine::Routine SpinnerAfter(float delay);
+    engine::Routine HowToAfter(float delay);
 };

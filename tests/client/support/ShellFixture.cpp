@@ -11,7 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
-ShellFixture::ShellFixture() {
+namespace {
+
+AppManager& MakeAppManager(ui::UIObject*& managers) {
+    managers = ui::UIObject::Create("Managers");
+    return *managers->AddComponent<AppManager>();
+}
+
+}  // namespace
+
+ShellFixture::ShellFixture() : app(MakeAppManager(managers)) {
+    device::Preferences::current = &prefs;
     auto client = std::make_unique<cloud::FakeBackendClient>(engine.Queue());
     fake = client.get();
     config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
@@ -30,10 +40,12 @@ ShellFixture::ShellFixture() {
     language.currCountry = "DK";
     screens = scene::BuildScreens(scene.root());
     app.mainSpinner = screens.mainSpinner;
-    screens.authenticator->preferences = &prefs;
 }
 
-ShellFixture::~ShellFixture() { LanguageManager::TEXT.clear(); }
+ShellFixture::~ShellFixture() {
+    LanguageManager::TEXT.clear();
+    device::Preferences::current = nullptr;
+}
 
 ui::UIObject* ShellFixture::AddView(const std::string& name) {
     ui::UIObject* view = screens.views->inactiveViewsGrid->AddChild(name);

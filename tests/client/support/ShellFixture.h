@@ -11,7 +11,7 @@
 #include "client/shell/StyleManager.h"
 #include "client/text/LanguageManager.h"
 #include "platform/cloud/FakeBackendClient.h"
-#include "platform/device/StoredPreferences.h"
+#include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Scene.h"
 
@@ -53,10 +53,11 @@ protected:
     std::unique_ptr<BrainCloudInterface> gateway;
     DataManager data;
     LanguageManager language;
-    AppManager app;
+    ui::UIObject* managers = nullptr;
+    AppManager& app;
     AdminManager admin;
     StyleManager style;
     PopupActionManager actions;
-    device::StoredPreferences prefs;
+    device::Preferences prefs;
     scene::Screens screens;
 };
