@@ -163,6 +163,11 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
 PopupManager* BuildPopupLayer(ui::UIObject* parent) {
     ui::UIObject* layer = Fill(parent->AddChild("Popups"), 0);
     auto* manager = layer->AddComponent<PopupManager>();
+    BuildPopupObjects(layer, manager);
+    return manager;
+}
+
+void BuildPopupObjects(ui::UIObject* layer, PopupManager* manager) {
     ui::UIObject* dimmer = Fill(layer->AddChild("PopupDimmer"), 0);
     dimmer->AddComponent<ui::Image>()->color = Palette::Dim;
     dimmer->SetActive(false);
@@ -180,7 +185,6 @@ PopupManager* BuildPopupLayer(ui::UIObject* parent) {
     manager->achievementPop = BuildPop(layer, "AchievementPop");
     manager->leagueExplainPop = BuildPop(layer, "LeagueExplainPop");
     manager->leadErrorPop = BuildPop(layer, "LeadErrorPop");
-    return manager;
 }
 
 }  // namespace scene

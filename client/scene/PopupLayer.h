@@ -11,5 +11,7 @@ namespace scene {
 
 // Builds the layer under `parent` (stretched over it) and returns its PopupManager.
 PopupManager* BuildPopupLayer(ui::UIObject* parent);
+// Builds the dimmer and the popup objects under `layer` into `manager`'s fields.
+void BuildPopupObjects(ui::UIObject* layer, PopupManager* manager);
 
 }  // namespace scene

@@ -270,12 +270,9 @@ ui::UIObject* BuildSpinner(ui::UIObject* parent) {
 
 }  // namespace
 
-Screens BuildScreens(ui::UIObject* root) {
+Screens BuildScreens(const ScreenHosts& hosts) {
     Screens s;
-    ui::UIObject* canvas = Fill(root->AddChild("Canvas"), 0);
-    Card(canvas, Palette::Night, 0);
-
-    ui::UIObject* viewsRoot = Fill(canvas->AddChild("Views"), 0);
+    ui::UIObject* viewsRoot = Fill(hosts.views->AddChild("Views"), 0);
     s.views = viewsRoot->AddComponent<ViewsManager>();
     ui::UIObject* mobile = Fill(viewsRoot->AddChild("Mobile"), 0);
     mobile->clipChildren = true;
@@ -291,12 +288,12 @@ Screens BuildScreens(ui::UIObject* root) {
     ui::UIObject* menuButton = nullptr;
     s.views->mainView = BuildMain(inactive, menuButton);
     s.views->welcomeView = s.welcome->object();
-    s.views->splashView = BuildSplash(viewsRoot);
+    s.views->splashView = hosts.splash ? hosts.splash : BuildSplash(viewsRoot);
 
-    ui::UIObject* dimmer = Fill(canvas->AddChild("MainDimmer"), 0);
+    ui::UIObject* dimmer = Fill(hosts.views->AddChild("MainDimmer"), 0);
     dimmer->AddComponent<ui::Image>()->color = Palette::Dim;
     dimmer->SetActive(false);
-    ui::UIObject* menusRoot = Fill(canvas->AddChild("Menus"), 0);
+    ui::UIObject* menusRoot = Fill(hosts.views->AddChild("Menus"), 0);
     s.menus = menusRoot->AddComponent<MenusManager>();
     s.menus->mainDimmer = dimmer;
     s.sideMenu = BuildSideMenu(menusRoot, s.menus);
@@ -304,13 +301,27 @@ Screens BuildScreens(ui::UIObject* root) {
     menuButton->GetComponent<ui::Button>()->onClick.AddListener(
         [menus = s.menus, menu = s.sideMenu] { menus->OpenMenu(menu); });
 
-    s.popups = BuildPopupLayer(canvas);
-    s.mainSpinner = BuildSpinner(canvas);
+    if (hosts.popupManager) {
+        BuildPopupObjects(hosts.popups, hosts.popupManager);
+        s.popups = hosts.popupManager;
+    } else {
+        s.popups = BuildPopupLayer(hosts.popups);
+    }
+    s.mainSpinner = hosts.spinner ? hosts.spinner : BuildSpinner(hosts.popups);
 
-    ui::UIObject* auth = canvas->AddChild("BCAuthenticator");
+    ui::UIObject* auth = hosts.views->AddChild("BCAuthenticator");
     auth->SetActive(false);
     s.authenticator = auth->AddComponent<BCAuthenticator>();
     return s;
+}
+
+Screens BuildScreens(ui::UIObject* root) {
+    ui::UIObject* canvas = Fill(root->AddChild("Canvas"), 0);
+    Card(canvas, Palette::Night, 0);
+    ScreenHosts hosts;
+    hosts.views = canvas;
+    hosts.popups = canvas;
+    return BuildScreens(hosts);
 }
 
 }  // namespace scene

@@ -32,7 +32,19 @@ struct Screens {
     ui::UIObject* sideMenu = nullptr;
 };
 
-// Builds everything under `root` (the 640 x 1136 layout).
+// Where the screens go. Views, menus and the authenticator go under `views`; the popup objects
+// under `popups`, filling `popupManager` when given (else one is made on the layer). A splash
+// or loading indicator given is used as it is; when absent, one is built.
+struct ScreenHosts {
+    ui::UIObject* views = nullptr;
+    ui::UIObject* popups = nullptr;
+    PopupManager* popupManager = nullptr;
+    ui::UIObject* splash = nullptr;
+    ui::UIObject* spinner = nullptr;
+};
+
+Screens BuildScreens(const ScreenHosts& hosts);
+// Everything under `root` (the 640 x 1136 layout), with its own splash and loading indicator.
 Screens BuildScreens(ui::UIObject* root);
 
 }  // namespace scene
