@@ -91,19 +91,18 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "WelcomeView";
     Capture("welcome-" + lang);
 
-    const std::pair<const char*, const char*> views[] = {
-        {"SignupView", "signup"}, {"LoginView", "login"}, {"ResetPasswordView", "reset"}};
-    for (const auto& [view, shot] : views) {
-        Show(view);
-        if (std::string(view) == "LoginView") {
-            screens.login->username->SetText("ann@example.com");
-            screens.login->password->SetText("secret");
-            Run(0.1);
-        }
-        EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << view;
-        Capture(std::string(shot) + "-" + lang);
-    }
+    Show("SignupView");
+    EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "SignupView";
+    Capture("signup-" + lang);
 
+    Show("LoginView");
+    screens.login->username->SetText("ann@example.com");
+    screens.login->password->SetText("secret");
+    Run(0.1);
+    EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "LoginView";
+    Capture("login-" + lang);
+
+    // The log-in error over the log-in view, as a player meets it.
     PopupData error;
     error.id = "CreateUserError";
     error.headLine = TextOf("login_error");
@@ -114,6 +113,11 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     EXPECT_EQ(Overflows(screens.popups->currentPop), std::vector<std::string>{}) << "log-in error";
     Capture("popup-" + lang);
     screens.popups->ClosePop();
+    Run(1.0);
+
+    Show("ResetPasswordView");
+    EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "ResetPasswordView";
+    Capture("reset-" + lang);
 
     PopupData three;
     three.id = "DeleteGame";
