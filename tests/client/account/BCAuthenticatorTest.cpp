@@ -223,6 +223,8 @@ TEST_F(BCAuthenticatorTest, ReCheckForUserRefreshesTheGamesList) {
     StoreIdentity("p-1");
     SwitchOn();
     Run(0.2);
+    data.thisUser = PlayerData{};
+    data.thisUser->userId = "p-1";
     fake->ClearCalls();
     auth().ReCheckForUser();
     Run(0.2);
