@@ -2,24 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
-std::string ToJsonText(const PlayerData& record) {
+std::string ToJsonText(const PlayerData& r) {
     nlohmann::ordered_json j;
-    j["fullProfile"] = record.fullProfile;
-    j["userId"] = record.userId;
-    j["userName"] = record.userName;
-    j["email"] = record.email;
-    j["userNameLower"] = record.userNameLower;
-    if (record.userPicture) {
-        j["userPicture"] = *record.userPicture;
-    } else {
-        j["userPicture"] = nullptr;
-    }
-    j["country"] = record.country;
-    j["language"] = record.language;
-    j["appVersion"] = record.appVersion;
-    j["pushTokens"] = record.pushTokens;
-    j["newsId"] = record.newsId;
-    j["sysAdmin"] = record.sysAdmin;
-    j["division"] = record.division;
+    j["fullProfile"] = r.fullProfile;
+    j["userId"] = r.userId;
+    j["userName"] = r.userName;
+    j["email"] = r.email;
+    j["userNameLower"] = r.userNameLower;
+    j["userPicture"] = r.userPicture ? nlohmann::ordered_json(*r.userPicture) : nlohmann::ordered_json(nullptr);
+    j["country"] = r.country;
+    j["language"] = r.language;
+    j["appVersion"] = r.appVersion;
+    j["pushTokens"] = r.pushTokens;
+    j["newsId"] = r.newsId;
+    j["sysAdmin"] = r.sysAdmin;
+    j["division"] = r.division;
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

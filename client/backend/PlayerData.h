@@ -1,5 +1,6 @@
 #pragma once
-// The player's profile. Travels as a JSON object whose members are the fields, in this order.
+// The player's profile (a first form: the fields and the JSON text the language choice sends;
+// reading it and the handlers come with the player data store).
 
 #include <cstdint>
 #include <optional>
@@ -9,13 +10,13 @@
 class PlayerData {
 public:
     bool fullProfile = false;
-    std::string userId;
-    std::string userName;
-    std::string email;
-    std::string userNameLower;
-    std::optional<std::string> userPicture;  // absent: null
-    std::string country;
-    std::string language;
+    std::string userId = "";
+    std::string userName = "";
+    std::string email = "";
+    std::string userNameLower = "";
+    std::optional<std::string> userPicture;
+    std::string country = "";
+    std::string language = "";
     std::int32_t appVersion = 0;
     std::vector<std::string> pushTokens;
     std::int32_t newsId = 0;

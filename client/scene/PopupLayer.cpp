@@ -6,6 +6,8 @@
 #include "client/shell/PopupButton.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/Tweens.h"
+#include "client/text/LanguagePop.h"
+#include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -158,6 +160,59 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
     return pop;
 }
 
+// The language choice: one button per language, named by its code, its selection mark first and
+// the language's own name; a pick switches the texts and closes the popup.
+ui::UIObject* BuildLanguagePop(ui::UIObject* layer) {
+    ui::UIObject* pop = BuildPop(layer, "LanguagePop");
+    ui::UIObject* frame = pop->FindChild("Frame");
+    auto* basic = pop->GetComponent<BasicPopComponent>();
+    for (ui::UIObject* row : {basic->buttons1, basic->buttons2, basic->buttons3, basic->buttons4}) ui::UIObject::Destroy(row);
+    basic->buttons1 = basic->buttons2 = basic->buttons3 = basic->buttons4 = nullptr;
+    pop->GetComponent<PopFrameFitter>()->SetEnabled(false);
+
+    const float gridHeight = 3 * kButtonHeight + 2 * kButtonGap;
+    const float height = kPadding + 44 + 24 + gridHeight + 32 + kButtonHeight + kPadding;
+    frame->rect.sizeDelta = {kFrameWidth, height};
+    ui::UIObject* title = frame->FindChild("HeadLine");
+    FromTop(title, kPadding, 44);
+    TranslateText::AddTo(title, "language");
+    basic->headLineTxt = nullptr;
+    FromTop(frame->FindChild("Content"), 0, 0);
+    basic->contentTxt = nullptr;
+
+    auto* languages = pop->AddComponent<LanguagePop>();
+    const std::pair<const char*, const char*> names[] = {{"en", "English"}, {"da", "Dansk"},   {"nl", "Nederlands"},
+                                                         {"se", "Svenska"}, {"no", "Norsk"},   {"de", "Deutsch"}};
+    const float half = (kInner - kButtonGap) / 2;
+    for (int i = 0; i < 6; ++i) {
+        ui::UIObject* button = frame->AddChild(names[i].first);
+        button->rect.anchorMin = button->rect.anchorMax = {0.5f, 1};
+        button->rect.pivot = {0.5f, 1};
+        button->rect.anchoredPosition = {(i % 2 ? 1 : -1) * (half + kButtonGap) / 2,
+                                         -(kPadding + 44 + 24 + (i / 2) * (kButtonHeight + kButtonGap))};
+        button->rect.sizeDelta = {half, kButtonHeight};
+        Card(button, Palette::SecondaryFill, 22);
+        ui::UIObject* mark = button->AddChild("Selected");
+        Fill(mark, 0);
+        Card(mark, Palette::Primary, 22);
+        mark->SetActive(false);
+        Text(Fill(button->AddChild("Label"), 0), names[i].second, 24, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+        button->AddComponent<ui::Button>();
+        languages->buttons.push_back(button);
+    }
+    languages->BindButtons();
+
+    ui::UIObject* close = frame->AddChild("Close");
+    close->rect.anchorMin = close->rect.anchorMax = {0.5f, 0};
+    close->rect.pivot = {0.5f, 0};
+    close->rect.anchoredPosition = {0, kPadding};
+    close->rect.sizeDelta = {kInner, kButtonHeight};
+    MakeButton(close, "", ButtonKind::Secondary);
+    TranslateText::AddTo(close->GetChild(0), "ok");
+    close->AddComponent<PopupButton>();
+    return pop;
+}
+
 }  // namespace
 
 PopupManager* BuildPopupLayer(ui::UIObject* parent) {
@@ -179,7 +234,7 @@ void BuildPopupObjects(ui::UIObject* layer, PopupManager* manager) {
     manager->playerOptionsPop = BuildPop(layer, "PlayerOptionsPop");
     manager->createPlayerPop = BuildPop(layer, "CreateUserPop");
     manager->cameraGalleryPop = BuildPop(layer, "CameraGalleryPop");
-    manager->languagePop = BuildPop(layer, "LanguagePop");
+    manager->languagePop = BuildLanguagePop(layer);
     manager->newVersionPop = BuildPop(layer, "NewVersionPop");
     manager->gameErrorPop = BuildPop(layer, "GameErrorPop");
     manager->achievementPop = BuildPop(layer, "AchievementPop");

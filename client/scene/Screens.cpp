@@ -6,7 +6,6 @@
 #include "client/account/SignupView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/scene/PopupLayer.h"
-#include "client/scene/SnippetText.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ButtonController.h"
@@ -14,6 +13,7 @@
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
 #include "client/shell/ViewsManager.h"
+#include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -30,13 +30,13 @@ namespace {
 ui::Label* Keyed(ui::UIObject* object, const std::string& key, float size, ui::Color color,
                  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter, bool bold = false) {
     ui::Label* label = Text(object, "", size, color, alignment, bold);
-    object->AddComponent<SnippetText>()->snippet = key;
+    TranslateText::AddTo(object, key);
     return label;
 }
 
 ui::Button* KeyedButton(ui::UIObject* object, const std::string& key, ButtonKind kind, std::function<void()> onClick) {
     ui::Button* button = MakeButton(object, "", kind);
-    object->GetChild(0)->AddComponent<SnippetText>()->snippet = key;
+    TranslateText::AddTo(object->GetChild(0), key);
     button->onClick.AddListener(std::move(onClick));
     return button;
 }
@@ -147,7 +147,7 @@ ui::InputField* Field(ui::UIObject* view, const std::string& name, float centerY
                       bool password) {
     ui::UIObject* holder = BandTop(view->AddChild(name), centerY, 118, kMargin);
     ui::InputField* field = MakeField(holder, "", "", password);
-    holder->FindChild("Caption")->AddComponent<SnippetText>()->snippet = captionKey;
+    TranslateText::AddTo(holder->FindChild("Caption"), captionKey);
     return field;
 }
 
@@ -214,7 +214,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     content->rect.anchoredPosition = {0, -(kHeader - 24) / 2};
     Keyed(BandTop(content->AddChild("SectionHead"), 40, 40, 0), "your_games", 20, Palette::Muted,
           ui::TextAnchor::MiddleLeft, true)
-        ->object()->GetComponent<SnippetText>()->upperCase = true;
+        ->object()->GetComponent<TranslateText>()->upperCase = true;
     return view;
 }
 

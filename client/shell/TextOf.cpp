@@ -3,6 +3,5 @@
 #include "client/text/LanguageManager.h"
 
 std::string TextOf(const std::string& key) {
-    auto it = LanguageManager::TEXT.find(key);
-    return it == LanguageManager::TEXT.end() ? key : it->second;
+    return LanguageManager::TEXT.contains(key) ? LanguageManager::TEXT.at(key) : key;
 }

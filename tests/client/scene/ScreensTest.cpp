@@ -7,6 +7,9 @@
 #include "client/account/LoginView.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
+#include "client/text/LanguageFile.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TextTable.h"
 #include "client/shell/ViewsManager.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/InputField.h"
@@ -14,7 +17,6 @@
 #include "platform/ui/UIObject.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,19 +33,14 @@ std::filesystem::path SourceDir() {
     return dir ? dir : ".";
 }
 
-// The language file as a plain table (the layout needs the words, not the markup).
-std::map<std::string, std::string> LoadTable(const std::string& code) {
+// The language file, read as the app reads it.
+TextTable LoadTable(const std::string& code) {
     std::ifstream in(SourceDir() / "client/text/lang" / (code + ".json"));
-    std::map<std::string, std::string> table;
-    if (!in) return table;
+    if (!in) return {};
     std::stringstream text;
     text << in.rdbuf();
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!json.is_object()) return table;
-    for (const auto& [key, value] : json.items()) {
-        if (value.is_string()) table[key] = value.get<std::string>();
-    }
-    return table;
+    auto parsed = text::ParseLanguageFile(text::ApplyMarkupTokens(text.str()));
+    return parsed ? TextTable(std::move(parsed.file->texts)) : TextTable();
 }
 
 class ScreensTest : public ShellFixture, public ::testing::WithParamInterface<const char*> {

@@ -26,7 +26,7 @@ ShellFixture::ShellFixture() : app(MakeAppManager(managers)) {
     fake = client.get();
     config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
     gateway = std::make_unique<BrainCloudInterface>(config.get());
-    LanguageManager::TEXT = {
+    LanguageManager::TEXT = TextTable(text::TextMap{
         {"ok", "OK"},
         {"try_again", "Try again"},
         {"cancel", "Cancel"},
@@ -35,7 +35,7 @@ ShellFixture::ShellFixture() : app(MakeAppManager(managers)) {
         {"please_type_username", "Please type a user name."},
         {"login_error", "Could not log in"},
         {"login_error_text", "The name or the password is wrong."},
-    };
+    });
     language.currLang = "en";
     language.currCountry = "DK";
     screens = scene::BuildScreens(scene.root());
