@@ -168,6 +168,11 @@ ui::UIObject* BuildLanguagePop(ui::UIObject* layer) {
     auto* basic = pop->GetComponent<BasicPopComponent>();
     for (ui::UIObject* row : {basic->buttons1, basic->buttons2, basic->buttons3, basic->buttons4}) ui::UIObject::Destroy(row);
     basic->buttons1 = basic->buttons2 = basic->buttons3 = basic->buttons4 = nullptr;
+    for (ui::Label** label : {&basic->button1SuccessTxt, &basic->buttons2SuccessTxt, &basic->buttons2CancelTxt,
+                              &basic->buttons3SuccessTxt, &basic->buttons3IntimidiateTxt, &basic->buttons3CancelTxt,
+                              &basic->buttons4SuccessTxt, &basic->buttons4IntimidiateTxt, &basic->buttons4CancelTxt}) {
+        *label = nullptr;
+    }
     pop->GetComponent<PopFrameFitter>()->SetEnabled(false);
 
     const float gridHeight = 3 * kButtonHeight + 2 * kButtonGap;

@@ -5,6 +5,7 @@
 #include "../support/ShellFixture.h"
 
 #include "client/account/LoginView.h"
+#include "client/shell/MenusManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
 #include "client/text/LanguageFile.h"
@@ -83,6 +84,7 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     auto table = LoadTable(lang);
     if (table.empty()) GTEST_SKIP() << "no language file for " << lang;
     LanguageManager::TEXT = table;
+    language.currLang = lang;
     screens.views->OpenInitialView(false);
     Run(1.0);
     EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "WelcomeView";
@@ -115,6 +117,14 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     Show("ResetPasswordView");
     EXPECT_EQ(Overflows(screens.views->activeView), std::vector<std::string>{}) << "ResetPasswordView";
     Capture("reset-" + lang);
+
+    screens.menus->OpenLanguageMenu();
+    Run(1.5);
+    ASSERT_EQ(screens.popups->currentPop, screens.popups->languagePop);
+    EXPECT_EQ(Overflows(screens.popups->currentPop), std::vector<std::string>{}) << "languages";
+    Capture("popup-language-" + lang);
+    screens.popups->ClosePop();
+    Run(1.0);
 
     PopupData three;
     three.id = "DeleteGame";
