@@ -20,6 +20,8 @@ public:
 
     int appVersion = 0;              // a build setting
     std::string friendlyAppVersion;  // a build setting
+    int messagesVersion = 0;         // the news version from the initial data
+    std::string leadError;           // a flag text from the initial data
     bool socialAuth = false;  // scene configuration: while set, a return to the foreground stays quiet
 
     ui::UIObject* mainSpinner = nullptr;
