@@ -4,7 +4,16 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-ui::UIObject* Tweens::Target() const { return thisObject ? thisObject : object(); }
+namespace {
+
+constexpr int kPulseRoundTrips = 999;
+
+ui::CanvasGroup* GroupOf(ui::UIObject* target) {
+    auto* group = target->GetComponent<ui::CanvasGroup>();
+    return group ? group : target->AddComponent<ui::CanvasGroup>();
+}
+
+}  // namespace
 
 void Tweens::Awake() {
     if (!thisObject) thisObject = object();
@@ -22,93 +31,117 @@ void Tweens::Update() {
     AnimationStart();
 }
 
-void Tweens::AnimationStartDelay(float wait) {
-    ui::Invoke(object(), wait, [this] { AnimationStart(); });
+ui::UIObject* Tweens::Target() {
+    if (!thisObject) thisObject = object();
+    return ui::UIObject::Alive(thisObject) ? thisObject : nullptr;
+}
+
+void Tweens::AnimationStart() {
+    ui::UIObject* target = Target();
+    if (!target) return;
+    const bool open = objectState == AniState::CLOSED;
+    objectState = open ? AniState::OPEN : AniState::CLOSED;
+    CancelRunning();
+    if (fade) RunFade(target, open);
+    if (move) RunMove(target, open);
+    if (size) RunSize(target, open);
+    if (scale) RunScale(target, open);
+    if (!open) ScheduleEnd(target);
+}
+
+void Tweens::AnimationStartDelay(float seconds) {
+    ui::CancelInvoke(pendingStart_);
+    ui::ComponentRef<Tweens> self(this);
+    pendingStart_ = ui::Invoke(nullptr, seconds, [self] {
+        if (Tweens* tweens = self.Get()) tweens->AnimationStart();
+    });
 }
 
 void Tweens::CancelRunning() {
     for (int id : running_) ui::Tween::Cancel(id);
     running_.clear();
-    if (pendingEnd_.Valid()) {
-        ui::CancelInvoke(pendingEnd_);
-        pendingEnd_ = {};
-    }
+    ui::CancelInvoke(pendingEnd_);
+    ui::CancelInvoke(pendingActivate_);
+    pendingEnd_ = {};
+    pendingActivate_ = {};
 }
 
-void Tweens::AnimationStart() {
-    const bool open = objectState == AniState::CLOSED;
-    objectState = open ? AniState::OPEN : AniState::CLOSED;
-    CancelRunning();
-    if (fade) RunFade(open);
-    if (move) RunMove(open);
-    if (size) RunSize(open);
-    if (scale) RunScale(open);
-    if (open) {
-        AfterOpening();
-    } else {
-        AfterClosing();
+void Tweens::ActivateAfterDelay(ui::UIObject* target) {
+    if (target->activeSelf()) return;
+    if (delay <= 0) {
+        target->SetActive(true);
+        return;
     }
+    ui::ObjectRef ref(target);
+    pendingActivate_ = ui::Invoke(nullptr, delay, [ref] {
+        if (ui::UIObject* o = ref.Get()) o->SetActive(true);
+    });
 }
 
-void Tweens::RunFade(bool open) {
-    ui::UIObject* target = Target();
-    auto* group = target->GetComponent<ui::CanvasGroup>();
-    if (!group) group = target->AddComponent<ui::CanvasGroup>();
+void Tweens::ScheduleEnd(ui::UIObject* target) {
+    if (endState == AniEnd::NOTHING) return;
+    ui::ObjectRef ref(target);
+    const bool destroy = endState == AniEnd::DESTROY;
+    pendingEnd_ = ui::Invoke(nullptr, delay + speed, [ref, destroy] {
+        ui::UIObject* o = ref.Get();
+        if (!o) return;
+        if (destroy) {
+            ui::UIObject::Destroy(o);
+        } else {
+            o->SetActive(false);
+        }
+    });
+}
+
+void Tweens::RunFade(ui::UIObject* target, bool open) {
+    ui::CanvasGroup* group = GroupOf(target);
     if (loop) {
         if (open) {
-            tweenId = ui::Tween::Alpha(group, fadeStart, speed).SetEase(ui::Ease::Linear).SetDelay(delay).SetPingPong(999);
+            tweenId = ui::Tween::Alpha(group, fadeStart, speed)
+                          .SetEase(ui::Ease::Linear)
+                          .SetDelay(delay)
+                          .SetPingPong(kPulseRoundTrips);
         } else {
             ui::Tween::Cancel(tweenId);
             group->alpha = 1;
         }
         return;
     }
-    if (open) group->alpha = 0;
-    running_.push_back(ui::Tween::Alpha(group, open ? fadeEnd : fadeStart, speed).SetEase(curve).SetDelay(delay));
-}
-
-void Tweens::RunMove(bool open) {
-    ui::UIObject* target = Target();
-    if (open) target->rect.anchoredPosition = moveStart;
-    running_.push_back(ui::Tween::MoveAnchored(target, open ? moveEnd : moveStart, speed).SetEase(curve).SetDelay(delay));
-}
-
-void Tweens::RunSize(bool open) {
-    ui::UIObject* target = Target();
-    if (open) target->rect.sizeDelta = sizeStart;
-    running_.push_back(ui::Tween::Size(target, open ? sizeEnd : sizeStart, speed).SetEase(curve).SetDelay(delay));
-}
-
-void Tweens::RunScale(bool open) {
-    ui::UIObject* target = Target();
-    if (open) target->rect.localScale = scaleStart;
-    running_.push_back(ui::Tween::Scale(target, open ? scaleEnd : scaleStart, speed).SetEase(curve).SetDelay(delay));
-}
-
-void Tweens::AfterOpening() {
-    ui::UIObject* target = Target();
-    if (target->activeSelf()) return;
-    if (delay <= 0) {
-        target->SetActive(true);
+    if (open) {
+        group->alpha = 0;
+        running_.push_back(ui::Tween::Alpha(group, fadeEnd, speed).SetEase(curve).SetDelay(delay));
+        ActivateAfterDelay(target);
     } else {
-        ui::ObjectRef ref = target;
-        ui::Invoke(nullptr, delay, [ref] {
-            if (auto* t = ref.Get()) t->SetActive(true);
-        });
+        running_.push_back(ui::Tween::Alpha(group, fadeStart, speed).SetEase(curve).SetDelay(delay));
     }
 }
 
-void Tweens::AfterClosing() {
-    if (endState == AniEnd::NOTHING) return;
-    ui::ObjectRef ref = Target();
-    const AniEnd end = endState;
-    pendingEnd_ = ui::Invoke(Target(), delay + speed, [ref, end] {
-        auto* t = ref.Get();
-        if (!t) return;
-        if (end == AniEnd::DESTROY) {
-            ui::UIObject::Destroy(t);
-        } else {
-            t->SetActive(false);
-        }
-    });
+void Tweens::RunMove(ui::UIObject* target, bool open) {
+    if (open) {
+        target->rect.anchoredPosition = moveStart;
+        running_.push_back(ui::Tween::MoveAnchored(target, moveEnd, speed).SetEase(curve).SetDelay(delay));
+        ActivateAfterDelay(target);
+    } else {
+        running_.push_back(ui::Tween::MoveAnchored(target, moveStart, speed).SetEase(curve).SetDelay(delay));
+    }
+}
+
+void Tweens::RunSize(ui::UIObject* target, bool open) {
+    if (open) {
+        target->rect.sizeDelta = sizeStart;
+        running_.push_back(ui::Tween::Size(target, sizeEnd, speed).SetEase(curve).SetDelay(delay));
+        ActivateAfterDelay(target);
+    } else {
+        running_.push_back(ui::Tween::Size(target, sizeStart, speed).SetEase(curve).SetDelay(delay));
+    }
+}
+
+void Tweens::RunScale(ui::UIObject* target, bool open) {
+    if (open) {
+        target->rect.localScale = scaleStart;
+        running_.push_back(ui::Tween::Scale(target, scaleEnd, speed).SetEase(curve).SetDelay(delay));
+        ActivateAfterDelay(target);
+    } else {
+        running_.push_back(ui::Tween::Scale(target, scaleStart, speed).SetEase(curve).SetDelay(delay));
+    }
 }
