@@ -3,6 +3,7 @@
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
 #include "client/time/Utilities.h"
+#include "platform/device/PlatformLog.h"
 #include "platform/ui/InputField.h"
 
 std::string ResetPasswordView::EncodeQueryValue(const std::string& text) {
@@ -26,7 +27,11 @@ void ResetPasswordView::ResetPassword() {
     const std::string address = email ? email->text() : std::string();
     PopupData pop;
     if (Utilities::emailIsValid(address)) {
-        if (openResetView) openResetView(passwordResetWebhookUrl + "?email=" + EncodeQueryValue(address));
+        if (openResetView) {
+            openResetView(passwordResetWebhookUrl + "?email=" + EncodeQueryValue(address));
+        } else {
+            device::PlatformLog::Write("ResetPasswordView: no web view to open the reset page in");
+        }
         pop.id = "resetPop";
         pop.headLine = TextOf("reset_password");
         pop.content = TextOf("reset_password_success");

@@ -4,6 +4,7 @@
 #include "client/account/LoginView.h"
 #include "client/account/ResetPasswordView.h"
 #include "client/account/SignupView.h"
+#include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIObject.h"
@@ -240,6 +241,44 @@ TEST_F(BCAuthenticatorTest, TestAuthenticateForgetsTheDeviceAndCreatesTest) {
     Run(0.2);
     const auto args = nlohmann::json::parse(ScriptArgs("create/createPlayerData"));
     EXPECT_EQ(nlohmann::json::parse(args.at("jsondata").get<std::string>()).at("userName"), "Test");
+}
+
+TEST_F(BCAuthenticatorTest, TheResetViewOpensTheResetPageOnlyForAValidAddress) {
+    struct Case {
+        const char* address;
+        const char* popup;
+        float delay;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"ann+x@example.com", "resetPop", 0.5f, "https://reset.example/hook?email=ann%2Bx%40example.com"},
+        {"ann.example.com", "EmailError", 0.3f, ""},
+    };
+    std::string opened;
+    screens.resetPassword->openResetView = [&](const std::string& url) { opened = url; };
+    screens.resetPassword->SetWebhookUrl("https://reset.example/hook");
+    Run(0.1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        screens.resetPassword->email->SetText(c.address);
+        screens.resetPassword->ResetPassword();
+        EXPECT_EQ(opened, c.opened);
+        Run(c.delay - 0.1);
+        EXPECT_EQ(ShownPop(), nullptr) << "the popup waits its delay";
+        Run(0.2);
+        EXPECT_TRUE(PopShown(c.popup));
+        screens.popups->ClosePop();
+        Run(1.0);
+    }
+}
+
+TEST_F(BCAuthenticatorTest, TheLogInViewsResetAsksTheServiceForTheTypedName) {
+    Run(0.1);
+    screens.login->username->SetText("Ann");
+    screens.login->ResetPassword();
+    Run(0.1);
+    EXPECT_EQ(ScriptArgs("admin/sendPasswordResetUrl"), R"({"profileId":"Ann"})");
 }
 
 TEST(ResetPasswordViewTest, TheAddressIsEncodedAsAQueryValue) {
