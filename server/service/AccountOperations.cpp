@@ -133,9 +133,11 @@ store::Profile AccountOperations::SignInWithPassword(const Call& call, const std
     }
     auto identity = accounts_.FindIdentity(type, key);
     if (!identity || !identity->passwordHash) {
+        if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
         Crypto::VerifyPassword(decoyHash_, password);
         WrongCredentials();
     }
+    if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
     if (!Crypto::VerifyPassword(*identity->passwordHash, password)) WrongCredentials();
     auto profile = accounts_.FindProfile(identity->profileId);
     if (!profile) WrongCredentials();
@@ -210,6 +212,7 @@ nlohmann::ordered_json AccountOperations::Attach(const Call& call) {
             }
         }
     }
+    if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
     std::string hash = Crypto::HashPassword(password, config_.passwordHash);
     if (existing) {
         accounts_.SetPasswordHash(type, key, hash);

@@ -31,6 +31,7 @@ struct LimitsConfig {
 struct RateLimitConfig {
     int signInPerMinutePerAccount = 10;  // password sign-ins per e-mail address or user name
     int signInPerMinutePerClient = 300;  // every sign-in per client address
+    int passwordPerMinutePerClient = 30;  // password sign-ins per client address, across all names
     int resetPerHourPerAddress = 5;      // reset mails per e-mail address
     int resetPerHourPerClient = 30;      // reset requests per client address
 };
@@ -40,6 +41,9 @@ struct RateLimitConfig {
 struct PasswordHashConfig {
     unsigned long long opsLimit = 2;
     std::size_t memLimitBytes = 64ull << 20;
+    // Called before each hash or check that a request makes; empty in production. Tests hold it
+    // to keep sign-ins inside the hashing step.
+    std::function<void()> beforeEach;
 };
 
 // What the service tells the app at sign-in ("read/getInitialDataNew"). The environment

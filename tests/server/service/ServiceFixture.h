@@ -151,6 +151,7 @@ protected:
         config_.clock = [this] { return nowMs_.load(); };
         Configure(config_);
         service_ = std::make_unique<Service>(config_);
+        BeforeStart(*service_);
         port_ = service_->Start();
     }
 
@@ -161,6 +162,8 @@ protected:
 
     // Tests change settings here before the service starts.
     virtual void Configure(ServiceConfig&) {}
+    // Tests register their own scripts here.
+    virtual void BeforeStart(Service&) {}
 
     Reply Call(const std::string& service, const std::string& operation, const Json& data,
                const std::string& session = "") {
