@@ -127,6 +127,11 @@ store::Profile AccountOperations::SignInWithPassword(const Call& call, const std
         if (!address) WrongCredentials();
         key = *address;
     }
+    // Across all names, so that guessing with many different names is limited too.
+    if (!limiter_.Allow("password-client:" + call.clientAddress,
+                        config_.rateLimits.passwordPerMinutePerClient, kMinuteMs, config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
+    }
     if (!limiter_.Allow("signin-account:" + type + ":" + key,
                         config_.rateLimits.signInPerMinutePerAccount, kMinuteMs, config_.Now())) {
         throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");

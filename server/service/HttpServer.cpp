@@ -300,14 +300,28 @@ private:
         auto req = parser_->release();
         HttpRequest request = ToRequest(req, client_);
         request.body = std::move(req.body());
-        HttpResponse response = server_.handlers.onRequest(request);
-        Send(response, req.version(), req.keep_alive());
+        unsigned version = req.version();
+        bool keepAlive = req.keep_alive();
+        // Nothing is read from this connection until the answer is written, so answers keep
+        // the order of their requests.
+        server_.handlers.onRequest(std::move(request), [self = shared_from_this(), version, keepAlive](HttpResponse response) {
+            net::post(self->stream_.get_executor(), [self, response = std::move(response), version, keepAlive] {
+                self->Send(response, version, keepAlive);
+            });
+        });
     }
 
     void HandleUpgrade() {
         HttpRequest head = ToRequest(parser_->get(), client_);
-        HttpServer::Upgrade upgrade;
-        if (server_.handlers.onUpgrade) upgrade = server_.handlers.onUpgrade(head);
+        if (!server_.handlers.onUpgrade) return FinishUpgrade({});
+        server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) {
+            net::post(self->stream_.get_executor(), [self, upgrade = std::move(upgrade)]() mutable {
+                self->FinishUpgrade(std::move(upgrade));
+            });
+        });
+    }
+
+    void FinishUpgrade(HttpServer::Upgrade upgrade) {
         if (!upgrade.accept) {
             if (upgrade.refusal.body.empty()) {
                 upgrade.refusal = HttpResponse::Error(404, reason::kUnknownPath, "no WebSocket here");
