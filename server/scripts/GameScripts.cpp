@@ -63,6 +63,18 @@ void RegisterGameScripts(ScriptRegistry& registry) {
         registry.Register(name, [runtime, fn](ScriptContext& ctx, const Json& args) {
             return RunScript(*runtime, fn, ctx, args);
         });
+    // Granted by the game's rules only: wins and streaks by the match endings, places by
+    // "create/awardAchivement" after checking the boards.
+    registry.ReserveAchievements({"row3", "row5", "row10", "won50", "won100", "won500", "top100week",
+                                  "top100month", "top100year", "winnerweek", "winnermonth", "winneryear"});
+    registry.RegisterAccountDeletion([runtime](store::Tx& tx, ScriptContext& ctx, const std::string& profileId) {
+        scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
+        const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
+        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, settings, SinkOf(ctx)};
+        std::vector<std::pair<std::string, std::string>> awards;
+        scripts::MatchService(env).ForfeitAllOf(tx, profileId, awards);
+        for (const auto& [player, achievement] : awards) ctx.Award(player, achievement);
+    });
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
         const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());

@@ -338,4 +338,23 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
     });
 }
 
+void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId,
+                                std::vector<std::pair<std::string, std::string>>& awards) {
+    Pending pending;
+    for (const auto& listed : MatchStore::OfPlayer(tx, playerId)) {
+        if (listed.gameState != "accepted" || listed.IsFinished()) continue;
+        auto stored = MatchStore::Load(tx, listed.id);
+        if (!stored) continue;
+        Match m = stored->match;
+        match::Outcome outcome = match::EndByForfeit(m, playerId);
+        m.version = stored->match.version + 1;
+        StoreOrConflict(tx, m, stored->version, env_.NowMs());
+        ApplyOutcome(tx, m, outcome, pending);
+        Notify(pending, m, outcome.winnerId, "COMPLETE_MATCH");
+    }
+    for (const auto& frame : pending.frames)
+        if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
+    awards.insert(awards.end(), pending.awards.begin(), pending.awards.end());
+}
+
 }  // namespace server::scripts

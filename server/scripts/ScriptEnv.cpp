@@ -20,6 +20,34 @@ std::optional<int> EnvironmentInt(const char* name) {
     return static_cast<int>(value);
 }
 
+bool HasControl(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+// Every text inside a record, member names included, is free of control characters.
+void CheckRecordTexts(const Json& value, const std::string& where) {
+    if (value.is_string()) {
+        if (HasControl(value.get_ref<const std::string&>())) BadArgument("\"" + where + "\" holds a control character");
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (HasControl(key)) BadArgument("\"" + where + "\" holds a control character");
+            CheckRecordTexts(member, where + "." + key);
+        }
+    } else if (value.is_array()) {
+        for (const auto& member : value) CheckRecordTexts(member, where);
+    }
+}
+
+std::string RawTextArg(const Json& args, const char* key, size_t maxLength) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_string()) BadArgument(std::string("\"") + key + "\" must be a text");
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.size() > maxLength) BadArgument(std::string("\"") + key + "\" is too long");
+    return text;
+}
+
 }  // namespace
 
 SettingOverrides SettingOverrides::FromEnvironment() {
@@ -49,17 +77,17 @@ std::int64_t ScriptEnv::NowMs() const {
 }
 
 std::string TextArg(const Json& args, const char* key, size_t maxLength) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) BadArgument(std::string("\"") + key + "\" must be a text");
-    const std::string& text = it->get_ref<const std::string&>();
-    if (text.size() > maxLength) BadArgument(std::string("\"") + key + "\" is too long");
+    std::string text = RawTextArg(args, key, maxLength);
+    if (HasControl(text)) BadArgument(std::string("\"") + key + "\" holds a control character");
     return text;
 }
 
 Json JsonTextArg(const Json& args, const char* key) {
-    const std::string text = TextArg(args, key, 256 * 1024);
+    // A JSON text may hold line breaks between its tokens; its values may not.
+    const std::string text = RawTextArg(args, key, 256 * 1024);
     Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return Json(text);
+    if (parsed.is_discarded()) parsed = Json(text);
+    CheckRecordTexts(parsed, key);
     return parsed;
 }
 
@@ -76,7 +104,10 @@ ScriptTable AllGameScripts() {
 
 Json RecordArg(const Json& args, const char* key) {
     auto it = args.find(key);
-    if (it != args.end() && it->is_object()) return *it;
+    if (it != args.end() && it->is_object()) {
+        CheckRecordTexts(*it, key);
+        return *it;
+    }
     Json parsed = JsonTextArg(args, key);
     if (!parsed.is_object()) BadArgument(std::string("\"") + key + "\" must hold a JSON object");
     return parsed;

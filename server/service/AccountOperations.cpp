@@ -255,15 +255,4 @@ nlohmann::ordered_json AccountOperations::List(const Call& call) {
     return data;
 }
 
-nlohmann::ordered_json AccountOperations::DeleteAccount(const Call& call) {
-    auto diskPaths = accounts_.DeleteProfile(call.profileId);
-    if (!diskPaths) throw ScriptError(404, reason::kNotFound, "no such profile");
-    for (const auto& path : *diskPaths) {
-        if (hooks_.removeFile) hooks_.removeFile(path);
-    }
-    if (hooks_.profileDeleted) hooks_.profileDeleted(call.profileId);
-    spdlog::info("event=account_deleted profile={}", call.profileId);
-    return nlohmann::ordered_json::object();
-}
-
 }  // namespace server

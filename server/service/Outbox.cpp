@@ -14,6 +14,11 @@ void Service::Impl::SendOutgoing(ScriptContext& context) {
             spdlog::error("event=outgoing_failed kind={} error=\"{}\"", what, e.what());
         }
     };
+    // The work has committed: an award that cannot be stored now (the player's account went
+    // meanwhile) must not turn the answer into an error.
+    for (const auto& [profileId, achievementId] : context.Awards()) {
+        guarded("award", [&] { accounts->Award(profileId, achievementId, config.Now()); });
+    }
     for (const auto& event : context.MatchEvents()) {
         guarded("match_event", [&] {
             realTime->SendMatchEvent(event.toProfileId, event.operation, event.matchId, event.status, event.from);

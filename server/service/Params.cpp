@@ -38,6 +38,30 @@ void Params::CheckText(const std::string& value, const char* name, std::size_t m
                               std::string("\"") + name + "\" holds a control character");
         }
     }
+    // JSON texts are checked by the parser; names from a URL are not.
+    if (!IsUtf8(value)) {
+        throw ScriptError(400, reason::kInvalidValue, std::string("\"") + name + "\" is not UTF-8 text");
+    }
+}
+
+bool Params::IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return false;
+        std::uint32_t code = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= more; ++k) {
+            auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
 }
 
 std::string Params::Text(const char* name, std::size_t maxBytes, bool allowEmpty) const {

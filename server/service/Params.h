@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -27,8 +28,10 @@ public:
     const nlohmann::ordered_json& Object(const char* name) const;
     const nlohmann::ordered_json& Array(const char* name) const;
 
+    // 40003 unless 1..maxBytes bytes (0.. when allowEmpty) of UTF-8 without control characters.
     static void CheckText(const std::string& value, const char* name, std::size_t maxBytes,
                           bool allowEmpty);
+    static bool IsUtf8(std::string_view text);
 
 private:
     const nlohmann::ordered_json* Find(const char* name) const;

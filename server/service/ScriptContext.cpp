@@ -37,7 +37,12 @@ void ScriptContext::SendPasswordResetMail(const std::string& emailAddress) {
     resetMails_.push_back(emailAddress);
 }
 
+void ScriptContext::Award(const std::string& profileId, const std::string& achievementId) {
+    awards_.emplace_back(profileId, achievementId);
+}
+
 void ScriptContext::ClearOutgoing() {
+    awards_.clear();
     matchEvents_.clear();
     events_.clear();
     pushes_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,11 +63,14 @@ public:
     void SendPush(const std::vector<std::string>& pushIds, const std::string& message);
     // The password-reset mail to this address, when it is an attached e-mail identity.
     void SendPasswordResetMail(const std::string& emailAddress);
+    // An achievement for a player, stored once the work has committed.
+    void Award(const std::string& profileId, const std::string& achievementId);
 
     const std::vector<MatchEvent>& MatchEvents() const { return matchEvents_; }
     const std::vector<Event>& Events() const { return events_; }
     const std::vector<Push>& Pushes() const { return pushes_; }
     const std::vector<std::string>& ResetMails() const { return resetMails_; }
+    const std::vector<std::pair<std::string, std::string>>& Awards() const { return awards_; }
     void ClearOutgoing();
 
 private:
@@ -79,6 +83,7 @@ private:
     std::vector<Event> events_;
     std::vector<Push> pushes_;
     std::vector<std::string> resetMails_;
+    std::vector<std::pair<std::string, std::string>> awards_;
 };
 
 }  // namespace server

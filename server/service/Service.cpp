@@ -78,10 +78,9 @@ void Service::Impl::BuildParts() {
                                               [this] { return PublicUrl(); });
     AccountOperations::Hooks hooks;
     hooks.sessionEnded = [this](const std::string& hash) { realTime->Hub().CloseSession(hash); };
-    hooks.profileDeleted = [this](const std::string& id) { realTime->Hub().CloseAll(id); };
-    hooks.removeFile = [this](const std::string& path) { files->RemoveDiskFile(path); };
     accountOps = std::make_unique<AccountOperations>(*accounts, *sessions, limiter, metrics, config, hooks);
     playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, config);
+    playerOps->SetReservedAchievements(scripts.ReservedAchievements());
 }
 
 void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
@@ -93,6 +92,10 @@ void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
 void Service::Impl::Cleanup() {
     std::int64_t now = config.Now();
     accounts->DeleteExpiredSessions(now);
+    // A socket lives no longer than the session it was opened with.
+    for (const auto& hash : realTime->Hub().SessionHashes()) {
+        if (!accounts->FindSession(hash, now)) realTime->Hub().CloseSession(hash);
+    }
     push->Cleanup(now);
     realTime->Cleanup(now);
 }
@@ -216,6 +219,8 @@ void Service::RunTask(const std::string& name) {
 }
 
 void Service::SendOutgoing(ScriptContext& context) { impl_->SendOutgoing(context); }
+
+void Service::RunCleanup() { impl_->Cleanup(); }
 
 int Service::RealTimeSocketsOf(const std::string& profileId) const {
     return impl_->realTime ? impl_->realTime->Hub().Count(profileId) : 0;

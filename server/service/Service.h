@@ -62,6 +62,10 @@ public:
     // Throws std::out_of_range for an unknown name.
     void RunTask(const std::string& name);
 
+    // Runs the periodic cleanup now, on the calling thread: expired sessions and their sockets,
+    // stale pushes and relayed frames (the service does it every 10 minutes).
+    void RunCleanup();
+
     // Sends what a context queued (events, pushes, mails); the service does this itself after
     // each script and task.
     void SendOutgoing(ScriptContext& context);

@@ -112,6 +112,7 @@ struct Service::Impl {
     HttpResponse RunOperation(const ExchangePtr& exchange, const Operation& operation, const Call& call);
     Sessions::Resolved RequireSession(const HttpRequest& request);
     Json RunScript(const Call& call);
+    Json DeleteAccount(const Call& call);
 
     // Outbox.cpp
     void SendOutgoing(ScriptContext& context);

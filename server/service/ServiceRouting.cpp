@@ -47,7 +47,7 @@ void Service::Impl::BuildOperations() {
     add("identity/ATTACH", true, [&a](const Call& c) { return a.Attach(c); }, always);
     add("identity/DETACH", true, [&a](const Call& c) { return a.Detach(c); });
     add("identity/LIST", true, [&a](const Call& c) { return a.List(c); });
-    add("account/DELETE", true, [&a](const Call& c) { return a.DeleteAccount(c); });
+    add("account/DELETE", true, [this](const Call& c) { return DeleteAccount(c); });
     add("profile/SET_PICTURE_URL", true, [&p](const Call& c) { return p.SetPictureUrl(c); });
     add("achievement/AWARD", true, [&p](const Call& c) { return p.Award(c); });
     add("push/REGISTER", true, [&p](const Call& c) { return p.RegisterPush(c); });
@@ -244,6 +244,21 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
         log(500);
         throw;
     }
+}
+
+// The game settles the account's matches inside the deleting transaction; the frames and
+// awards that causes go out after the commit.
+Json Service::Impl::DeleteAccount(const Call& call) {
+    ScriptContext context(call.profileId, false, *db, *accounts, config);
+    auto diskPaths = accounts->DeleteProfile(call.profileId, [&](store::Tx& tx) {
+        for (const auto& deletion : scripts.AccountDeletions()) deletion(tx, context, call.profileId);
+    });
+    if (!diskPaths) throw ScriptError(404, reason::kNotFound, "no such profile");
+    for (const auto& path : *diskPaths) files->RemoveDiskFile(path);
+    realTime->Hub().CloseAll(call.profileId);
+    SendOutgoing(context);
+    spdlog::info("event=account_deleted profile={}", call.profileId);
+    return Json::object();
 }
 
 Json Service::Impl::RunScript(const Call& call) {

@@ -92,7 +92,7 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     // there are network threads).
     ASSERT_TRUE(latch_.AwaitWaiting(2));
 
-    auto health = Within([this] { return Send(port_, http::verb::get, "/healthz", ""); });
+    auto health = Within([this] { return Send(port_, Method::Get, "/healthz", ""); });
     ASSERT_TRUE(health) << "/healthz hangs behind the sign-ins";
     EXPECT_EQ(health->status, 200);
 
