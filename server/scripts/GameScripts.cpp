@@ -9,7 +9,8 @@
 #include "server/scripts/ScriptEnv.h"
 #include "server/scripts/ServiceClock.h"
 #include "server/service/ScriptContext.h"
-#include "server/service/ScriptError.h"
+#include "server/service/ReasonCodes.h"
+#include "server/service/RequestError.h"
 #include "server/service/ScriptRegistry.h"
 #include "server/store/StoreError.h"
 
@@ -24,14 +25,13 @@ scripts::EventSink SinkOf(ScriptContext& ctx) {
                   const Json& from) { ctx.SendMatchEvent(to, operation, matchId, status, from); };
 }
 
+// A lost race inside the store reads like every other lost race.
 template <class F>
 auto Translated(F&& fn) {
     try {
         return fn();
-    } catch (const scripts::ScriptFailure& failure) {
-        throw ScriptError(failure.Status(), failure.ReasonCode(), failure.what());
     } catch (const store::ConflictError&) {
-        throw ScriptError(409, scripts::Reason::Conflict, "another change came first; load again and retry");
+        throw RequestError(409, reason::kConflict, "another change came first; load again and retry");
     }
 }
 

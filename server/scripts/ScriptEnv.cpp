@@ -4,11 +4,10 @@
 #include <cstdlib>
 
 #include "server/match/RulesBoardJudge.h"
+#include "server/service/Params.h"
 
 namespace server::scripts {
 namespace {
-
-[[noreturn]] void BadArgument(const std::string& message) { throw ScriptFailure(400, Reason::BadArgument, message); }
 
 // Unset, empty or not a whole number: no override.
 std::optional<int> EnvironmentInt(const char* name) {
@@ -18,34 +17,6 @@ std::optional<int> EnvironmentInt(const char* name) {
     long value = std::strtol(text, &end, 10);
     if (*end != '\0') return std::nullopt;
     return static_cast<int>(value);
-}
-
-bool HasControl(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return true;
-    return false;
-}
-
-// Every text inside a record, member names included, is free of control characters.
-void CheckRecordTexts(const Json& value, const std::string& where) {
-    if (value.is_string()) {
-        if (HasControl(value.get_ref<const std::string&>())) BadArgument("\"" + where + "\" holds a control character");
-    } else if (value.is_object()) {
-        for (const auto& [key, member] : value.items()) {
-            if (HasControl(key)) BadArgument("\"" + where + "\" holds a control character");
-            CheckRecordTexts(member, where + "." + key);
-        }
-    } else if (value.is_array()) {
-        for (const auto& member : value) CheckRecordTexts(member, where);
-    }
-}
-
-std::string RawTextArg(const Json& args, const char* key, size_t maxLength) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) BadArgument(std::string("\"") + key + "\" must be a text");
-    const std::string& text = it->get_ref<const std::string&>();
-    if (text.size() > maxLength) BadArgument(std::string("\"") + key + "\" is too long");
-    return text;
 }
 
 }  // namespace
@@ -76,20 +47,12 @@ std::int64_t ScriptEnv::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
 }
 
+// The game's members go through the service's one reader, with the scripts' reason code.
 std::string TextArg(const Json& args, const char* key, size_t maxLength) {
-    std::string text = RawTextArg(args, key, maxLength);
-    if (HasControl(text)) BadArgument(std::string("\"") + key + "\" holds a control character");
-    return text;
+    return Params(args, Params::kScriptCodes).Text(key, maxLength, true);
 }
 
-Json JsonTextArg(const Json& args, const char* key) {
-    // A JSON text may hold line breaks between its tokens; its values may not.
-    const std::string text = RawTextArg(args, key, 256 * 1024);
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) parsed = Json(text);
-    CheckRecordTexts(parsed, key);
-    return parsed;
-}
+Json JsonTextArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).JsonText(key); }
 
 ScriptTable AllGameScripts() {
     ScriptTable table;
@@ -102,15 +65,6 @@ ScriptTable AllGameScripts() {
     return table;
 }
 
-Json RecordArg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    if (it != args.end() && it->is_object()) {
-        CheckRecordTexts(*it, key);
-        return *it;
-    }
-    Json parsed = JsonTextArg(args, key);
-    if (!parsed.is_object()) BadArgument(std::string("\"") + key + "\" must hold a JSON object");
-    return parsed;
-}
+Json RecordArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).Record(key); }
 
 }  // namespace server::scripts

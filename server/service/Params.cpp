@@ -3,17 +3,70 @@
 #include <charconv>
 
 #include "server/service/ReasonCodes.h"
-#include "server/service/ScriptError.h"
+#include "server/service/RequestError.h"
 
 namespace server {
 
 namespace {
 
-[[noreturn]] void Missing(const char* name, const char* what) {
-    throw ScriptError(400, reason::kMalformed, std::string("\"") + name + "\" must be " + what);
+bool HasControl(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
 }
 
 }  // namespace
+
+void Params::Missing(const char* name, const char* what) const {
+    throw RequestError(400, codes_.malformed, std::string("\"") + name + "\" must be " + what);
+}
+
+// CheckText with this reader's code.
+void Params::Check(const std::string& value, const char* name, std::size_t maxBytes, bool allowEmpty) const {
+    try {
+        CheckText(value, name, maxBytes, allowEmpty);
+    } catch (const RequestError& e) {
+        throw RequestError(400, codes_.invalid, e.what());
+    }
+}
+
+void Params::CheckTexts(const nlohmann::ordered_json& value, const std::string& where) const {
+    auto refuse = [&] { throw RequestError(400, codes_.invalid, "\"" + where + "\" holds a control character"); };
+    if (value.is_string()) {
+        if (HasControl(value.get_ref<const std::string&>())) refuse();
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (HasControl(key)) refuse();
+            CheckTexts(member, where + "." + key);
+        }
+    } else if (value.is_array()) {
+        for (const auto& member : value) CheckTexts(member, where);
+    }
+}
+
+nlohmann::ordered_json Params::JsonText(const char* name, std::size_t maxBytes) const {
+    const auto* value = Find(name);
+    if (value == nullptr || !value->is_string()) Missing(name, "a text");
+    const std::string& text = value->get_ref<const std::string&>();
+    if (text.size() > maxBytes) {
+        throw RequestError(400, codes_.invalid, std::string("\"") + name + "\" is too long");
+    }
+    auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) parsed = text;
+    CheckTexts(parsed, name);
+    return parsed;
+}
+
+nlohmann::ordered_json Params::Record(const char* name) const {
+    const auto* value = Find(name);
+    if (value != nullptr && value->is_object()) {
+        CheckTexts(*value, name);
+        return *value;
+    }
+    auto parsed = JsonText(name);
+    if (!parsed.is_object()) Missing(name, "a JSON object");
+    return parsed;
+}
 
 const nlohmann::ordered_json* Params::Find(const char* name) const {
     if (!data_.is_object()) return nullptr;
@@ -68,7 +121,7 @@ std::string Params::Text(const char* name, std::size_t maxBytes, bool allowEmpty
     const auto* value = Find(name);
     if (value == nullptr || !value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
-    CheckText(text, name, maxBytes, allowEmpty);
+    Check(text, name, maxBytes, allowEmpty);
     return text;
 }
 
@@ -78,7 +131,7 @@ std::string Params::OptionalText(const char* name, const std::string& fallback,
     if (value == nullptr) return fallback;
     if (!value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
-    CheckText(text, name, maxBytes, true);
+    Check(text, name, maxBytes, true);
     return text;
 }
 
@@ -87,7 +140,7 @@ std::string Params::Password(const char* name) const {
     if (value == nullptr || !value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
     if (text.size() < 6 || text.size() > 256) {
-        throw ScriptError(400, reason::kBadPassword, "a password must be 6 to 256 bytes long");
+        throw RequestError(400, reason::kBadPassword, "a password must be 6 to 256 bytes long");
     }
     return text;
 }

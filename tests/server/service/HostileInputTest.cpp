@@ -84,11 +84,13 @@ TEST_P(HostileInputTest, PasswordGuessesAreLimitedPerAddressAcrossNames) {
 
 TEST_P(HostileInputTest, ARealTimeSocketEndsWithItsSession) {
     auto ann = NewPlayer();
-    auto socket = RealTimeSocket(ann);
+    RttSocket socket(port_, ann.session);
+    EXPECT_FALSE(socket.Next([](const Json& f) { return f.value("operation", "") == "CONNECTED"; }).is_null());
     nowMs_ += 31LL * 24 * 3600 * 1000;  // past the 30 days of an unused session
     service_->RunCleanup();
-    EXPECT_FALSE(socket->Read(std::chrono::seconds(5)));
-    EXPECT_TRUE(socket->Closed());
+    // Nothing matches: this returns when the service closes the socket (or after the safety limit).
+    socket.Next([](const Json&) { return false; }, std::chrono::seconds(10));
+    EXPECT_TRUE(socket.Closed()) << "the service closed the socket";
     EXPECT_EQ(Call("identity", "LIST", Json::object(), ann.session).status, 401);
 }
 
