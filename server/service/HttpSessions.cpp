@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <deque>
 #include <utility>
@@ -82,6 +83,8 @@ public:
                   [self = shared_from_this(), message] { self->Queue(message); });
     }
 
+    bool Ended() const override { return ended_; }
+
     void Close() override {
         net::post(ws_.get_executor(), [self = shared_from_this()] {
             if (self->closing_ || self->finished_) return;
@@ -153,6 +156,7 @@ private:
     void Finish() {
         if (finished_) return;
         finished_ = true;
+        ended_ = true;
         if (open_) {
             server_.metrics.SocketClosed(up_.kind);
             if (up_.onClose) up_.onClose(this);
@@ -169,6 +173,7 @@ private:
     bool open_ = false;
     bool closing_ = false;
     bool finished_ = false;
+    std::atomic<bool> ended_{false};  // finished_, readable from other threads
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
