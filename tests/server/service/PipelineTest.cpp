@@ -129,5 +129,45 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     EXPECT_GE(refused, 2);
 }
 
+class FullQueueTest : public PipelineTest {
+protected:
+    void Configure(ServiceConfig& config) override {
+        PipelineTest::Configure(config);
+        config.passwordThreads = 1;
+        config.passwordQueueLimit = 1;
+    }
+};
+
+TEST_F(FullQueueTest, APasswordSignInBeyondTheQueueIsToldToComeBack) {
+    armed_ = true;
+    auto signIn = [this](int i) {
+        return std::async(std::launch::async, [this, i] {
+            return Authenticate({{"authenticationType", "Universal"},
+                                 {"externalId", "nobody-" + std::to_string(i)},
+                                 {"authenticationToken", "secret-password"}});
+        });
+    };
+    storm_.push_back(signIn(0));
+    ASSERT_TRUE(latch_.AwaitWaiting(1));  // the one hashing thread is held
+    // One of these two takes the one place in the queue; the other finds it full.
+    storm_.push_back(signIn(1));
+    storm_.push_back(signIn(2));
+    std::optional<Reply> busy;
+    while (!busy) {
+        for (std::size_t k = 1; k < storm_.size() && !busy; ++k) {
+            if (storm_[k].wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) {
+                busy = storm_[k].get();
+                storm_.erase(storm_.begin() + static_cast<long>(k));
+            }
+        }
+    }
+    EXPECT_EQ(busy->status, 503) << busy->body;
+    EXPECT_EQ(busy->json()["reason_code"], 50301);
+    EXPECT_EQ(busy->headers["retry-after"], "1");
+    latch_.Open();
+    for (auto& other : storm_) EXPECT_EQ(other.get().status, 403);
+    storm_.clear();
+}
+
 }  // namespace
 }  // namespace server::testing
