@@ -36,6 +36,7 @@ std::optional<int> DecimalMember(const nlohmann::ordered_json& game, const char*
     auto text = TextMember(game, key);
     if (!text || text->empty() || text->size() > 4) return std::nullopt;
     if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (text->size() > 1 && text->front() == '0') return std::nullopt;  // as tile texts: no leading zeros
     return std::stoi(*text);
 }
 
@@ -182,6 +183,9 @@ TurnResult TurnVerifier::Verify(const Match& stored, const std::string& callerId
         if (*swaps != caller->swaps + exchanged)
             return Fail("illegal_move", "swaps does not count the tiles exchanged");
         if (*swaps > kMaxSwaps) return Fail("illegal_move", "no more than 13 tiles may be exchanged in a match");
+        if (static_cast<int>(oldBagIds.size()) < exchanged + 1)
+            return Fail("illegal_move", exchanged == 0 ? "the bag is empty: a pass draws a tile, so there is no pass"
+                                                       : "the bag holds too few tiles for this exchange");
         if (static_cast<int>(drawn.size()) != exchanged + 1)
             return Fail("illegal_move", "exactly one tile more than given back must be drawn");
         for (int id : drawn)

@@ -298,6 +298,33 @@ TEST_P(TurnScripts, StaleVersionLosesTheWrite) {
     EXPECT_FALSE(second);
 }
 
+// A pass the rules cannot allow says why; a count written with a leading zero is refused as a
+// tile text with one would be.
+TEST_P(TurnScripts, PassesWithAnEmptyBagOrAPaddedSwapCountAreRefused) {
+    const std::string before = StoredText("match-1");
+    core::Game padded = GameOf(alice);
+    padded.playerTiles->push_back("9," + padded.bagTiles->front());
+    padded.bagTiles->erase(padded.bagTiles->begin());
+    padded.lastMove = "2";
+    padded.swaps = "00";
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, padded)), Reason::BadArgument);
+    EXPECT_EQ(StoredText("match-1"), before);
+
+    match::Match m = Stored("match-1");
+    m.bag.clear();
+    m.version += 1;
+    db_->Transact([&](store::Tx& tx) { ASSERT_TRUE(MatchStore::Update(tx, m, m.version - 1, 0)); });
+    core::Game pass = GameOf(alice);
+    pass.lastMove = "2";
+    try {
+        Call(alice, "update/takeTurn", TurnArgs(alice, pass));
+        ADD_FAILURE() << "a pass with an empty bag was accepted";
+    } catch (const ScriptFailure& failure) {
+        EXPECT_EQ(failure.ReasonCode(), Reason::IllegalTurn);
+        EXPECT_NE(std::string(failure.what()).find("bag is empty"), std::string::npos) << failure.what();
+    }
+}
+
 QUIBBIX_SCRIPT_ENGINES(TurnScripts);
 
 }  // namespace
