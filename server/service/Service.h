@@ -15,14 +15,15 @@
 namespace server {
 
 // The whole backend service in one object: opens and migrates the database, serves HTTP and
-// WebSocket on a thread pool, runs the registered scripts. Tests start it in-process:
+// WebSocket on a few network threads, runs handlers and the registered scripts on a bounded
+// worker pool (password hashing on a pool of its own). Tests start it in-process:
 //
 //   server::ServiceConfig config;
 //   config.listen = "127.0.0.1:0";
 //   config.databaseUrl = "sqlite:" + dir + "/test.db";
 //   config.dataDir = dir;
 //   server::Service service(config);
-//   server::RegisterGameScripts(service.Scripts());   // when the scripts are linked
+//   server::RegisterGameScripts(service.Scripts());   // the game (qb_server_scripts)
 //   std::uint16_t port = service.Start();
 //   ...
 //   service.Stop();
