@@ -24,6 +24,16 @@ scripts::EventSink SinkOf(ScriptContext& ctx) {
                   const Json& from) { ctx.SendMatchEvent(to, operation, matchId, status, from); };
 }
 
+// The scripts' frames and awards go into the context, the request's one outbox; each commit
+// marks what it handed on as sent whatever the call does afterwards.
+scripts::ScriptEnv EnvOf(ScriptContext& ctx, const scripts::ServiceClock& clock, GameRuntime& runtime,
+                         const scripts::ScriptSettings& settings) {
+    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, settings, SinkOf(ctx)};
+    env.awards = [&ctx](const std::string& player, const std::string& achievement) { ctx.Award(player, achievement); };
+    env.committed = [&ctx] { ctx.Commit(); };
+    return env;
+}
+
 // A lost race inside the store reads like every other lost race.
 template <class F>
 auto Translated(F&& fn) {
@@ -44,7 +54,7 @@ Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext&
     if (!args.is_object()) throw ScriptError(400, scripts::Reason::BadArgument, "scriptData must be an object");
     scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
     const scripts::ScriptSettings settings = SettingsOf(runtime, ctx.Config());
-    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, settings, SinkOf(ctx)};
+    scripts::ScriptEnv env = EnvOf(ctx, clock, runtime, settings);
     scripts::ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args,
                              [&ctx](const std::string& address) { ctx.SendPasswordResetMail(address); }};
     return Translated([&] { return fn(call); });
@@ -69,7 +79,7 @@ void RegisterGameScripts(ScriptRegistry& registry) {
     registry.RegisterAccountDeletion([runtime](store::Tx& tx, ScriptContext& ctx, const std::string& profileId) {
         scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
         const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
-        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, settings, SinkOf(ctx)};
+        scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
         std::vector<std::pair<std::string, std::string>> awards;
         scripts::MatchService(env).ForfeitAllOf(tx, profileId, awards);
         for (const auto& [player, achievement] : awards) ctx.Award(player, achievement);
@@ -77,7 +87,7 @@ void RegisterGameScripts(ScriptRegistry& registry) {
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
         const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
-        scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, *runtime, settings, SinkOf(ctx)};
+        scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
         Translated([&] { return scripts::MatchService(env).SweepOverdue(); });
     });
 }

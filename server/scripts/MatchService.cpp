@@ -96,11 +96,16 @@ void MatchService::Flush(const Pending& pending) {
     // The match is committed by now: an award that cannot be stored (the player's account was
     // deleted meanwhile) must not turn the answer into an error.
     for (const auto& [player, achievement] : pending.awards) {
+        if (env_.awards) {
+            env_.awards(player, achievement);
+            continue;
+        }
         try {
             env_.accounts.Award(player, achievement, env_.NowMs());
         } catch (const std::exception&) {
         }
     }
+    if (env_.committed) env_.committed();
 }
 
 void MatchService::Notify(Pending& pending, const Match& m, const std::string& recipient, const std::string& operation,

@@ -87,6 +87,12 @@ struct ScriptEnv {
     GameRuntime& runtime;
     const ScriptSettings& settings;
     EventSink events;
+    // Queues an achievement won; empty: stored at once. Like the frames, handed on only after the
+    // work that earned it has committed.
+    std::function<void(const std::string& profileId, const std::string& achievementId)> awards = {};
+    // Called after each commit whose frames and awards were handed on: they go out even if the
+    // call is refused afterwards (a turn on an overdue match settles it, then is refused).
+    std::function<void()> committed = {};
 
     std::int64_t NowMs() const;
 };

@@ -14,9 +14,11 @@
 
 namespace server {
 
-// What a script sees of the call and of the service. Outgoing events, pushes and mails are
-// queued here and sent by the service only after the script has returned normally, so a refused
-// request sends nothing.
+// What a script sees of the call and of the service, and the call's one outbox. Outgoing frames,
+// events, pushes, mails and awards are queued here and sent by the service after the script has
+// returned normally, so a refused request sends nothing, except what the script marked with
+// Commit(): that belongs to work already committed and is sent even when the call is refused
+// afterwards.
 class ScriptContext {
 public:
     struct MatchEvent {
@@ -72,6 +74,10 @@ public:
     const std::vector<std::string>& ResetMails() const { return resetMails_; }
     const std::vector<std::pair<std::string, std::string>>& Awards() const { return awards_; }
     void ClearOutgoing();
+    // Everything queued so far belongs to committed work.
+    void Commit();
+    // Forgets what was queued after the last Commit() (the call is being refused).
+    void DropUncommitted();
 
 private:
     std::string profileId_;
@@ -84,6 +90,9 @@ private:
     std::vector<Push> pushes_;
     std::vector<std::string> resetMails_;
     std::vector<std::pair<std::string, std::string>> awards_;
+    struct Marks {
+        std::size_t matchEvents = 0, events = 0, pushes = 0, resetMails = 0, awards = 0;
+    } committed_;
 };
 
 }  // namespace server

@@ -85,7 +85,13 @@ void Service::Impl::BuildParts() {
 
 void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
     ScriptContext context("", false, *db, *accounts, config);
-    task.fn(context);
+    try {
+        task.fn(context);
+    } catch (...) {
+        context.DropUncommitted();  // what committed work queued still goes out
+        SendOutgoing(context);
+        throw;
+    }
     SendOutgoing(context);
 }
 

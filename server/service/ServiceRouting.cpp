@@ -283,15 +283,26 @@ Json Service::Impl::RunScript(const Call& call) {
     auto profile = accounts->FindProfile(call.profileId);
     ScriptContext context(call.profileId, profile && profile->sysAdmin, *db, *accounts, config);
     Json response;
+    // A refused call still sends what its committed work queued.
+    auto refused = [&] {
+        context.DropUncommitted();
+        SendOutgoing(context);
+    };
     try {
         response = (*script)(context, scriptData);
-    } catch (const ScriptError&) {
+    } catch (const RequestError&) {
+        refused();
         throw;
     } catch (const nlohmann::json::exception& e) {
-        throw ScriptError(400, reason::kMalformed, std::string("malformed script data: ") + e.what());
+        refused();
+        throw RequestError(400, reason::kMalformed, std::string("malformed script data: ") + e.what());
     } catch (const store::ConstraintError& e) {
+        refused();
         spdlog::warn("event=script_constraint script={} error=\"{}\"", name, e.what());
-        throw ScriptError(409, reason::kConflict, "the change conflicts with stored data");
+        throw RequestError(409, reason::kConflict, "the change conflicts with stored data");
+    } catch (...) {
+        refused();
+        throw;
     }
     SendOutgoing(context);
     spdlog::info("event=script script={} profile={}", name, call.profileId);

@@ -488,6 +488,27 @@ TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     EXPECT_EQ(Run(ben_, "read/searchPlayers", {{"q", "ANN"}})["data"]["matches"][0]["profileId"], ann_.id);
 }
 
+// A call refused because the match ran out has still settled it: both players hear of the ending.
+TEST_P(ProtocolMatches, ARefusedDrawOnAnOverdueMatchStillTellsBothPlayersItEnded) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+    const std::string matchId = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
+    Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    ASSERT_FALSE(summary.is_null());
+    Player& mover = Named(summary["data"]["status"]["nextPlayer"]);
+
+    nowMs_ += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(74)).count();
+    Reply late = RunRaw(mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
+    EXPECT_EQ(late.status, 409) << late.body.dump();
+    for (Player* p : {&ann_, &ben_}) {
+        Json done = NextFrame(*p, "COMPLETE_MATCH", matchId);
+        ASSERT_FALSE(done.is_null()) << p->name << " was not told";
+        EXPECT_EQ(done["data"]["status"]["playerStats"][p->id]["status"], "ranOut");
+    }
+}
+
 // Deleting an account is no way out of a loss: the running match is forfeited to the opponent,
 // who is told and paid, and the opponent's finished matches stay listed.
 TEST_P(ProtocolMatches, DeletingTheAccountForfeitsItsRunningMatchAndKeepsTheOpponentsHistory) {
