@@ -1,7 +1,10 @@
 #pragma once
 // The in-memory store of the signed-in player's data for the whole run of the app.
 
+#include "client/backend/PlayerData.h"
 #include "core/GameSmall.h"
+
+#include <optional>
 
 #include <vector>
 
@@ -15,5 +18,6 @@ public:
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
-    std::vector<GameSmall> gamesList;  // the player's games
+    std::optional<PlayerData> thisUser;  // absent until sign-up or the initial data
+    std::vector<GameSmall> gamesList;    // the player's games
 };
