@@ -9,6 +9,7 @@
 #include "client/text/LanguageManager.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/Preferences.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/TestApp.h"
@@ -54,10 +55,15 @@ void Type(TestApp& app, const std::string& fieldPath, const std::string& text) {
     return WaitForView(app, "MainView", 20);
 }
 
-TEST(SignInServiceTest, AFreshDeviceShowsTheWelcomeView) {
+TEST(SignInServiceTest, AFreshDeviceShowsTheWelcomeViewHalfASecondAfterTheSignInStarts) {
     TestService service;
     TestApp ann(service, TestAppOptions::Profile("ann"));
-    ASSERT_TRUE(WaitForView(ann, "WelcomeView"));
+    ASSERT_TRUE(ann.WaitUntil([&] { return ann.app().authenticator->activeSelf(); }, "the sign-in to start"));
+    const double started = ann.app().engine().Time();
+    ASSERT_TRUE(ann.WaitUntil([&] { return ActiveView(ann) == "WelcomeView"; }, "the welcome view"));
+    const double shown = ann.app().engine().Time() - started;
+    EXPECT_GE(shown, 0.5);
+    EXPECT_LT(shown, 0.6);
     EXPECT_TRUE(ann.WaitForHidden("SplashView"));
 }
 
