@@ -13,8 +13,6 @@
 #include "platform/device/PlatformLog.h"
 #include "platform/device/Preferences.h"
 
-#include <algorithm>
-#include <cctype>
 
 BCAuthenticator* BCAuthenticator::instance = nullptr;
 
@@ -26,13 +24,6 @@ BCAuthenticator::~BCAuthenticator() {
 }
 
 namespace {
-
-std::string Lower(std::string text) {
-    // ASCII only here: the service keeps its own Unicode-aware lower-case form for search.
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string FailureText(int status, int reasonCode, const std::string& message) {
     return std::to_string(status) + " " + std::to_string(reasonCode) + " " + message;
@@ -108,7 +99,7 @@ void BCAuthenticator::AuthenticateAnonymous(const std::string& userName) {
             cloud::BackendClient* client = Client();
             user.userId = client ? client->GetStoredProfileId() : std::string();
             user.userName = userName;
-            user.userNameLower = Lower(userName);
+            user.userNameLower = Utilities::ToLower(userName);
             user.appVersion = AppManager::instance ? AppManager::instance->appVersion : 0;
             if (LanguageManager::instance) {
                 user.language = LanguageManager::instance->currLang;

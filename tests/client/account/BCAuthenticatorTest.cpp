@@ -96,7 +96,7 @@ TEST_F(BCAuthenticatorTest, SignUpStartsAFreshIdentityAndCreatesThePlayerWithThe
     SignedInOnWelcome();
     fake->profileIdOnSignIn = "p-new";
     app.appVersion = 31;
-    screens.signup->userNameField->SetText("Ann Berg");
+    screens.signup->userNameField->SetText("Åse Berg");
     screens.signup->Createuser();
     EXPECT_TRUE(app.shouldSpin);
     EXPECT_TRUE(fake->anonymousId.empty()) << "the earlier player's ids are cleared before signing up";
@@ -110,8 +110,8 @@ TEST_F(BCAuthenticatorTest, SignUpStartsAFreshIdentityAndCreatesThePlayerWithThe
     const auto args = nlohmann::json::parse(ScriptArgs("create/createPlayerData"));
     const auto player = nlohmann::json::parse(args.at("jsondata").get<std::string>());
     EXPECT_EQ(player.at("userId"), "p-new");
-    EXPECT_EQ(player.at("userName"), "Ann Berg");
-    EXPECT_EQ(player.at("userNameLower"), "ann berg");
+    EXPECT_EQ(player.at("userName"), "Åse Berg");
+    EXPECT_EQ(player.at("userNameLower"), "åse berg");
     EXPECT_EQ(player.at("appVersion"), 31);
     EXPECT_EQ(player.at("language"), "en");
     EXPECT_EQ(player.at("country"), "DK");
