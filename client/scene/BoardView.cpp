@@ -15,6 +15,7 @@
 #include "client/shell/Palette.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
+#include "client/shell/ViewComponent.h"
 #include "client/shell/ViewsManager.h"
 #include "client/shell/WaitingButton.h"
 #include "platform/ui/Button.h"
@@ -157,16 +158,21 @@ ui::Button* MakeButton(ui::UIObject* parent, std::string name, ui::Vec2 at, ui::
 
 }  // namespace
 
-BoardViewController* BuildBoardView(ui::UIObject* safeArea, ui::UIObject* canvas) {
+BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     ui::Templates::Register("Field", BuildField);
     ui::Templates::Register("Tile", BuildTile);
     const StyleManager& style = *StyleManager::instance;
 
-    ui::UIObject* view = Stretch(ui::UIObject::Create("BoardView", safeArea));
+    ui::UIObject* view = Stretch(ui::UIObject::Create("BoardView", views));
     view->SetActive(false);
     ui::UIObject* background = Backdrop(view, "Background", palette::background.light);
     Scheme(background, palette::background);
     background->GetComponent<ui::Image>()->raycastTarget = false;
+    auto* slide = view->AddComponent<Tweens>();
+    slide->move = true;
+    slide->speed = 0.25f;
+    slide->curve = ui::Ease::OutQuad;
+    view->AddComponent<ViewComponent>()->viewTween = slide;
     auto* controller = view->AddComponent<BoardViewController>();
 
     // Header: home, the opponent, chat and menu on the brand surface.
@@ -350,9 +356,8 @@ BoardViewController* BuildBoardView(ui::UIObject* safeArea, ui::UIObject* canvas
     controller->autoSortButton->onClick.AddListener([] {
         if (BoardManager::instance) BoardManager::instance->ReArrangeTiles();
     });
-    controller->homeButton->onClick.AddListener([view] {
-        if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
-        view->SetActive(false);
+    controller->homeButton->onClick.AddListener([] {
+        if (ViewsManager::instance) ViewsManager::instance->BackView();
     });
     return controller;
 }

@@ -21,6 +21,7 @@
 #include "client/push/PushManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
+#include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "core/Game.h"
 #include "core/GameSmall.h"
@@ -48,7 +49,7 @@ protected:
     TestApp app;
 
     void SetUp() override {
-        app.Advance(0.5);  // start-up: the language tables
+        app.Advance(1.5);  // start-up: the language tables, then the welcome view
         PlayerData me;
         me.userId = "me";
         me.userName = "Mia";
@@ -104,10 +105,15 @@ protected:
         GameManager::instance->challengeId = *g.challengeId;
         GameManager::instance->thisGameSmall = s;
         app.fake().QueueScriptReply("read/getGameData", Reply::Success(MatchReply(g)));
-        app.Find("BoardView")->SetActive(true);
+        ViewsManager::instance->OpenView("BoardView");
         app.Advance(seconds);
     }
     void Open(const core::Game& g, double seconds = 4) { Open(g, SummaryOf(g), seconds); }
+    void Close() {
+        app.Use();
+        ViewsManager::instance->BackView();
+        app.Advance(1);
+    }
 
     std::vector<nlohmann::ordered_json> ScriptCalls(const std::string& name) {
         std::vector<nlohmann::ordered_json> out;
@@ -370,8 +376,7 @@ TEST_F(GameViewTest, HeadlinesFollowTheLastMove) {
         s.lastMove = c.lastMove;
         Open(g, s);
         EXPECT_EQ(View()->headline->text, c.headline) << c.nextPlayer << " " << c.lastMove;
-        app.Find("BoardView")->SetActive(false);
-        app.Frames(1);
+        Close();
     }
 }
 
@@ -400,8 +405,7 @@ TEST_F(GameViewTest, ALostMatchIsClosedOnceWithItsRankPoints) {
 
     // Reopening the closed match sends nothing more.
     PopupManager::instance->ClosePop();
-    app.Find("BoardView")->SetActive(false);
-    app.Frames(1);
+    Close();
     Open(g, GameManager::instance->thisGameSmall);
     EXPECT_EQ(ScriptCalls("update/completeMatch").size(), 1u);
     EXPECT_EQ(DataManager::instance->rankPoints, (Strings{"-10", "2", "1.224", "-10"}));
@@ -434,8 +438,7 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     TileOn(Board()->boardFields[115])->object()->SetParent(Board()->inventoryFields[0]->object(), false);
     core::Game g = MyTurn();
     g.playerTiles = Strings{"0,1,3,10", "1,0,8,11"};
-    app.Find("BoardView")->SetActive(false);
-    app.Frames(1);
+    Close();
     Open(g);
     app.fake().ClearCalls();
     ASSERT_NO_FATAL_FAILURE(Lay(1, 115));
