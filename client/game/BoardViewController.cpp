@@ -218,6 +218,7 @@ void BoardViewController::OnEnable() {
         [this](std::string_view s, const ResponseData& r) { OnChatMessagesResponse(s, r); });
     if (gm) gm->autoTimes = 0;
     SetHeadline(LanguageManager::TEXT["loading"]);
+    ShowButtonTexts();
     AdminLog("tweenDelay: " + std::to_string(tweenDelay));
     AdminLog("tweenDelay2: " + std::to_string(tweenDelay2));
 }
@@ -357,6 +358,19 @@ void BoardViewController::InstantiateGame() {
         }
     }
     AdminLog("tweenDelay2: " + std::to_string(tweenDelay2) + " (InstantiateBoard)");
+}
+
+void BoardViewController::ShowButtonTexts() {
+    const std::pair<ui::Button*, const char*> labels[] = {
+        {playButton, "play"}, {passButton, "pass"}, {chatButton, "chat"}};
+    for (const auto& [button, key] : labels) {
+        if (!button) continue;
+        if (auto* label = button->object()->GetComponentInChildren<ui::Label>(true)) label->text = LanguageManager::TEXT[key];
+    }
+    if (leagueBadge) {
+        if (auto* label = leagueBadge->GetComponentInChildren<ui::Label>(true))
+            label->text = Utilities::ToUpper(LanguageManager::TEXT["league"]);
+    }
 }
 
 void BoardViewController::ShowOpponent() {

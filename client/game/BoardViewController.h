@@ -128,6 +128,7 @@ private:
     TileController* MakeTile(ui::UIObject* parent, int colour, int number, int id, int place);
     void CloseLostMatch();
     void ShowOpponent();
+    void ShowButtonTexts();
     std::string OpenHeadline() const;
     static std::string OwnId();
     void AdminLog(const std::string& line);

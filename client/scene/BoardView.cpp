@@ -211,15 +211,25 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
         c->text = headline;
     }
     controller->headline = headline;
-    ui::UIObject* waiting = Panel(view, "WaitingButton", {0, 0}, {220, 44}, palette::surface.light, 22,
+    ui::UIObject* waiting = Panel(view, "WaitingButton", {0, 0}, {280, 48}, palette::surface.light, 22,
                                   Elevation::Level1);
     Scheme(waiting, palette::surface);
     waiting->rect.anchorMin = waiting->rect.anchorMax = {0.5f, 1};
     waiting->rect.anchoredPosition = {0, -206};
-    auto* waitingButton = waiting->AddComponent<WaitingButton>();
-    ui::UIObject* standby = Panel(waiting, "Standby", {-86, 0}, {24, 24}, style.green, 12);
+    // The hourglass runs at the pill's left end, the status text beside it.
+    ui::UIObject* glass = ui::UIObject::Create("Glass", waiting);
+    glass->rect.anchoredPosition = {-108, 0};
+    glass->rect.sizeDelta = {44, 44};
+    auto* waitingButton = glass->AddComponent<WaitingButton>();
+    // The idle look: the hourglass's four tiles at rest.
+    ui::UIObject* standby = ui::UIObject::Create("Standby", glass);
+    standby->rect.sizeDelta = {28, 28};
+    const ui::Color restColours[] = {style.red, style.blue, style.green, style.yellow};
+    const ui::Vec2 restPlaces[] = {{-7, 7}, {7, 7}, {7, -7}, {-7, -7}};
+    for (int i = 0; i < 4; ++i)
+        Panel(standby, "Tile" + std::to_string(i), restPlaces[i], {12, 12}, restColours[i], 3);
     waitingButton->standbyObj = standby;
-    waitingButton->waitingText = Text(waiting, "Text", {14, 0}, {170, 40}, "", 20, palette::secondaryText.light, true);
+    waitingButton->waitingText = Text(waiting, "Text", {24, 0}, {200, 40}, "", 18, palette::secondaryText.light, true);
     {
         auto* c = waitingButton->waitingText->object()->AddComponent<ColorChanger>();
         c->lightColor = palette::secondaryText.light;
@@ -254,13 +264,13 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     ui::UIObject* tray = Stretch(rack->AddChild("Tray"));
     tray->rect.sizeDelta = {12, 12};
     auto* trayImage = tray->AddComponent<ui::Image>();
-    trayImage->color = style.boardDark;
+    trayImage->color = StyleManager::Hex(0xCDBD9C);
     trayImage->cornerRadius = 20;
     trayImage->raycastTarget = false;
     AddShadow(tray, Elevation::Level2);
     {
         auto* c = tray->AddComponent<ColorChanger>();
-        c->lightColor = style.boardDark;
+        c->lightColor = StyleManager::Hex(0xCDBD9C);
         c->darkColor = StyleManager::Hex(0x3A4152);
         c->image = trayImage;
     }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "client/game/TileController.h"
 #include "client/game/TileDragController.h"
 #include "client/push/PushManager.h"
+#include "client/shell/ColorChanger.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/ViewsManager.h"
@@ -568,3 +570,85 @@ TEST_F(GameViewTest, TheChannelIsCheckedEveryFiveSeconds) {
 }
 
 }  // namespace
+
+// --- Screenshots for docs/screenshots (run on request) -----------------------------------------
+//
+//   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/game/game_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+
+namespace shots {
+
+const Strings kOld{"110,0,5,1", "111,0,6,2", "112,0,7,3", "113,0,8,4", "137,2,10,5", "138,2,11,6", "139,2,12,7",
+                   "140,4,0,8"};
+const Strings kNew{"98,1,8,9", "128,3,8,10"};
+const Strings kRack{"0,0,1,20", "1,0,2,21", "2,1,9,22",  "3,1,10,23", "4,2,3,24",  "5,2,4,25",  "6,3,12,26",
+                    "7,3,13,27", "8,4,0,28", "10,0,11,29", "11,1,5,30", "12,2,7,31", "13,3,2,32"};
+
+Strings Board() {
+    Strings all = kOld;
+    all.insert(all.end(), kNew.begin(), kNew.end());
+    return all;
+}
+
+}  // namespace shots
+
+TEST_F(GameViewTest, DISABLED_Screenshots) {
+    const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    const double scale = 450.0 / 640.0;  // the default window
+    auto shoot = [&](const std::string& name) {
+        app.Use();
+        EXPECT_TRUE(app.app().SaveScreenshot(std::string(dir) + "/" + name + ".png", scale));
+    };
+    for (const std::string lang : {"en", "de"}) {
+        for (int scheme : {0, 1}) {
+            app.Use();
+            LanguageManager::instance->ChangeLanguage(lang);
+            device::Preferences::current->SetInt("colorScheme", scheme);
+            ColorChanger::ColorModeChanged();
+            const std::string suffix = "-" + lang + (scheme ? "-dark" : "-light");
+
+            core::Game g = MyTurn();
+            g.oldBoardTiles = shots::kOld;
+            g.boardTiles = shots::Board();
+            g.newTiles = shots::kNew;
+            g.playerTiles = shots::kRack;
+            g.oppCountry = "dk";
+            // Mid-replay: the opponent's two new tiles on their way.
+            double fresh = -1;
+            app.Use();
+            View()->stepHook = [&](const std::string& step) {
+                if (step == "AnimateNewBoardTiles") fresh = engine::Engine::Current()->Time();
+            };
+            Open(g, 0);
+            ASSERT_TRUE(app.WaitUntil([&] { return fresh >= 0; }, "the replay"));
+            app.Advance(0.35);
+            shoot("game-replay" + suffix);
+            app.Advance(3);
+            shoot("game-turn" + suffix);
+            View()->stepHook = nullptr;
+            Close();
+
+            g.whosTurn = "opp";
+            core::GameSmall s = SummaryOf(g);
+            s.nextPlayer = "opp";
+            Open(g, s);
+            shoot("game-waiting" + suffix);
+            Close();
+
+            g.whosTurn = "opp";
+            g.playerTiles = Strings{};
+            g.playerTileSum = "0";
+            g.status = "closed";
+            s = SummaryOf(g);
+            s.status = "closed";
+            Open(g, s);
+            View()->TestConfetti();
+            app.Advance(1.2);
+            shoot("game-won" + suffix);
+            PopupManager::instance->ClosePop();
+            app.Advance(5);
+            Close();
+        }
+    }
+}
