@@ -211,14 +211,14 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
         c->text = headline;
     }
     controller->headline = headline;
-    ui::UIObject* waiting = Panel(view, "WaitingButton", {0, 0}, {280, 48}, palette::surface.light, 22,
+    ui::UIObject* waiting = Panel(view, "WaitingButton", {0, 0}, {300, 64}, palette::surface.light, 32,
                                   Elevation::Level1);
     Scheme(waiting, palette::surface);
     waiting->rect.anchorMin = waiting->rect.anchorMax = {0.5f, 1};
-    waiting->rect.anchoredPosition = {0, -206};
+    waiting->rect.anchoredPosition = {0, -200};
     // The hourglass runs at the pill's left end, the status text beside it.
     ui::UIObject* glass = ui::UIObject::Create("Glass", waiting);
-    glass->rect.anchoredPosition = {-108, 0};
+    glass->rect.anchoredPosition = {-112, 0};
     glass->rect.sizeDelta = {44, 44};
     auto* waitingButton = glass->AddComponent<WaitingButton>();
     // The idle look: the hourglass's four tiles at rest.
@@ -229,7 +229,7 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     for (int i = 0; i < 4; ++i)
         Panel(standby, "Tile" + std::to_string(i), restPlaces[i], {12, 12}, restColours[i], 3);
     waitingButton->standbyObj = standby;
-    waitingButton->waitingText = Text(waiting, "Text", {24, 0}, {200, 40}, "", 18, palette::secondaryText.light, true);
+    waitingButton->waitingText = Text(waiting, "Text", {30, 0}, {210, 40}, "", 18, palette::secondaryText.light, true);
     {
         auto* c = waitingButton->waitingText->object()->AddComponent<ColorChanger>();
         c->lightColor = palette::secondaryText.light;
