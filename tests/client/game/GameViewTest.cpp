@@ -21,6 +21,7 @@
 #include "client/game/TileDragController.h"
 #include "client/push/PushManager.h"
 #include "client/shell/ColorChanger.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/ViewsManager.h"
@@ -215,6 +216,16 @@ TEST_F(GameViewTest, AMatchWithoutARackOpensTheGameErrorPopup) {
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->id, "gameError");
     EXPECT_FALSE(View()->playButton->interactable);
+
+    // "Reset game" on it loads the match again, which now has its rack.
+    app.fake().ClearCalls();
+    app.fake().QueueScriptReply("read/getGameData", Reply::Success(MatchReply(MyTurn())));
+    const PopupData pop = *Popup();
+    PopupActionManager::instance->ButtonAction(LanguageManager::TEXT["reset_game"], pop);
+    app.Advance(2);
+    EXPECT_EQ(ScriptCalls("read/getGameData").size(), 1u);
+    EXPECT_NE(TileOn(Board()->inventoryFields[0]), nullptr);
+    EXPECT_TRUE(View()->passButton->interactable);
 }
 
 // --- The replay's timings ---------------------------------------------------------------------
