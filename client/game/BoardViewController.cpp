@@ -650,6 +650,9 @@ void BoardViewController::OnDisable() {
         bm->boardTiles.clear();
         bm->inventoryTiles.clear();
         bm->validatedTiles.clear();
+        // Tiles still in flight (a replay or a draw left half way) go with the view.
+        Utilities::DestroyChildren(bm->tileAnimatorHolder);
+        Utilities::DestroyChildren(bm->passContainer);
     }
     if (IsAdmin()) QB::Log("DIM", sysReport);
     if (GameManager* gm = GameManager::instance; gm && gm->popCanvas) gm->popCanvas->sortingOrder = 80;

@@ -207,7 +207,11 @@ void GameManager::onCheckTilesResponse(bool isOk) {
     BoardViewController* view = BoardViewController::instance;
     if (reason == "pass") {
         if (!isOk) {
-            if (view) view->EnableButtons(true);  // the faulty tiles shake; the player fixes them
+            // The faulty tiles shake; the player fixes them and may pass again.
+            if (view) {
+                view->EnableButtons(true);
+                view->ShowButton(view->passButton);
+            }
             return;
         }
         thisGame.lastMove = "2";
