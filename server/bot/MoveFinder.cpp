@@ -438,6 +438,7 @@ private:
 // The lay of the greedy continuation: the sub-move of highest priority the judge accepts,
 // again and again, until nothing worth laying is left.
 constexpr int kAttemptsPerStep = 48;
+constexpr int kEndgameBag = 20;  // bag counts at which the race for the last lay begins
 
 State Greedy(const Search& search, State state) {
     for (;;) {
@@ -523,6 +524,23 @@ BotTurn MoveFinder::FindTurn(const BotPosition& position) {
         }
         // A joker spent early for a few points is worse than drawing: keep it.
         if (best && bestScore <= 0 && canDraw && static_cast<int>(position.rack.size()) > 4) best.reset();
+        // Near the bag's end the race is for the last lay: once the bag is empty each turn
+        // must lay something, and the player who has none left has to give up. A pass takes
+        // one tile from the bag and a lay none, so with an odd count the strong player draws
+        // and keeps its lays for later; with an even one it lays as little as it can.
+        const bool endgame = !canDraw || position.bagCount <= kEndgameBag;
+        if (best && endgame && best->rackLeft > 0) {
+            if (canDraw && position.bagCount % 2 == 1) {
+                best.reset();
+            } else {
+                std::optional<State> least;
+                for (const auto& move : moves) {
+                    if (least && move.tiles.size() >= least->laid.size()) continue;
+                    if (auto next = search.Apply(start, move)) least = std::move(next);
+                }
+                if (least) best = std::move(least);
+            }
+        }
     }
 
     BotTurn turn;

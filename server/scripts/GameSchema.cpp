@@ -1,3 +1,4 @@
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
 #include "server/store/Tx.h"
@@ -88,6 +89,7 @@ CREATE TABLE qb_statistics (
     value BIGINT NOT NULL
 )
 )SQL"});
+    RegisterBotSchema(db);
 }
 
 }  // namespace server::scripts

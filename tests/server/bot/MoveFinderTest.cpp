@@ -132,32 +132,32 @@ struct LayCase {
 std::vector<LayCase> LayCases() {
     std::vector<LayCase> cases;
     cases.push_back({"a run from the rack on an empty board",
-                     Position().Rack({{R, 4}, {R, 5}, {R, 6}, {B, 11}, {Y, 2}}).Bag(10),
+                     Position().Rack({{R, 4}, {R, 5}, {R, 6}, {B, 11}, {Y, 2}}).Bag(40),
                      {{R, 4}, {R, 5}, {R, 6}}, {}});
     cases.push_back({"a set from the rack on an empty board",
-                     Position().Rack({{R, 9}, {B, 9}, {G, 9}, {B, 1}, {Y, 5}}).Bag(10),
+                     Position().Rack({{R, 9}, {B, 9}, {G, 9}, {B, 1}, {Y, 5}}).Bag(40),
                      {{R, 9}, {B, 9}, {G, 9}}, {}});
-    cases.push_back({"a joker completes a run", Position().Rack({{B, 7}, {B, 8}, {J, 0}, {Y, 1}}).Bag(10),
+    cases.push_back({"a joker completes a run", Position().Rack({{B, 7}, {B, 8}, {J, 0}, {Y, 1}}).Bag(40),
                      {{B, 7}, {B, 8}, {J, 0}}, {}});
-    cases.push_back({"a joker completes a set", Position().Rack({{R, 12}, {G, 12}, {J, 0}, {B, 3}}).Bag(10),
+    cases.push_back({"a joker completes a set", Position().Rack({{R, 12}, {G, 12}, {J, 0}, {B, 3}}).Bag(40),
                      {{R, 12}, {G, 12}, {J, 0}}, {}});
     cases.push_back({"a board run grown on its left",
-                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{R, 4}, {B, 11}, {Y, 2}}).Bag(10),
+                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{R, 4}, {B, 11}, {Y, 2}}).Bag(40),
                      {{R, 4}}, {P(7, 4)}});
     cases.push_back({"a board run grown on its right",
-                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{R, 8}, {B, 11}, {Y, 2}}).Bag(10),
+                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{R, 8}, {B, 11}, {Y, 2}}).Bag(40),
                      {{R, 8}}, {P(7, 8)}});
     cases.push_back({"a falling board column grown above and below",
-                     Position().Board(4, 3, 1, {{B, 9}, {B, 8}, {B, 7}}).Rack({{B, 10}, {B, 6}, {Y, 2}}).Bag(10),
+                     Position().Board(4, 3, 1, {{B, 9}, {B, 8}, {B, 7}}).Rack({{B, 10}, {B, 6}, {Y, 2}}).Bag(40),
                      {{B, 10}, {B, 6}}, {P(3, 3), P(7, 3)}});
     cases.push_back({"a board set grown by a missing colour",
-                     Position().Board(2, 2, 0, {{R, 3}, {B, 3}, {Y, 3}}).Rack({{G, 3}, {R, 11}, {Y, 7}}).Bag(10),
+                     Position().Board(2, 2, 0, {{R, 3}, {B, 3}, {Y, 3}}).Rack({{G, 3}, {R, 11}, {Y, 7}}).Bag(40),
                      {{G, 3}}, {}});
     cases.push_back({"a board joker's run grown past the joker",
-                     Position().Board(7, 5, 0, {{Y, 5}, {Y, 6}, {J, 0}}).Rack({{Y, 8}, {B, 12}, {R, 1}}).Bag(10),
+                     Position().Board(7, 5, 0, {{Y, 5}, {Y, 6}, {J, 0}}).Rack({{Y, 8}, {B, 12}, {R, 1}}).Bag(40),
                      {{Y, 8}}, {P(7, 8)}});
     cases.push_back({"a new line across a board tile",
-                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{B, 6}, {G, 6}, {Y, 1}}).Bag(10),
+                     Position().Board(7, 5, 0, {{R, 5}, {R, 6}, {R, 7}}).Rack({{B, 6}, {G, 6}, {Y, 1}}).Bag(40),
                      {{B, 6}, {G, 6}}, {}});
     return cases;
 }
@@ -199,7 +199,7 @@ TEST(MoveFinder, HardLaysMostPointsAndKeepsItsJokerWhileTheRackIsLong) {
     position
         .Rack({{R, 10}, {R, 11}, {R, 12}, {R, 13}, {B, 2}, {G, 2}, {Y, 2}, {J, 0}, {Y, 5}, {Y, 6}, {Y, 7}, {B, 9},
                {R, 1}, {G, 8}, {R, 4}})
-        .Bag(20);
+        .Bag(40);
     Played played = PlayOnce(position.ToMatch(), BotLevel::Hard);
     ASSERT_EQ(played.turn.kind, TurnKind::Lay);
     EXPECT_FALSE(played.error) << played.error->message;
@@ -214,12 +214,40 @@ TEST(MoveFinder, HardSpendsItsJokerBeforeItWouldBeStuck) {
     // Laying the nines alone would leave red 4, red 5 and the joker: they can never all go
     // in the last turn. Spending the joker now leaves the nines for the finish.
     Position position;
-    position.Rack({{R, 4}, {R, 5}, {J, 0}, {B, 9}, {Y, 9}, {G, 9}}).Bag(20);
+    position.Rack({{R, 4}, {R, 5}, {J, 0}, {B, 9}, {Y, 9}, {G, 9}}).Bag(40);
     Played played = PlayOnce(position.ToMatch(), BotLevel::Hard);
     ASSERT_EQ(played.turn.kind, TurnKind::Lay);
     EXPECT_FALSE(played.error) << played.error->message;
     EXPECT_EQ(LaidFaces(played.turn).count({J, 0}), 1u);
     EXPECT_EQ(played.after.players[0].rack.size(), 3u);
+}
+
+TEST(MoveFinder, HardRacesForTheLastLayNearTheBagsEnd) {
+    struct Case {
+        const char* name;
+        bool junk;  // two tiles that fit nowhere, so the rack cannot go out
+        int bag;
+        TurnKind kind;
+        std::size_t laid;
+    };
+    const Case cases[] = {
+        {"a full bag: both lines", true, 41, TurnKind::Lay, 6},
+        {"an odd count near the end: draws and keeps its lines", true, 7, TurnKind::Pass, 0},
+        {"an even count near the end: one line", true, 8, TurnKind::Lay, 3},
+        {"an empty bag: one line", true, 0, TurnKind::Lay, 3},
+        {"going out beats the race", false, 7, TurnKind::Lay, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position position;
+        position.Rack({{R, 4}, {R, 5}, {R, 6}, {B, 9}, {Y, 9}, {G, 9}});
+        if (c.junk) position.Rack({{Y, 1}, {B, 13}});
+        position.Bag(c.bag);
+        Played played = PlayOnce(position.ToMatch(), BotLevel::Hard);
+        EXPECT_EQ(played.turn.kind, c.kind) << KindName(played.turn.kind);
+        EXPECT_EQ(played.turn.laid.size(), c.laid);
+        EXPECT_FALSE(played.error) << played.error->code << ": " << played.error->message;
+    }
 }
 
 struct NoLayCase {
