@@ -170,11 +170,11 @@ void BotPlayers::SetSwitch(ScriptEnv& env, bool on) {
 }
 
 BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
-    // Rounds never overlap in one process: a slow round makes the next one wait its turn.
+    // Rounds never overlap in one process: one that is due while another runs waits for it.
     static std::mutex running;
-    std::unique_lock lock(running, std::try_to_lock);
+    std::lock_guard lock(running);
     BotRound round;
-    if (!lock.owns_lock() || env.settings.bots.players.empty()) return round;
+    if (env.settings.bots.players.empty()) return round;
 
     const auto bots = EnsureAccounts(env);
     if (bots.empty()) return round;
