@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kSwitchKey = "switched_off";
 constexpr int kPairingsPerRound = 10;
 
-// A stable number from a text: the same match and version always give the same delay and
-// the same finder seed, also after a restart.
+// A stable number from a text: the same move of a match always gives the same delay and the
+// same finder seed, also after a restart.
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t hash = 1469598103934665603ull;
     for (unsigned char c : text) {
@@ -55,12 +55,11 @@ std::vector<core::Tile> DrawForTurn(ScriptEnv& env, const core::Game& view, std:
     return bag;
 }
 
-void PlayTurn(ScriptEnv& env, const BotAccount& bot, const std::string& matchId, int version,
-              const BotPlayers::PushSink& push) {
+void PlayTurn(ScriptEnv& env, const BotAccount& bot, const std::string& matchId, const BotPlayers::PushSink& push) {
     MatchService matches(env);
     const core::Game view = core::GameFromJson(matches.GameData(bot.id, matchId).at("@thisMatch"));
     if (!view.whosTurn || *view.whosTurn != bot.id) return;  // moved meanwhile
-    bot::MoveFinder finder(bot.level, Fnv1a(matchId + "#" + std::to_string(version)));
+    bot::MoveFinder finder(bot.level, Fnv1a(matchId + "#" + view.nextTurn.value_or("")));
     const bot::BotTurn turn = finder.FindTurn(bot::PositionFromGame(view));
     core::Game submitted;
     if (turn.kind == bot::TurnKind::None) {
@@ -111,11 +110,11 @@ CREATE INDEX qb_matches_next_player ON qb_matches (next_player, finished)
 )SQL"});
 }
 
-int BotPlayers::DelaySeconds(const BotsConfig& config, const std::string& matchId, int version) {
+int BotPlayers::DelaySeconds(const BotsConfig& config, const std::string& matchId, const std::string& moveStamp) {
     const int low = std::max(0, config.minDelaySeconds);
     const int high = std::max(low, config.maxDelaySeconds);
     const auto span = static_cast<std::uint64_t>(high - low + 1);
-    return low + static_cast<int>(Fnv1a(matchId + "@" + std::to_string(version)) % span);
+    return low + static_cast<int>(Fnv1a(matchId + "@" + moveStamp) % span);
 }
 
 std::map<std::string, BotAccount> BotPlayers::EnsureAccounts(ScriptEnv& env) {
@@ -225,19 +224,18 @@ BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
 
     // Turns: each match where a computer player is to move, once its delay has passed.
     auto due = env.db.Exec(
-        "SELECT id, version, next_player, next_turn FROM qb_matches WHERE game_state = 'accepted' AND finished = 0 "
+        "SELECT id, next_player, next_turn FROM qb_matches WHERE game_state = 'accepted' AND finished = 0 "
         "AND next_player IN (" + Placeholders(ids.size()) + ") ORDER BY next_turn",
         ids);
     for (const auto& row : due) {
         const std::string matchId = row["id"].AsText();
-        const int version = static_cast<int>(row["version"].AsInt());
-        const auto stamp = core::ReadMoveStamp(row["next_turn"].AsText());
-        if (stamp) {
-            const auto dueAt = *stamp + std::chrono::seconds(DelaySeconds(env.settings.bots, matchId, version));
+        const std::string moveStamp = row["next_turn"].AsText();
+        if (const auto stamp = core::ReadMoveStamp(moveStamp)) {
+            const auto dueAt = *stamp + std::chrono::seconds(DelaySeconds(env.settings.bots, matchId, moveStamp));
             if (std::chrono::duration_cast<std::chrono::milliseconds>(dueAt.time_since_epoch()).count() > nowMs) continue;
         }
         const BotAccount& bot = bots.at(row["next_player"].AsText());
-        (Attempt("turn", matchId, [&] { PlayTurn(env, bot, matchId, version, push); }) ? round.turns : round.failed)++;
+        (Attempt("turn", matchId, [&] { PlayTurn(env, bot, matchId, push); }) ? round.turns : round.failed)++;
     }
     return round;
 }

@@ -53,8 +53,9 @@ public:
     // An administrator's switch, kept in storage.
     static void SetSwitch(ScriptEnv& env, bool on);
 
-    // Seconds a computer player waits after the last move of a match before its turn.
-    static int DelaySeconds(const BotsConfig& config, const std::string& matchId, int version);
+    // Seconds a computer player waits after the last move of a match (its move stamp) before
+    // its turn.
+    static int DelaySeconds(const BotsConfig& config, const std::string& matchId, const std::string& moveStamp);
 };
 
 // The tables of the computer players (module "bot"); call with RegisterGameSchema.

@@ -380,11 +380,13 @@ TEST(BotSettings, TheSettingsFileNamesTheBotsAndTheirTiming) {
 TEST(BotSettings, TheDelayStaysWithinItsBoundsAndIsTheSameForTheSameMove) {
     BotsConfig config;
     std::set<int> seen;
-    for (int version = 1; version < 200; ++version) {
-        const int delay = BotPlayers::DelaySeconds(config, "m" + std::to_string(version % 7), version);
+    for (int second = 0; second < 200; ++second) {
+        const std::string stamp = "202612221000" + std::to_string(10 + second % 50);
+        const std::string match = "m" + std::to_string(second % 7);
+        const int delay = BotPlayers::DelaySeconds(config, match, stamp);
         EXPECT_GE(delay, 2);
         EXPECT_LE(delay, 6);
-        EXPECT_EQ(delay, BotPlayers::DelaySeconds(config, "m" + std::to_string(version % 7), version));
+        EXPECT_EQ(delay, BotPlayers::DelaySeconds(config, match, stamp));
         seen.insert(delay);
     }
     EXPECT_EQ(seen.size(), 5u);
