@@ -1,6 +1,5 @@
 #include "SelfPlay.h"
 
-#include <algorithm>
 
 #include "server/bot/BotTurnRecord.h"
 #include "server/match/Dealer.h"
@@ -17,7 +16,7 @@ using server::bot::TurnKind;
 SelfPlayResult PlayMatch(BotLevel a, BotLevel b, std::uint64_t seed,
                          const std::function<void(const server::bot::BotPosition&, int)>& onPosition) {
     const std::string stamp = "20260101120000";
-    std::mt19937_64 chance(seed);
+    server::match::BitSource chance(server::match::SeededRandomBits(seed));
     server::match::Match m;
     m.id = "self-play";
     m.players[0].id = "a";
@@ -30,23 +29,22 @@ SelfPlayResult PlayMatch(BotLevel a, BotLevel b, std::uint64_t seed,
     constexpr int kTurnLimit = 1000;
     while (result.turns < kTurnLimit) {
         const std::string who = m.nextPlayer;
-        const core::Game view = server::match::GameFor(m, who);
-        const auto position = server::bot::PositionFromGame(view);
+        const auto position = server::bot::PositionFromGame(server::match::GameFor(m, who));
         if (onPosition) onPosition(position, result.turns);
         auto turn = (who == "a" ? finderA : finderB).FindTurn(position);
         core::Game submitted;
         if (turn.kind == TurnKind::None) {
             // No lay and no draw left: the player gives up rather than hold the match.
-            submitted = view;
+            submitted = server::match::GameFor(m, who);
             submitted.lastMove = "4";
         } else {
-            std::vector<core::Tile> drawn;
+            // The service's draw: the bag shuffled, its next tiles revealed to the player.
             if (turn.kind != TurnKind::Lay) {
-                auto bag = core::ParseBagTiles(*view.bagTiles);
-                std::shuffle(bag.begin(), bag.end(), chance);
-                drawn.assign(bag.begin(), bag.begin() + static_cast<long>(turn.given.size() + 1));
+                server::match::ShuffleBag(m.bag, chance);
+                m.revealed = static_cast<int>(turn.given.size() + 1);
             }
-            submitted = server::bot::SubmissionFor(view, turn, drawn);
+            const core::Game view = server::match::GameFor(m, who);
+            submitted = server::bot::SubmissionFor(view, turn, core::ParseBagTiles(*view.bagTiles));
         }
         auto verdict = verifier.Verify(m, who, core::ToJson(submitted), stamp);
         ++result.turns;
@@ -55,6 +53,7 @@ SelfPlayResult PlayMatch(BotLevel a, BotLevel b, std::uint64_t seed,
             return result;
         }
         m = verdict.match;
+        if (verdict.bagRefilled) server::match::ShuffleBag(m.bag, chance);
         if (verdict.outcome) {
             result.winner = verdict.outcome->winnerId;
             result.reason = verdict.outcome->reason;

@@ -22,7 +22,7 @@ BotPosition PositionFromGame(const core::Game& view) {
     const auto rack = Texts(view.playerTiles);
     position.board = core::ParsePlacedTiles(board, core::PlaceKind::Board);
     position.rack = core::ParsePlacedTiles(rack, core::PlaceKind::Rack);
-    position.bagCount = static_cast<int>(Texts(view.bagTiles).size());
+    position.bagCount = view.bagCount;
     position.swaps = view.swaps ? std::stoi(*view.swaps) : 0;
     return position;
 }

@@ -15,10 +15,10 @@ namespace server::bot {
 BotPosition PositionFromGame(const core::Game& view);
 
 // The submitted record for `turn`: the board with the laid tiles, the rack without them (and
-// with `drawn` on its first free places for a pass or an exchange), the bag as the view held
-// it less the drawn tiles and plus the given ones, `lastMove`, `status`, `swaps`, the old
-// board and the new tiles. `drawn` holds one tile for a pass, one more than given for an
-// exchange.
+// with `drawn`, the tiles the service revealed for the draw, on its first free places for a
+// pass or an exchange), `lastMove`, `status`, `swaps`, the old board and the new tiles; the bag
+// list as the view held it less the drawn tiles plus the given ones (the service keeps its own).
+// `drawn` holds one tile for a pass, one more than given for an exchange.
 core::Game SubmissionFor(const core::Game& view, const BotTurn& turn, const std::vector<core::Tile>& drawn);
 
 }  // namespace server::bot

@@ -46,19 +46,20 @@ std::vector<store::Value> Ids(const std::map<std::string, BotAccount>& bots) {
     return ids;
 }
 
-// The tiles a computer player draws. The service's own chance picks them from the bag the
-// player's view holds, as the app's draw does.
-std::vector<core::Tile> DrawForTurn(ScriptEnv& env, const core::Game& view, std::size_t count) {
-    auto bag = core::ParseBagTiles(view.bagTiles ? *view.bagTiles : std::vector<std::string>{});
-    env.runtime.WithRandom([&](std::mt19937_64& random) { std::shuffle(bag.begin(), bag.end(), random); });
-    bag.resize(std::min(count, bag.size()));
-    return bag;
+// The tiles a computer player draws: asked for as a client asks, through the reveal of the
+// bag's next tiles ("update/revealTiles").
+std::vector<core::Tile> DrawForTurn(ScriptEnv& env, const BotAccount& bot, const std::string& matchId,
+                                    std::size_t count) {
+    const Json answer = MatchService(env).Reveal(bot.id, matchId, static_cast<int>(count));
+    return core::ParseBagTiles(answer.at("@revealedTiles").get<std::vector<std::string>>());
 }
 
 void PlayTurn(ScriptEnv& env, const BotAccount& bot, const std::string& matchId, const BotPlayers::PushSink& push) {
     MatchService matches(env);
     const core::Game view = core::GameFromJson(matches.GameData(bot.id, matchId).at("@thisMatch"));
     if (!view.whosTurn || *view.whosTurn != bot.id) return;  // moved meanwhile
+    // Seeded by the move stamp: a round that revealed a draw and then lost its submit finds the
+    // same turn again, and so asks for the same tiles.
     bot::MoveFinder finder(bot.level, Fnv1a(matchId + "#" + view.nextTurn.value_or("")));
     const bot::BotTurn turn = finder.FindTurn(bot::PositionFromGame(view));
     core::Game submitted;
@@ -69,7 +70,9 @@ void PlayTurn(ScriptEnv& env, const BotAccount& bot, const std::string& matchId,
         submitted.lastMove = std::string(core::LastMove::Forfeit);
     } else {
         const std::size_t draws = turn.kind == bot::TurnKind::Lay ? 0 : turn.given.size() + 1;
-        submitted = bot::SubmissionFor(view, turn, DrawForTurn(env, view, draws));
+        std::vector<core::Tile> drawn;
+        if (draws > 0) drawn = DrawForTurn(env, bot, matchId, draws);
+        submitted = bot::SubmissionFor(view, turn, drawn);
     }
     matches.TakeTurn(bot.id, matchId, core::ToJson(submitted));
     const std::string text = bot::PushTextAfterTurn(view.oppLanguage.value_or(""), *submitted.lastMove, bot.name);

@@ -140,14 +140,14 @@ protected:
             Run(h, "read/getGameData", {{"playerId", h.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"]);
     }
 
-    // The human's pass: the first bag tile onto the first free rack place.
+    // The human's pass: the revealed tile onto the first free rack place.
     Reply Pass(const Human& h, const std::string& matchId) {
+        Json revealed = Run(h, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
         core::Game g = Load(h, matchId);
         std::vector<bool> taken(core::kRackPlaces);
         for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
         const int place = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
-        g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
-        g.bagTiles->erase(g.bagTiles->begin());
+        g.playerTiles->push_back(std::to_string(place) + "," + revealed["@revealedTiles"][0].get<std::string>());
         g.oldBoardTiles = g.boardTiles;
         g.newTiles = std::vector<std::string>{};
         g.lastMove = "2";
@@ -178,14 +178,10 @@ protected:
 // Every tile of the set exactly once across board, racks and bag.
 std::multiset<std::string> AllTiles(const match::Match& m) {
     std::multiset<std::string> tiles;
-    auto add = [&](const std::string& text, bool placed) {
-        core::Tile t = placed ? core::ParsePlacedTile(text, core::PlaceKind::Board).AsTile() : core::ParseBagTile(text);
-        tiles.insert(core::FormatBagTile(t));
-    };
-    for (const auto& t : m.board) add(t, true);
-    for (const auto& t : m.bag) add(t, false);
+    for (const auto& t : m.board) tiles.insert(core::FormatBagTile(t.AsTile()));
+    for (const auto& t : m.bag) tiles.insert(core::FormatBagTile(t));
     for (const auto& p : m.players)
-        for (const auto& t : p.rack) add(t, true);
+        for (const auto& t : p.rack) tiles.insert(core::FormatBagTile(t.AsTile()));
     return tiles;
 }
 
@@ -201,7 +197,7 @@ TEST_P(BotService, TwoComputerPlayersPlayAWholeMatchKeepingEveryTile) {
     match::Match m = Stored(matchId);
     ASSERT_EQ(m.gameState, "accepted");
     std::multiset<std::string> full;
-    for (const auto& t : match::FullTileSet()) full.insert(t);
+    for (const auto& t : match::FullTileSet()) full.insert(core::FormatBagTile(t));
 
     int lastVersion = 0, rounds = 0;
     while (!m.IsFinished() && rounds < 600) {

@@ -60,12 +60,12 @@ public:
         m.nextTurn = "20260101120000";
         m.lastMove = "1";
         m.saveId = nextId;
-        m.board = board;
-        m.bag = bag;
+        m.board = core::ParsePlacedTiles(board, core::PlaceKind::Board);
+        m.bag = core::ParseBagTiles(bag);
         m.players[0].id = "bot";
-        m.players[0].rack = rack;
+        m.players[0].rack = core::ParsePlacedTiles(rack, core::PlaceKind::Rack);
         m.players[1].id = "human";
-        m.players[1].rack = {core::FormatPlacedTile(core::PlacedTile{0, Y, 13, 999})};
+        m.players[1].rack = {core::PlacedTile{0, Y, 13, 999}};
         return m;
     }
 
@@ -79,22 +79,20 @@ struct Played {
     Match after;
 };
 
-// The finder's turn, submitted as the bot's client would and judged by the service's verifier.
+// The finder's turn, submitted as the bot's client would and judged by the service's verifier;
+// a draw is revealed first, as the service reveals it.
 Played PlayOnce(const Match& m, BotLevel level, std::uint64_t seed = 1) {
     const std::string who = m.nextPlayer;
-    const core::Game view = match::GameFor(m, who);
     MoveFinder finder(level, seed);
     Played played;
-    played.turn = finder.FindTurn(PositionFromGame(view));
+    played.turn = finder.FindTurn(PositionFromGame(match::GameFor(m, who)));
     if (played.turn.kind == TurnKind::None) return played;
-    std::vector<core::Tile> drawn;
-    if (played.turn.kind != TurnKind::Lay) {
-        const auto bag = core::ParseBagTiles(*view.bagTiles);
-        drawn.assign(bag.begin(), bag.begin() + static_cast<long>(played.turn.given.size() + 1));
-    }
-    const core::Game submitted = SubmissionFor(view, played.turn, drawn);
+    Match revealed = m;
+    if (played.turn.kind != TurnKind::Lay) revealed.revealed = static_cast<int>(played.turn.given.size() + 1);
+    const core::Game view = match::GameFor(revealed, who);
+    const core::Game submitted = SubmissionFor(view, played.turn, core::ParseBagTiles(*view.bagTiles));
     match::TurnVerifier verifier(match::RulesBoardJudge());
-    auto result = verifier.Verify(m, who, core::ToJson(submitted), kNow);
+    auto result = verifier.Verify(revealed, who, core::ToJson(submitted), kNow);
     played.error = result.error;
     played.after = result.match;
     return played;
@@ -311,19 +309,18 @@ TEST(MoveFinder, AnExchangeGivesBackNoMoreThanTheBagAndTheMatchAllow) {
 // Every tile of the set exactly once, wherever it lies.
 std::map<int, std::string> TilesById(const Match& m) {
     std::map<int, std::string> tiles;
-    auto add = [&](const std::string& text, bool placed) {
-        core::Tile t = placed ? core::ParsePlacedTile(text, core::PlaceKind::Board).AsTile() : core::ParseBagTile(text);
+    auto add = [&](const core::Tile& t) {
         EXPECT_TRUE(tiles.emplace(t.id, core::FormatBagTile(t)).second) << "tile " << t.id << " twice";
     };
-    for (const auto& t : m.board) add(t, true);
-    for (const auto& t : m.bag) add(t, false);
+    for (const auto& t : m.board) add(t.AsTile());
+    for (const auto& t : m.bag) add(t);
     for (const auto& p : m.players)
-        for (const auto& t : p.rack) add(t, true);
+        for (const auto& t : p.rack) add(t.AsTile());
     return tiles;
 }
 
 TEST(MoveFinder, SelfPlayedMatchesKeepEveryTurnLegalAndEveryTile) {
-    std::mt19937_64 random(7);
+    match::BitSource random(match::SeededRandomBits(7));
     for (int game = 0; game < 6; ++game) {
         SCOPED_TRACE("match " + std::to_string(game));
         Match m;
