@@ -313,7 +313,7 @@ TEST_P(BotService, TheDelayHoldsABotsTurnAndARestartPicksItUp) {
     Start();
     PlayRound();
     match::Match m = Stored(matchId);
-    EXPECT_EQ(m.version, version + 1);
+    EXPECT_GT(m.version, version);  // a lay, or a draw's reveal and the pass or exchange
     EXPECT_TRUE(m.nextPlayer == ann_.id || m.IsFinished());
 }
 
