@@ -1,6 +1,7 @@
 #pragma once
 // The push text a player's device gets after the opponent's turn, in the player's language:
-// what the app itself sends after a human's turn, written here for the computer players.
+// what the app itself sends after a human's turn (the keys of client/text/lang, which a test
+// holds these to), written here for the computer players.
 #include <string>
 
 namespace server::bot {
