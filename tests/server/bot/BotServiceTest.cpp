@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "../scripts/ProtocolClient.h"
+#include "tests/server/scripts/ProtocolClient.h"
 #include "core/Game.h"
 #include "core/Tiles.h"
 #include "server/match/Dealer.h"
