@@ -13,6 +13,7 @@
 #include "client/scene/SceneKit.h"
 #include "client/shell/ColorChanger.h"
 #include "client/shell/Palette.h"
+#include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
@@ -353,6 +354,23 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     if (GameManager* gm = GameManager::instance) {
         gm->popCanvas = popCanvas;
         gm->activeConfetti = confetti;
+    }
+
+    // The turn-taken popup's content: its one button ("play") replays the opponent's move.
+    if (PopupManager* popups = PopupManager::instance; popups && popups->turnTakenPop) {
+        ui::UIObject* pop = popups->turnTakenPop;
+        auto* content = pop->AddComponent<TurnTakenPopComponent>();
+        content->data = pop;
+        if (ui::UIObject* text = pop->FindDescendant("Content")) content->contentTxt = text->GetComponent<ui::Label>();
+        ui::UIObject* row = pop->FindDescendant("Buttons1");
+        if (auto* play = row ? row->GetComponentInChildren<ui::Button>(true) : nullptr) {
+            play->onClick.AddListener([content] {
+                if (PopupManager::instance && PopupManager::instance->CurrentData() &&
+                    PopupManager::instance->CurrentData()->type == PopupTypes::TURNTAKEN) {
+                    content->LetsPlay();
+                }
+            });
+        }
     }
 
     // What the buttons do.

@@ -315,6 +315,31 @@ TEST_F(GameViewTest, ANewTileOnATakenFieldReplacesTheOldOne) {
     EXPECT_EQ(Board()->boardFields[115]->object()->childCount(), 1u);
 }
 
+TEST_F(GameViewTest, PlayOnTheTurnTakenPopupReplaysTheMoveASecondLater) {
+    core::Game g = MyTurn();
+    Open(g);
+    app.Use();
+    // The opponent's move arrives while the view is open (as the real-time channel applies it).
+    GameManager::instance->thisGame.boardTiles = Strings{"112,0,5,1", "113,0,6,2", "114,0,7,3", "115,0,8,4"};
+    GameManager::instance->thisGame.newTiles = Strings{"115,0,8,4"};
+    std::vector<std::pair<std::string, double>> steps;
+    View()->stepHook = [&](const std::string& step) { steps.emplace_back(step, engine::Engine::Current()->Time()); };
+    View()->TestGameReturn();
+    app.Advance(0.5);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->type, PopupTypes::TURNTAKEN);
+    EXPECT_EQ(Popup()->content, "Olga made a move");
+    ASSERT_TRUE(app.Tap("Buttons1/Success"));
+    const double tapped = engine::Engine::Current()->Time();
+    app.Advance(2.5);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[0].first, "AnimateBoardTiles");
+    EXPECT_NEAR(steps[0].second - tapped, 1.0, 0.1);
+    app.Use();
+    EXPECT_NE(TileOn(Board()->boardFields[115]), nullptr);
+    EXPECT_EQ(Popup(), nullptr);
+}
+
 // --- Button states after the unlock -------------------------------------------------------------
 
 struct ButtonCase {
