@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/service/ReasonCodes.h"
@@ -56,6 +57,7 @@ void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> 
     AddDeleteScripts(game);
     AddMessagesScripts(game);
     AddAdminScripts(game);
+    AddBotScripts(game);
     // Granted by the game's rules only: wins and streaks by the match endings, places by
     // "create/awardAchivement" after checking the boards.
     registry.ReserveAchievements({"row3", "row5", "row10", "won50", "won100", "won500", "top100week",
@@ -68,6 +70,16 @@ void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> 
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         ScriptEnv env(ctx, *runtime);
         Translated([&] { return MatchService(env).SweepOverdue(); });
+    });
+    registry.RegisterTask("bot/play", std::chrono::seconds(1), [runtime](ScriptContext& ctx) {
+        ScriptEnv env(ctx, *runtime);
+        // A push follows a committed turn, so it belongs to committed work too.
+        Translated([&] {
+            return BotPlayers::PlayRound(env, [&ctx](const std::vector<std::string>& ids, const std::string& text) {
+                ctx.SendPush(ids, text);
+                ctx.Commit();
+            });
+        });
     });
 }
 

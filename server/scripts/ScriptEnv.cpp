@@ -23,7 +23,7 @@ std::optional<int> EnvironmentInt(const char* name) {
 // The settings file's values, unless the environment overrides them.
 ScriptSettings SettingsOf(const GameRuntime& runtime, const ServiceConfig& config) {
     return runtime.Overrides().Over(
-        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError});
+        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError, config.bots});
 }
 
 }  // namespace

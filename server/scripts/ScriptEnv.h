@@ -18,6 +18,7 @@
 #include "server/scripts/ServiceClock.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
+#include "server/service/ServiceConfig.h"
 
 namespace server {
 class ScriptContext;
@@ -42,6 +43,7 @@ struct ScriptSettings {
     int messagesVersion = 1;
     int androidVersion = 1;
     std::string leadError = "false";
+    BotsConfig bots;  // the computer players ("[bots]")
 };
 
 // QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR, read once when the
@@ -126,6 +128,7 @@ void AddUpdateScripts(const GameRegistrar& game);
 void AddDeleteScripts(const GameRegistrar& game);
 void AddMessagesScripts(const GameRegistrar& game);
 void AddAdminScripts(const GameRegistrar& game);
+void AddBotScripts(const GameRegistrar& game);
 
 // Everything of the game with this runtime: the scripts, the database set-up, the sweeper of
 // overdue matches, the account-deletion hook and the achievements only the game grants. The
