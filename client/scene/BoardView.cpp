@@ -203,6 +203,8 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
 
     // Headline and waiting button.
     ui::Label* headline = Text(view, "Headline", {0, 0}, {592, 52}, "", 26, palette::text.light, true);
+    headline->wrap = false;
+    headline->minFontSize = 16;
     headline->object()->rect.anchorMin = headline->object()->rect.anchorMax = {0.5f, 1};
     headline->object()->rect.anchoredPosition = {0, -154};
     {
