@@ -24,22 +24,22 @@ std::int64_t SentAt(const ChatMessage& message) {
 }  // namespace
 
 void ChatMessagesHandler::HandleData(const std::string& responseData) {
-    DataManager* store = DataManager::instance;
-    if (!store) return;
+    std::vector<ChatMessage> messages;
     try {
         const reply::Json r = reply::Response(responseData);
-        const reply::Json& list = reply::List(reply::Member(r, "allMessages"), "\"allMessages\"");
-        store->allMessages.clear();
-        for (const reply::Json& element : list) store->allMessages.push_back(ChatMessageFromJson(element));
-        // Read every stamp before sorting, so a bad one stops the handler before any reorder.
+        for (const reply::Json& element : reply::List(reply::Member(r, "allMessages"), "\"allMessages\""))
+            messages.push_back(ChatMessageFromJson(element));
+        // Every stamp is read before the sort, so a bad one stops the handler with the stored
+        // chat as it was.
         std::vector<std::pair<std::int64_t, ChatMessage>> keyed;
-        for (auto& message : store->allMessages) keyed.emplace_back(SentAt(message), message);
+        for (auto& message : messages) keyed.emplace_back(SentAt(message), std::move(message));
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i) store->allMessages[i] = std::move(keyed[i].second);
+        for (std::size_t i = 0; i < keyed.size(); ++i) messages[i] = std::move(keyed[i].second);
     } catch (const std::exception& e) {
         device::PlatformLog::Write(std::string("ChatMessagesHandler: the reply is dropped: ") + e.what());
         return;
     }
+    if (DataManager::instance) DataManager::instance->allMessages = std::move(messages);
     ResponseData data;
     data.hasErrors = false;
     OnChatMessagesResponse(data);

@@ -27,18 +27,17 @@ void GetPlayerGamesHandler::HandleData(const std::string& responseData) {
                 for (const reply::Json& game : active) adminReturnList->push_back(core::GameSmallFromJson(game));
             }
         } else {
-            if (!store) return;
-            store->gamesList.clear();
+            if (store) store->gamesList.clear();
             for (const reply::Json& element : active) {
                 GameSmall game = core::GameSmallFromJson(element);
                 if (!game.ownerId || game.ownerId->empty()) game.ownerId = game.owner;
-                if (Utilities::gameExist(game.challengeId)) continue;
+                if (!store || Utilities::gameExist(game.challengeId)) continue;
                 store->gamesList.push_back(std::move(game));
             }
             std::vector<InvitesData> invites;
             for (const reply::Json& element : reply::List(reply::Member(r, "@invitedGames"), "\"@invitedGames\""))
                 invites.push_back(InvitesDataFromJson(element));
-            store->invitesList = std::move(invites);
+            if (store) store->invitesList = std::move(invites);
             // The board view refreshes its game from the game data, not from the list.
             if (ActiveView() == "BoardView") return;
         }

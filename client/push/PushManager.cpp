@@ -89,6 +89,7 @@ std::string PushManager::RestBody(const SendPushDataObject& sendData) const {
 
 void PushManager::SendPush(SendPushDataObject sendData) {
     if (sendData.lang.empty()) sendData.lang = "en";
+    lastSent = sendData;
     if (!pushClient) return;
     if (developmentEnvironment) {
         pushClient->PostRestNotification(restHost, RestBody(sendData), [](const std::string& error) {

@@ -33,6 +33,8 @@ public:
     // The additional data of the last notification opened and of the last one shown.
     std::optional<PushDataObject> lastOpened;
     std::optional<PushDataObject> lastShown;
+    // The last notification handed to SendPush, as posted (its language filled in).
+    std::optional<SendPushDataObject> lastSent;
 
     void Start() override;
     void Update() override;
