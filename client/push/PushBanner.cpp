@@ -6,6 +6,7 @@
 #include "client/shell/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIObject.h"
 
@@ -32,10 +33,11 @@ PushBanner* PushBanner::Build(ui::UIObject* canvas) {
     slide->startOnEnable = true;
     slide->endState = Tweens::AniEnd::NOTHING;
 
-    ui::UIObject* card = scene::Panel(root, "Card", {0, 0}, {0, 0}, palette::night, 20, scene::Elevation::Level3);
+    ui::UIObject* card = scene::Panel(root, "Card", {0, 0}, {0, 0}, palette::surface.light, 20, scene::Elevation::Level3);
     card->rect.anchorMin = {0, 0};
     card->rect.anchorMax = {1, 1};
     card->rect.sizeDelta = {0, 0};
+    card->GetComponent<ui::Image>()->raycastTarget = true;  // the whole card is the button
     auto* button = card->AddComponent<ui::Button>();
 
     const StyleManager& style = *StyleManager::instance;
@@ -44,7 +46,7 @@ PushBanner* PushBanner::Build(ui::UIObject* canvas) {
     icon->rect.anchoredPosition = {24 + 32, 0};
 
     auto* banner = root->AddComponent<PushBanner>();
-    banner->title = scene::Text(card, "Title", {0, 0}, {0, 32}, "Quibbix", 20, palette::nightSecondary, true,
+    banner->title = scene::Text(card, "Title", {0, 0}, {0, 32}, "Quibbix", 20, palette::secondaryText.light, true,
                                 ui::TextAnchor::MiddleLeft);
     ui::UIObject* titleObject = banner->title->object();
     titleObject->rect.anchorMin = {0, 1};
@@ -52,7 +54,7 @@ PushBanner* PushBanner::Build(ui::UIObject* canvas) {
     titleObject->rect.pivot = {0, 1};
     titleObject->rect.sizeDelta = {-128, 32};
     titleObject->rect.anchoredPosition = {104, -16};
-    banner->body = scene::Text(card, "Body", {0, 0}, {0, 64}, "", 26, palette::nightText, false,
+    banner->body = scene::Text(card, "Body", {0, 0}, {0, 64}, "", 26, palette::text.light, false,
                                ui::TextAnchor::UpperLeft);
     ui::UIObject* bodyObject = banner->body->object();
     bodyObject->rect.anchorMin = {0, 1};
