@@ -145,4 +145,23 @@ TEST_F(PushEndToEndTest, NotificationForADeviceThatIsOfflineArrivesWhenItConnect
     ASSERT_TRUE(bob.WaitForText("PushBanner/Card/Body", "Ann made a move"));
 }
 
+TEST(PushDevelopmentTest, DevelopmentSetUpPostsTheRestBodyToTheRestHost) {
+    TestService service;
+    auto options = apptest::TestAppOptions::Profile("dev");
+    options.settings.pushDevelopment = true;
+    options.settings.pushRestHost = service.url();
+    TestApp dev(service, options);
+    TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
+    ASSERT_TRUE(SignUp(dev));
+    bob.Frames(1);
+    bob.Use();
+    const std::string bobsDevice = bob.app().push().DeviceId();
+    ASSERT_TRUE(bob.WaitUntil([&] { return bob.app().push().IsListening(); }, "Bob's device listening"));
+
+    dev.Use();
+    PushManager::instance->SendPush({{bobsDevice}, "Dev made a move", "en"});
+    dev.Frames(10);
+    ASSERT_TRUE(bob.WaitForText("PushBanner/Card/Body", "Dev made a move"));
+}
+
 }  // namespace
