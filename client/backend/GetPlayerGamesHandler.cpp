@@ -5,6 +5,7 @@
 #include "client/shell/ViewsManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"
+#include "platform/ui/UIObject.h"
 
 #include <any>
 
@@ -12,7 +13,10 @@ ResponseEvent GetPlayerGamesHandler::onGetPlayerGamesaResponse;
 std::vector<GameSmall>* GetPlayerGamesHandler::adminReturnList = nullptr;
 
 namespace {
-std::string ActiveView() { return ViewsManager::instance ? ViewsManager::instance->activeViewName : ""; }
+std::string ActiveView() {
+    const ViewsManager* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
 }  // namespace
 
 void GetPlayerGamesHandler::HandleData(const std::string& responseData) {

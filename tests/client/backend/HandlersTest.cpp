@@ -33,6 +33,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -62,14 +63,17 @@ protected:
     HandlersTest() {
         auto* managers = ui::UIObject::Create("Managers", scene.root());
         popups = managers->AddComponent<PopupManager>();
+        popups->basicPop = ui::UIObject::Create("BasicPop", scene.root());
         game = managers->AddChild("GameManager")->AddComponent<GameManager>();
         push = managers->AddChild("PushManager")->AddComponent<PushManager>();
+        views = managers->AddChild("ViewsManager")->AddComponent<ViewsManager>();
+        for (const char* name : {"MainView", "BoardView", "MainAdminView"}) viewObjects[name] = ui::UIObject::Create(name, scene.root());
         auto client = std::make_unique<FakeBackendClient>(engine.Queue());
         fake = client.get();
         config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
         gateway = std::make_unique<BrainCloudInterface>(config.get());
         language.ChangeLanguage("en");
-        views.activeViewName = "MainView";
+        ShowView("MainView");
     }
     ~HandlersTest() override {
         GetPlayerGamesHandler::adminReturnList = nullptr;
@@ -93,6 +97,9 @@ protected:
         return std::nullopt;
     }
 
+    // Only the active view's name matters to the handlers.
+    void ShowView(const std::string& name) { views->activeView = viewObjects.at(name); }
+
     void SignInAs(const std::string& id, const std::string& name) {
         PlayerData user;
         user.userId = id;
@@ -110,7 +117,8 @@ protected:
     std::unique_ptr<BCConfig> config;
     std::unique_ptr<BrainCloudInterface> gateway;
     LanguageManager language;
-    ViewsManager views;
+    ViewsManager* views = nullptr;
+    std::map<std::string, ui::UIObject*> viewObjects;
     DataManager store;
 };
 
@@ -171,7 +179,7 @@ TEST_F(HandlersTest, GamesListReplyReplacesBothListsAndTellsTheListeners) {
         SCOPED_TRACE(c.name);
         store.gamesList = {Listed("old", "Old")};
         store.invitesList = {InvitesData{}, InvitesData{}};
-        views.activeViewName = c.activeView;
+        ShowView(c.activeView);
         Json reply = Recorded(c.fixture);
         if (c.vary) c.vary(R(reply));
         EventLog log(GetPlayerGamesHandler::onGetPlayerGamesaResponse);
@@ -225,7 +233,7 @@ TEST_F(HandlersTest, AdminGamesViewGetsTheGamesAndThePlayersListsStayAsTheyWere)
     GetPlayerGamesHandler::adminReturnList = &adminList;
     store.gamesList = {Listed("mine", "Mine")};
     store.invitesList = {InvitesData{}};
-    views.activeViewName = "MainAdminView";
+    ShowView("MainAdminView");
     Json reply = Recorded("player-games-active");
     R(reply)["@activeGames"].push_back(R(reply)["@activeGames"][0]);  // the admin sees what came
     EventLog log(GetPlayerGamesHandler::onGetPlayerGamesaResponse);
