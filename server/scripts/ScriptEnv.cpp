@@ -65,6 +65,7 @@ ScriptTable AllGameScripts() {
     AddDeleteScripts(table);
     AddMessagesScripts(table);
     AddAdminScripts(table);
+    AddBotScripts(table);
     return table;
 }
 
