@@ -1,26 +1,22 @@
 #include "client/backend/GameDataHandler.h"
 
+#include "client/backend/ReplyJson.h"
 #include "client/game/GameManager.h"
-#include "client/shell/QB.h"
-#include "core/Game.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/device/PlatformLog.h"
 
 ResponseEvent GameDataHandler::onGameDataResponse;
 
 void GameDataHandler::HandleData(const std::string& responseData) {
-    // The open match: R -> "@thisMatch" becomes GameManager.thisGame. A reply without it ends
-    // here silently.
-    core::Game game;
     try {
-        const auto reply = nlohmann::json::parse(responseData);
-        game = core::GameFromJson(reply.at("data").at("response").at("@thisMatch"));
+        const reply::Json r = reply::Response(responseData);
+        Game game = core::GameFromJson(reply::Member(r, "@thisMatch"));
+        if (GameManager::instance) GameManager::instance->thisGame = std::move(game);
     } catch (const std::exception& e) {
-        QB::Log("GAMES", e.what());
+        device::PlatformLog::Write(std::string("GameDataHandler: the reply is dropped: ") + e.what());
         return;
     }
-    if (GameManager::instance) GameManager::instance->thisGame = std::move(game);
     ResponseData data;
+    data.hasErrors = false;
     OnGameDataResponse(data);
 }
 

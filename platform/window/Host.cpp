@@ -106,4 +106,8 @@ ui::Texture Host::ReadScreen(double scale) {
     return shot.ToTexture();
 }
 
+void Host::RaiseWindow() {
+    if (window_) window_->Raise();
+}
+
 }  // namespace window

@@ -45,6 +45,8 @@ public:
     // The whole screen as PNG, drawn now at the given scale.
     std::vector<std::uint8_t> Screenshot(double scale = 1.0);
     bool SaveScreenshot(const std::string& path, double scale = 1.0, std::string* error = nullptr);
+    // Brings the window to the front; nothing without a window (headless, or before Run).
+    void RaiseWindow();
     // The screen's pixels, read back into a texture.
     ui::Texture ReadScreen(double scale = 1.0);
 

@@ -92,6 +92,12 @@ void Window::Present(const render::Surface& surface) {
     SDL_RenderPresent(renderer_);
 }
 
+void Window::Raise() {
+    if (!window_) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void Window::SetTextInput(bool wanted) {
     if (wanted == textInput_) return;
     textInput_ = wanted;

@@ -19,6 +19,7 @@
 #include "client/game/FieldController.h"
 #include "client/game/GameManager.h"
 #include "client/game/TileController.h"
+#include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
 #include "core/Game.h"
 #include "core/GameSmall.h"
@@ -60,6 +61,16 @@ std::string ActiveView(TestApp& app) {
 }
 
 // Runs a script on the app's service and returns R (the reply below "data" -> "response").
+// Waits for the popup on screen and taps its first button.
+::testing::AssertionResult DismissPopup(TestApp& app) {
+    if (!app.WaitUntil([] { return PopupManager::instance && PopupManager::instance->CurrentData(); }, "a popup"))
+        return ::testing::AssertionFailure() << "no popup came";
+    app.Use();
+    PopupManager::instance->ClosePop();
+    app.Advance(0.5);
+    return ::testing::AssertionSuccess();
+}
+
 nlohmann::json Call(TestApp& app, const std::string& script, const CloudScriptData& data) {
     app.Use();
     std::optional<std::string> reply;
@@ -181,6 +192,8 @@ TEST(GameViewServiceTest, APlayIsStoredReplayedAndAnsweredWithAPass) {
     // A random match: Ann waits, Bob joins.
     Call(ann, "read/getRandomGame", {{"playerId", Id(ann)}});
     Call(bob, "read/getRandomGame", {{"playerId", Id(bob)}});
+    // Each player reads the random-game popup and closes it, as a player would before playing.
+    for (TestApp* app : {&ann, &bob}) ASSERT_TRUE(DismissPopup(*app));
     std::map<std::string, TestApp*> apps{{Id(ann), &ann}, {Id(bob), &bob}};
     core::GameSmall annSmall = Summary(ann);
     core::Game annGame = Read(ann, annSmall);

@@ -497,9 +497,9 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     ASSERT_TRUE(sent.nextTurn.has_value());
     EXPECT_EQ(sent.nextTurn->size(), 14u);
     // The reply finishes the turn: the push in the opponent's language, the headline.
-    ASSERT_FALSE(PushManager::instance->sent.empty());
-    EXPECT_EQ(PushManager::instance->sent.back().message, "Mia made a move");
-    EXPECT_EQ(PushManager::instance->sent.back().tokens, Strings{"push-olga"});
+    ASSERT_TRUE(PushManager::instance->lastSent.has_value());
+    EXPECT_EQ(PushManager::instance->lastSent->message, "Mia made a move");
+    EXPECT_EQ(PushManager::instance->lastSent->tokens, Strings{"push-olga"});
     EXPECT_EQ(View()->headline->text, "Waiting for Olga to move");
 }
 
