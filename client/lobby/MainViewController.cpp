@@ -14,7 +14,9 @@
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
 #include "platform/ui/UIObject.h"
 
 #include <algorithm>
@@ -208,4 +210,24 @@ void MainViewController::OnInitialDataResponse(const ResponseData& response) {
     if (gameLoaderObject) gameLoaderObject->SetActive(false);
     if (gameLoaderMiniObject) gameLoaderMiniObject->SetActive(false);
     OnGamesData();
+}
+
+void MainViewController::RefreshListDelay(float delay) {
+    ui::ObjectRef ref(object());
+    ui::Invoke(nullptr, delay, [ref] {
+        if (ref && instance) instance->RefreshList();
+    });
+}
+
+void MainViewController::DeActivateGameButtons() {
+    std::vector<ui::ComponentRef<ui::Button>> refs;
+    for (ui::Button* b : itemButtons) {
+        if (!b) continue;
+        b->interactable = false;
+        refs.emplace_back(b);
+    }
+    ui::Invoke(nullptr, 0.3, [refs] {
+        for (const auto& r : refs)
+            if (ui::Button* b = r.Get()) b->interactable = true;
+    });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace ui {
+class Button;
 class Label;
 class UIObject;
 }  // namespace ui
@@ -56,6 +57,10 @@ public:
     void RefreshList() { OnDataSourceLoadMoreFinished(); }
     void SetRankPoints();
     void RefreshInvites();
+    void RefreshListDelay(float delay);
+    // Every item's button non-interactive, interactive again 0.3 s later.
+    void DeActivateGameButtons();
+    std::vector<ui::Button*> itemButtons;  // the items on screen (kept by the scene)
     // The listener of the initial-data and games-list events; dataArray[2] is true only for
     // the initial data.
     void OnInitialDataResponse(const ResponseData& response);
