@@ -1,0 +1,75 @@
+// The lobby against the real service on loopback: a new player's header after signing up, and
+// the screenshots of the lobby in English and German (run on request).
+
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TranslateText.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UIObject.h"
+#include "tests/client/support/TestApp.h"
+#include "tests/client/support/TestService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using apptest::TestApp;
+using apptest::TestAppOptions;
+using apptest::TestService;
+
+std::string ActiveView(TestApp& app) {
+    app.Use();
+    auto* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
+
+::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds = 10) {
+    auto shown = app.WaitUntil([&] { return ActiveView(app) == name; }, "the view " + name, seconds);
+    if (shown) app.Advance(0.5);
+    return shown;
+}
+
+::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
+    if (auto r = WaitForView(app, "WelcomeView"); !r) return r;
+    if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
+    if (auto r = WaitForView(app, "SignupView"); !r) return r;
+    app.Use();
+    ui::UIObject* box = app.Find("SignupView/UserName");
+    if (!box) return ::testing::AssertionFailure() << "no user-name field";
+    box->GetComponentInChildren<ui::InputField>()->SetText(name);
+    if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
+    return WaitForView(app, "MainView", 20);
+}
+
+TEST(LobbyServiceTest, ANewPlayerSeesTheirNameNoPointsAndTheStartNewHint) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    EXPECT_TRUE(ann.WaitForText("MainView/PlayerHeader/UserName", "Ann"));
+    for (const char* period : {"day", "week", "month", "year"})
+        EXPECT_EQ(ann.Text(std::string("MainView/PlayerHeader/Points_") + period + "/Value"), "---") << period;
+    EXPECT_TRUE(ann.IsShown("MainView/Content/StartNew"));
+    EXPECT_FALSE(ann.IsShown("MainView/Content/Rows/GameMenuComponent"));
+}
+
+//   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/lobby/lobby_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+TEST(LobbyServiceTest, DISABLED_Screenshots) {
+    const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    for (const std::string lang : {"en", "de"}) {
+        ann.Use();
+        LanguageManager::instance->ChangeLanguage(lang);
+        for (auto* t : ann.Find("MainView")->GetComponentsInChildren<TranslateText>(true)) t->CheckLanguage();
+        ann.Advance(1);
+        EXPECT_TRUE(ann.Screenshot(std::string(dir) + "/lobby-" + lang + ".png", 450.0 / 640.0));
+    }
+}
+
+}  // namespace
