@@ -6,6 +6,7 @@
 #include "client/backend/GetPlayerGamesHandler.h"
 #include "client/backend/InitialDataHandler.h"
 #include "client/backend/PlayerData.h"
+#include "client/backend/RandomGameHandler.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/shell/PopupManager.h"
@@ -25,7 +26,16 @@
 
 MainViewController* MainViewController::instance = nullptr;
 
-MainViewController::MainViewController() { instance = this; }
+MainViewController::MainViewController() {
+    instance = this;
+    RandomGameHandler::refreshListDelay = [](float delay) {
+        if (instance) instance->RefreshListDelay(delay);
+    };
+    if (LanguageManager::instance && !LanguageManager::instance->refreshMainView)
+        LanguageManager::instance->refreshMainView = [] {
+            if (instance) instance->RefreshList();
+        };
+}
 MainViewController::~MainViewController() {
     if (instance == this) instance = nullptr;
 }

@@ -1,6 +1,11 @@
 // The lobby against the real service on loopback: a new player's header after signing up, and
 // the screenshots of the lobby in English and German (run on request).
 
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/CloudScriptData.h"
+#include "client/backend/DataManager.h"
+#include "client/lobby/MainViewController.h"
+#include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/text/TranslateText.h"
@@ -44,6 +49,48 @@ std::string ActiveView(TestApp& app) {
     return WaitForView(app, "MainView", 20);
 }
 
+// Both ask for a random match (the first waits, the second joins), both lists are asked for
+// and the "looking for an opponent" popup is closed.
+void StartRandomMatch(TestApp& ann, TestApp& bob) {
+    for (TestApp* app : {&ann, &bob}) {
+        app->Use();
+        BrainCloudInterface::CallCloudScript("read/getRandomGame",
+                                             CloudScriptData{{"playerId", DataManager::instance->thisUser->userId}});
+        app->Advance(1);
+    }
+    for (TestApp* app : {&ann, &bob}) {
+        app->Use();
+        DataManager::instance->GetPlayerGames("screenshot");
+        app->Advance(1);
+    }
+    EXPECT_TRUE(ann.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
+    for (TestApp* app : {&ann, &bob}) {
+        app->Use();
+        PopupManager::instance->ClosePop();
+        app->Advance(1);
+    }
+}
+
+TEST(LobbyServiceTest, ARandomMatchIsListedOnTheJoinersTurnForBoth) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    TestApp bob(service, TestAppOptions::Profile("bob"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
+    StartRandomMatch(ann, bob);
+    ASSERT_TRUE(bob.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
+    EXPECT_EQ(ann.Text("MainView/Content/Rows/GameMenuComponent/PlayerName"), "Bob");
+    EXPECT_EQ(bob.Text("MainView/Content/Rows/GameMenuComponent/PlayerName"), "Ann");
+    // Exactly one of the two has the first move: one green row, one yellow.
+    int green = 0;
+    for (TestApp* app : {&ann, &bob}) {
+        app->Use();
+        green += MainViewController::instance->myTurn.size();
+        EXPECT_EQ(MainViewController::instance->orderedGames.size(), 1u);
+    }
+    EXPECT_EQ(green, 1);
+}
+
 TEST(LobbyServiceTest, ANewPlayerSeesTheirNameNoPointsAndTheStartNewHint) {
     TestService service;
     TestApp ann(service, TestAppOptions::Profile("ann"));
@@ -62,7 +109,10 @@ TEST(LobbyServiceTest, DISABLED_Screenshots) {
     if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
     TestService service;
     TestApp ann(service, TestAppOptions::Profile("ann"));
+    TestApp bob(service, TestAppOptions::Profile("bob"));
     ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
+    StartRandomMatch(ann, bob);
     for (const std::string lang : {"en", "de"}) {
         ann.Use();
         LanguageManager::instance->ChangeLanguage(lang);
