@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "server/match/MatchEnding.h"
+#include "server/scripts/BoardCache.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
@@ -50,7 +51,7 @@ void CleanUpPlayer(store::Tx& tx, const std::string& id) {
     tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
     tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
     tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
+    if (tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id}).Affected() > 0) BoardCache::Removed(tx, id);
 }
 
 }  // namespace

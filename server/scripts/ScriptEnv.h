@@ -26,6 +26,8 @@ class AccountStore;
 
 namespace server::scripts {
 
+class BoardCache;
+
 using Json = nlohmann::ordered_json;
 
 // A refusal the caller sees: the service's one error type, with a code of the one table.
@@ -66,6 +68,8 @@ public:
 
     const SettingOverrides& Overrides() const { return overrides_; }
     const match::TurnVerifier& Verifier() const { return *verifier_; }
+    // The leaderboards in memory for that database, made on first use.
+    BoardCache& Boards(store::Database& db);
     // The source of chance, handed out one caller at a time.
     template <class F>
     auto WithRandom(F&& fn) {
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<match::TurnVerifier> verifier_;
     std::mutex randomMutex_;
     match::BitSource random_;
+    std::mutex boardsMutex_;
+    std::unique_ptr<BoardCache> boards_;
 };
 
 struct ScriptEnv {
@@ -95,6 +101,7 @@ struct ScriptEnv {
     std::function<void()> committed = {};
 
     std::int64_t NowMs() const;
+    BoardCache& Boards() const { return runtime.Boards(db); }
 };
 
 struct ScriptCall {

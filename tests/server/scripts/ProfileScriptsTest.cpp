@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ScriptHarness.h"
+#include "server/scripts/Leaderboards.h"
 
 namespace server::scripts::testing {
 namespace {
@@ -129,8 +130,10 @@ TEST_P(Profiles, CountersAreAddedByAdministratorsAndTheBoardErrorReportByAnyone)
 TEST_P(Profiles, LeaderboardAwardsNeedTheLastPlacing) {
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "winnerweek"}}), Reason::NotAllowed);
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "won500"}}), Reason::NotAllowed);
-    db_->Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) VALUES ($1, $2, $3, 10, 0)",
-              {"weekRank", "2026-12-14", alice});
+    // Points won last week (2026-12-14 .. 20).
+    db_->Transact([&](store::Tx& tx) {
+        Leaderboards::AddPoints(tx, alice, 10, clock_.UtcNow() - std::chrono::days(7), 0);
+    });
     Call(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "top100week"}}), Reason::NotAllowed);
     Json r = Call(alice, "read/getInitialDataNew");
