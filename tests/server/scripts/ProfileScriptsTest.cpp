@@ -134,7 +134,13 @@ TEST_P(Profiles, LeaderboardAwardsNeedTheLastPlacing) {
     db_->Transact([&](store::Tx& tx) {
         Leaderboards::AddPoints(tx, alice, 10, clock_.UtcNow() - std::chrono::days(7), 0);
     });
-    Call(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
+    // PostgreSQL brings the change to the boards in memory a moment after the commit.
+    int reason = -1;
+    for (int attempt = 0; attempt < 200 && reason != 0; ++attempt) {
+        reason = ReasonOf(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
+        if (reason != 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(reason, 0);
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "top100week"}}), Reason::NotAllowed);
     Json r = Call(alice, "read/getInitialDataNew");
     EXPECT_EQ(r["@playerAchivements"]["data"]["achievements"][0]["id"], "winnerweek");
