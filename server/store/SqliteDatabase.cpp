@@ -198,11 +198,13 @@ void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
     {
         NestingGuard nesting(this);
         std::lock_guard lock(mutex_);
-        ExecScript("BEGIN IMMEDIATE");
+        // Prepared once and reused like every other statement: parsing them anew on each
+        // transaction was a good part of a short read's cost.
+        Run("BEGIN IMMEDIATE", {});
         SqliteTx tx(*this);
         try {
             fn(tx);
-            ExecScript("COMMIT");
+            Run("COMMIT", {});
         } catch (...) {
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
