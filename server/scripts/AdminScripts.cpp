@@ -70,6 +70,7 @@ Json UpdateUserData(ScriptCall& call) {
         if (!existing) throw ScriptFailure(404, Reason::NotFound, "no such profile record");
         Json data = PlayerDirectory::NormalisedPlayerData(given);
         data["userId"] = existing->playerId;
+        data["computerPlayer"] = existing->ComputerPlayer();  // the service's own mark
         if (std::string problem = PlayerDirectory::ProblemWith(data); !problem.empty())
             throw ScriptFailure(400, Reason::BadArgument, problem);
         return PlayerDirectory::Put(tx, existing->playerId, data, entityId);

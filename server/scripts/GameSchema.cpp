@@ -2,6 +2,7 @@
 
 #include "server/match/MatchEnding.h"
 #include "server/scripts/BoardCache.h"
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
@@ -164,6 +165,7 @@ CREATE TABLE qb_statistics (
                                    std::string(kDeletionIndexes) + (db.GetEngine() == store::Engine::Sqlite
                                                                         ? kSqliteNameSearch
                                                                         : kPostgresNameSearch)});
+    RegisterBotSchema(db);
 }
 
 }  // namespace server::scripts

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/scripts/ServiceClock.h"
@@ -47,7 +48,7 @@ auto Translated(F&& fn) {
 // The settings file's values, unless the environment overrides them.
 scripts::ScriptSettings SettingsOf(const GameRuntime& runtime, const ServiceConfig& config) {
     return runtime.Overrides().Over(
-        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError});
+        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError, config.bots});
 }
 
 Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext& ctx, const Json& args) {
@@ -89,6 +90,18 @@ void RegisterGameScripts(ScriptRegistry& registry) {
         const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
         scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
         Translated([&] { return scripts::MatchService(env).SweepOverdue(); });
+    });
+    registry.RegisterTask("bot/play", std::chrono::seconds(1), [runtime](ScriptContext& ctx) {
+        scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
+        const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
+        scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
+        // A push follows a committed turn, so it belongs to committed work too.
+        Translated([&] {
+            return scripts::BotPlayers::PlayRound(env, [&ctx](const std::vector<std::string>& ids, const std::string& text) {
+                ctx.SendPush(ids, text);
+                ctx.Commit();
+            });
+        });
     });
 }
 

@@ -72,6 +72,7 @@ ScriptTable AllGameScripts() {
     AddDeleteScripts(table);
     AddMessagesScripts(table);
     AddAdminScripts(table);
+    AddBotScripts(table);
     return table;
 }
 

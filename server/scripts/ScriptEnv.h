@@ -18,6 +18,7 @@
 #include "server/match/TurnVerifier.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
+#include "server/service/ServiceConfig.h"
 
 namespace server::store {
 class Database;
@@ -39,6 +40,7 @@ struct ScriptSettings {
     int messagesVersion = 1;
     int androidVersion = 1;
     std::string leadError = "false";
+    BotsConfig bots;  // the computer players ("[bots]")
 };
 
 // QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR, read once when the
@@ -123,6 +125,7 @@ void AddUpdateScripts(ScriptTable& table);
 void AddDeleteScripts(ScriptTable& table);
 void AddMessagesScripts(ScriptTable& table);
 void AddAdminScripts(ScriptTable& table);
+void AddBotScripts(ScriptTable& table);
 ScriptTable AllGameScripts();
 
 // Registers the migrations of the game tables and their part of deleting a profile; call

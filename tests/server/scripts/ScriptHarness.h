@@ -134,7 +134,7 @@ public:
     std::unique_ptr<store::Database> db_;
     std::unique_ptr<store::AccountStore> accounts_;
     std::unique_ptr<GameRuntime> runtime_;
-    ScriptSettings settings_{7, 12, "true"};
+    ScriptSettings settings_{7, 12, "true", {}};
     std::unique_ptr<ScriptEnv> env_;
     ScriptTable table_;
     std::mutex framesMutex_;
