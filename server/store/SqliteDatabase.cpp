@@ -1,5 +1,7 @@
 #include "server/store/SqliteDatabase.h"
 
+#include <chrono>
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -102,15 +104,55 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     try {
         if (path != ":memory:") ExecScript("PRAGMA journal_mode=WAL");
         ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+        if (path != ":memory:") StartCheckpoints(path);
     } catch (...) {
+        StopCheckpoints();
         sqlite3_close_v2(db_);
         throw;
     }
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    StopCheckpoints();
     FinalizeStatements();
-    sqlite3_close_v2(db_);
+    sqlite3_close_v2(db_);  // the last connection to close checkpoints what is left
+}
+
+namespace {
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+}
+
+void SqliteDatabase::StartCheckpoints(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(checkpointDb_);
+        checkpointDb_ = nullptr;
+        return;  // commits then checkpoint as SQLite does by default
+    }
+    // A connection learns that the file is in WAL mode when it first reads it.
+    sqlite3_exec(checkpointDb_, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
+    ExecScript("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this] {
+        std::unique_lock lock(checkpointMutex_);
+        while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+            lock.unlock();
+            // PASSIVE: copies what no reader needs and never waits for the writer.
+            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    });
+}
+
+void SqliteDatabase::StopCheckpoints() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWake_.notify_all();
+        checkpointer_.join();
+    }
+    if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
+    checkpointDb_ = nullptr;
 }
 
 void SqliteDatabase::FinalizeStatements() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "server/store/Database.h"
@@ -15,6 +17,8 @@ namespace server::store {
 // The embedded engine: one file in WAL mode, one connection shared by all threads under a
 // mutex (transactions are serial; BEGIN IMMEDIATE takes the write lock up front so a second
 // process waits for busyTimeoutMs instead of deadlocking). Notifications stay in the process.
+// A file database checkpoints its WAL on a background thread with a connection of its own, so no
+// commit pays for a checkpoint.
 class SqliteDatabase final : public Database {
 public:
     SqliteDatabase(const std::string& path, const DatabaseOptions& options);
@@ -35,11 +39,19 @@ private:
     void ExecScript(const std::string& sql);
     [[noreturn]] void Fail(int code, const std::string& context);
     void FinalizeStatements();
+    void StartCheckpoints(const std::string& path);
+    void StopCheckpoints();
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     ListenerRegistry listeners_;
+
+    sqlite3* checkpointDb_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
 };
 
 }  // namespace server::store

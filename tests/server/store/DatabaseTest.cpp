@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -331,6 +332,28 @@ TEST_P(DatabaseTest, RefusesUnknownUrlsWithoutShowingThem) {
 }
 
 QUIBBIX_STORE_ENGINES(DatabaseTest);
+
+// Commits never checkpoint; the background checkpoint still moves the WAL into the database
+// file, so the log does not grow without end.
+TEST(SqliteCheckpoints, TheWalReachesTheFileWithoutACommitDoingIt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quibbix-ckpt-" + AccountStore::NewId());
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "ckpt.db";
+    {
+        auto db = Database::Open("sqlite:" + file.string());
+        db->Exec("CREATE TABLE t (id BIGINT PRIMARY KEY, body TEXT NOT NULL)");
+        const auto emptySize = std::filesystem::file_size(file);
+        for (int i = 0; i < 300; ++i) db->Exec("INSERT INTO t (id, body) VALUES ($1, $2)", {i, std::string(4000, 'x')});
+        bool moved = false;
+        for (int attempt = 0; attempt < 200 && !moved; ++attempt) {
+            moved = std::filesystem::file_size(file) > emptySize + 300 * 4000;
+            if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(db->Exec("SELECT count(*) AS n FROM t").front()["n"].AsInt(), 300);
+    }
+    std::filesystem::remove_all(folder);
+}
 
 // SQLite notifications stay in one process; these run on PostgreSQL only.
 class PostgresOnlyTest : public StoreTest {};
