@@ -101,7 +101,7 @@ Json SearchPlayers(ScriptCall& call) {
     while (!q.empty() && q.back() == ' ') q.pop_back();
     Json matches = Json::array();
     if (CharacterCount(q) > 2) {
-        call.env.db.Transact([&](store::Tx& tx) {
+        call.env.db.Read([&](store::Tx& tx) {
             for (const auto& record : PlayerDirectory::Search(tx, LowerCase(q), call.profileId, kSearchLimit))
                 matches.push_back({{"profileId", record.playerId},
                                    {"profileName", record.Name()},
@@ -127,7 +127,7 @@ Json Leaderboard(ScriptCall& call) {
     if (!Leaderboards::IsBoard(board)) throw ScriptFailure(400, Reason::BadArgument, "unknown leaderboard");
     const std::string period = Leaderboards::PeriodKey(board, call.env.clock.UtcNow());
     BoardCache& boards = call.env.Boards();
-    return call.env.db.Transact([&](store::Tx& tx) {
+    return call.env.db.Read([&](store::Tx& tx) {
         Json top = Json::array(), around = Json::array(), own = Json::array();
         for (const auto& row : boards.Rows(tx, board, period, 1, kTopRows)) top.push_back(RowJson(tx, row));
         if (auto mine = boards.RowOf(tx, board, period, call.profileId)) {

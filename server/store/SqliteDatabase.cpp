@@ -1,5 +1,6 @@
 #include "server/store/SqliteDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <sqlite3.h>
@@ -70,6 +71,7 @@ public:
     explicit SqliteTx(SqliteDatabase& owner) : owner_(owner) {}
 
     void Notify(const std::string& channel, const std::string& payload) override {
+        if (owner_.reader_) throw StoreError("a read transaction cannot send notifications");
         CheckChannel(channel);
         if (payload.size() > kMaxPayload) throw StoreError("notification payload too long");
         notes_.emplace_back(channel, payload);
@@ -90,17 +92,9 @@ private:
     std::vector<std::pair<std::string, std::string>> notes_;
 };
 
-SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (code != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open SQLite database " + path + ": " + message);
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options)
+    : path_(path), options_(options) {
+    OpenConnection(path, options);
     try {
         if (path != ":memory:") ExecScript("PRAGMA journal_mode=WAL");
         ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
@@ -112,7 +106,32 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     }
 }
 
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options, ReaderTag)
+    : path_(path), options_(options), reader_(true) {
+    OpenConnection(path, options);
+    try {
+        ExecScript("PRAGMA query_only=ON; PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+void SqliteDatabase::OpenConnection(const std::string& path, const DatabaseOptions& options) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open SQLite database " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+}
+
 SqliteDatabase::~SqliteDatabase() {
+    idleReaders_.clear();  // every reader is back: no Read runs while the database goes
     StopCheckpoints();
     FinalizeStatements();
     sqlite3_close_v2(db_);  // the last connection to close checkpoints what is left
@@ -255,6 +274,62 @@ void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
     }
     // Outside the transaction and the lock: a listener may run transactions of its own.
     for (const auto& [channel, payload] : notes) listeners_.Deliver(channel, payload);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::TakeReader() {
+    std::unique_lock lock(readersMutex_);
+    const int most = std::max(1, options_.poolSize);
+    readerFree_.wait(lock, [&] { return !idleReaders_.empty() || openReaders_ < most; });
+    if (!idleReaders_.empty()) {
+        auto reader = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
+        return reader;
+    }
+    ++openReaders_;
+    lock.unlock();
+    try {
+        return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path_, options_, ReaderTag{}));
+    } catch (...) {
+        lock.lock();
+        --openReaders_;
+        readerFree_.notify_one();
+        throw;
+    }
+}
+
+void SqliteDatabase::GiveBack(std::unique_ptr<SqliteDatabase> reader) {
+    {
+        std::lock_guard lock(readersMutex_);
+        idleReaders_.push_back(std::move(reader));
+    }
+    readerFree_.notify_one();
+}
+
+void SqliteDatabase::RunRead(const std::function<void(Tx&)>& fn) {
+    // A private in-memory database exists on its one connection only.
+    if (path_ == ":memory:") return RunTransaction(fn);
+    NestingGuard nesting(this);
+    auto reader = TakeReader();
+    try {
+        reader->ReadHere(fn);
+    } catch (...) {
+        GiveBack(std::move(reader));
+        throw;
+    }
+    GiveBack(std::move(reader));
+}
+
+void SqliteDatabase::ReadHere(const std::function<void(Tx&)>& fn) {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN", {});
+    SqliteTx tx(*this);
+    try {
+        fn(tx);
+        Run("COMMIT", {});
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Database::ListenerId SqliteDatabase::Listen(const std::string& channel, Listener listener) {

@@ -171,6 +171,47 @@ TEST_P(DatabaseTest, TransactionsDoNotNest) {
     EXPECT_EQ(CountNotes(), 0);
 }
 
+// A read runs beside an open write transaction without waiting for it and sees only what was
+// committed; it cannot write, notify or nest.
+TEST_P(DatabaseTest, ReadsRunBesideAWriterAndOnlyRead) {
+    CreateNotes();
+    db().Exec("INSERT INTO notes (id, body, n) VALUES ('a', 'committed', 1)");
+    std::mutex m;
+    std::condition_variable cv;
+    bool written = false, read = false;
+    std::thread writer([&] {
+        db().Transact([&](Tx& tx) {
+            tx.Exec("INSERT INTO notes (id, body, n) VALUES ('b', 'open', 2)");
+            std::unique_lock lock(m);
+            written = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return read; });
+        });
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return written; });
+    }
+    const auto seen = db().Read([&](Tx& tx) { return tx.Exec("SELECT id FROM notes ORDER BY id").size(); });
+    {
+        std::lock_guard lock(m);
+        read = true;
+    }
+    cv.notify_all();
+    writer.join();
+    EXPECT_EQ(seen, 1u);
+    EXPECT_EQ(db().Read([&](Tx& tx) { return tx.Exec("SELECT count(*) AS n FROM notes").front()["n"].AsInt(); }), 2);
+
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_THROW(db().Read([&](Tx& tx) { tx.Exec("INSERT INTO notes (id, body, n) VALUES ('c', 'x', 3)"); }),
+                     StoreError);
+        EXPECT_THROW(db().Read([&](Tx& tx) { tx.Notify("notes", "x"); }), StoreError);
+        EXPECT_EQ(CountNotes(), 2);
+    }
+    EXPECT_THROW(db().Read([&](Tx&) { db().Exec("SELECT id FROM notes"); }), StoreError);
+    EXPECT_THROW(db().Transact([&](Tx&) { db().Read([](Tx&) {}); }), StoreError);
+}
+
 TEST_P(DatabaseTest, ConcurrentOptimisticUpdatesLoseNoIncrement) {
     CreateNotes();
     db().Exec("INSERT INTO notes (id, n) VALUES ($1, 0)", {"counter"});
