@@ -14,6 +14,8 @@
 #include "core/Clock.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/service/ScriptContext.h"
+#include "server/service/ScriptRegistry.h"
 #include "server/store/Store.h"
 
 using namespace server;
@@ -27,10 +29,8 @@ struct World {
     std::unique_ptr<store::AccountStore> accounts;
     core::FixedClock clock{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22) +
                                          std::chrono::hours(12))};
-    std::unique_ptr<scripts::GameRuntime> runtime;
-    scripts::ScriptSettings settings;
-    std::unique_ptr<scripts::ScriptEnv> env;
-    scripts::ScriptTable table = scripts::AllGameScripts();
+    ServiceConfig config;
+    ScriptRegistry registry;
     std::string last;        // the last-ranked player on every board
     std::string lastName;    // that player's name
     std::string victim;      // a player with rows on every board, deleted by the deletion figure
@@ -40,22 +40,23 @@ struct World {
         std::filesystem::create_directories(folder);
         db = store::Database::Open("sqlite:" + (folder / "bench.db").string());
         accounts = std::make_unique<store::AccountStore>(*db);
-        scripts::RegisterGameSchema(*db);
+        config.clock = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
+        };
+        scripts::RegisterGameScripts(registry, std::make_shared<scripts::GameRuntime>(7));
+        registry.SetUpDatabase(*db);
         db->Migrate();
-        runtime = std::make_unique<scripts::GameRuntime>(7);
-        env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{*db, *accounts, clock, *runtime, settings, {}});
         Fill(rows);
     }
     ~World() {
-        env.reset();
         accounts.reset();
         db.reset();
         std::filesystem::remove_all(folder);
     }
 
     scripts::Json Call(const std::string& who, const std::string& script, const scripts::Json& args) {
-        scripts::ScriptCall call{*env, who, false, args, {}};
-        return table.at(script)(call);
+        ScriptContext context(who, false, *db, *accounts, config);
+        return (*registry.Find(script))(context, args);
     }
 
     std::string Player(const std::string& name) {

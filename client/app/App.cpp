@@ -7,10 +7,16 @@
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
+#include "client/backend/GetPlayerGamesHandler.h"
+#include "client/backend/RandomGameHandler.h"
 #include "client/game/BoardCheckController.h"
 #include "client/game/BoardManager.h"
+#include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
 #include "client/game/Validator.h"
+#include "client/push/PushBanner.h"
+#include "client/push/PushManager.h"
+#include "client/scene/BoardView.h"
 #include "client/scene/MainSpinnerView.h"
 #include "client/scene/Screens.h"
 #include "client/scene/SplashView.h"
@@ -30,6 +36,7 @@
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
+#include "platform/notify/PushClient.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -62,6 +69,10 @@ void TrackStatics() {
     AppStatics::Track(BoardManager::instance);
     AppStatics::Track(Validator::instance);
     AppStatics::Track(BoardCheckController::instance);
+    AppStatics::Track(BoardViewController::instance);
+    AppStatics::Track(PushManager::instance);
+    AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
+    AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
 }
@@ -129,6 +140,21 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     board->AddComponent<BoardManager>();
     board->AddComponent<Validator>();
     boardCheck_ = std::make_unique<BoardCheckController>();
+    notify::PushOptions pushOptions;
+    pushOptions.serviceUrl = config_.settings.serverUrl;
+    pushOptions.profileFolder = config_.profileFolder;
+    pushOptions.desktopNotifications = config_.desktopNotifications;
+    push_ = std::make_unique<notify::PushClient>(engine_, pushOptions);
+    // The relay takes posts only from a signed-in sender: the backend client's session.
+    push_->senderAuthorization = [this] { return bcConfig_ && bcConfig_->_bc ? bcConfig_->_bc->SessionAuthorization() : ""; };
+    push_->raiseWindow = [this] {
+        if (raiseWindow) raiseWindow();
+    };
+    auto* pushManager = managers->AddChild("PushManager")->AddComponent<PushManager>();
+    pushManager->appId = config_.settings.pushAppId;
+    pushManager->restHost = config_.settings.pushRestHost;
+    pushManager->developmentEnvironment = config_.settings.pushDevelopment;
+    pushManager->pushClient = push_.get();
 
     scene::ScreenHosts hosts;
     hosts.views = safeArea;
@@ -145,6 +171,13 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     authenticator = screens.authenticator->object();
     languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
     keyboard_ = std::make_unique<KeyboardNavigation>();
+    scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
+    screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
+    PushBanner* banner = PushBanner::Build(canvas);
+    push_->showInWindow = [banner](
+                              const notify::Notification& notification, std::function<void()> onClick) {
+        banner->Show("Quibbix", notification.body, std::move(onClick));
+    };
 
     managers->AddComponent<Init>()->languageManager = languageManager_.get();
     Utilities::ReadScreenSize();
@@ -168,6 +201,7 @@ App::~App() {
     // single instances in reverse order of creation.
     keyboard_.reset();
     scene_.reset();
+    push_.reset();
     boardCheck_.reset();
     adminManager_.reset();
     popupActions_.reset();

@@ -12,9 +12,12 @@
 //   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
 //      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
 //      GameManager, BoardManager, Validator; BoardCheckController beside them
+//      and PushManager (with the push library, notify::PushClient)
 //   7. the screens (client/scene): the splash, the main loading indicator, then the views under
 //      the ViewsManager, the menus under the MenusManager, the popup objects and the
-//      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys
+//      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys;
+//      the game view ("BoardView" with its BoardViewController, among the inactive views); the
+//      push banner above everything
 //   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
 //      sets the layout up, Init starts the language tables, and the sign-in starts 0.2 s after
 //      the first table has loaded.
@@ -23,6 +26,7 @@
 #include "client/shell/AppStatics.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +38,9 @@ class Preferences;
 }
 namespace engine {
 class Engine;
+}
+namespace notify {
+class PushClient;
 }
 namespace render {
 class SceneRenderer;
@@ -54,6 +61,7 @@ class DataManager;
 class Init;
 class LanguageManager;
 class PopupManager;
+class PushManager;
 class StyleManager;
 class ViewsManager;
 
@@ -61,6 +69,10 @@ struct AppConfig {
     AppSettings settings;
     std::filesystem::path profileFolder;  // the device folder; "" keeps everything in memory
     std::filesystem::path resourceRoot;   // named resources ("Lang/en"); "" keeps the process's root
+    // Notifications that arrive while the app runs go to the desktop's notification daemon
+    // when one answers (the window program); otherwise, and always in tests, to the in-window
+    // banner.
+    bool desktopNotifications = false;
 };
 
 class App {
@@ -88,6 +100,10 @@ public:
     std::vector<std::uint8_t> Screenshot(double scale = 1.0);
     bool SaveScreenshot(const std::string& path, double scale = 1.0, std::string* error = nullptr);
 
+    // Brings the app's window to the front (set by the window program).
+    std::function<void()> raiseWindow;
+    notify::PushClient& push() const { return *push_; }
+
     // The top objects of the tree the screens are built into.
     ui::UIObject* canvas = nullptr;      // full screen, the reference layout
     ui::UIObject* safeArea = nullptr;    // inside the device's safe area: the views
@@ -113,4 +129,5 @@ private:
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
+    std::unique_ptr<notify::PushClient> push_;
 };

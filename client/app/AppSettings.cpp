@@ -31,13 +31,24 @@ Field Whole(int AppSettings::*member) {
     }};
 }
 
+Field Flag(bool AppSettings::*member) {
+    return {[member](const toml::node& node, AppSettings& s) {
+        if (!node.is_boolean()) return false;
+        s.*member = *node.value<bool>();
+        return true;
+    }};
+}
+
 const std::map<std::string, std::map<std::string, Field>>& Schema() {
     static const std::map<std::string, std::map<std::string, Field>> schema{
         {"backend",
          {{"server", Text(&AppSettings::serverUrl)},
           {"app_id", Text(&AppSettings::appId)},
           {"app_secret", Text(&AppSettings::appSecret)}}},
-        {"push", {{"app_id", Text(&AppSettings::pushAppId)}, {"rest_host", Text(&AppSettings::pushRestHost)}}},
+        {"push",
+         {{"app_id", Text(&AppSettings::pushAppId)},
+          {"rest_host", Text(&AppSettings::pushRestHost)},
+          {"development", Flag(&AppSettings::pushDevelopment)}}},
         {"pictures", {{"download_base", Text(&AppSettings::pictureDownloadBase)}}},
         {"links",
          {{"reset_web_hook", Text(&AppSettings::resetWebHook)},

@@ -13,6 +13,9 @@ struct AppSettings {
     // [push]
     std::string pushAppId = "9f1c2a4e-7b3d-4c59-a8e2-5d6f0b1c3e47";
     std::string pushRestHost = "http://127.0.0.1:8765";
+    // Development set-up: notifications are posted to the REST host as a ready body instead of
+    // through the device library.
+    bool pushDevelopment = false;
     // [pictures]
     std::string pictureDownloadBase = "http://127.0.0.1:8765/downloader/";
     // [links]

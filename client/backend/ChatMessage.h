@@ -1,6 +1,8 @@
 #pragma once
 // One chat message between the two players of a game.
 
+#include "core/RecordJson.h"
+
 #include <string>
 
 class ChatMessage {
@@ -13,3 +15,6 @@ public:
 
     bool operator==(const ChatMessage&) const = default;
 };
+
+// One message object of the chat reply; "sentAt" may come as a text or a JSON number.
+ChatMessage ChatMessageFromJson(const core::Json& json);

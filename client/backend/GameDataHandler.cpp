@@ -1,11 +1,22 @@
 #include "client/backend/GameDataHandler.h"
 
+#include "client/backend/ReplyJson.h"
+#include "client/game/GameManager.h"
+#include "platform/device/PlatformLog.h"
+
 ResponseEvent GameDataHandler::onGameDataResponse;
 
 void GameDataHandler::HandleData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
+    try {
+        const reply::Json r = reply::Response(responseData);
+        Game game = core::GameFromJson(reply::Member(r, "@thisMatch"));
+        if (GameManager::instance) GameManager::instance->thisGame = std::move(game);
+    } catch (const std::exception& e) {
+        device::PlatformLog::Write(std::string("GameDataHandler: the reply is dropped: ") + e.what());
+        return;
+    }
     ResponseData data;
-    data.responseData = responseData;
+    data.hasErrors = false;
     OnGameDataResponse(data);
 }
 

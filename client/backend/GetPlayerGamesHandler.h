@@ -4,7 +4,10 @@
 
 #include "client/backend/ResponseEvent.h"
 
+#include "core/GameSmall.h"
+
 #include <string>
+#include <vector>
 #include <string_view>
 
 class GetPlayerGamesHandler {
@@ -15,6 +18,10 @@ public:
 
     static ResponseEvent onGetPlayerGamesaResponse;
     static void OnGetPlayerGamesaResponse(const ResponseData& data);
+
+    // The admin games view's list of returned games while that view exists (it sets and
+    // clears this); a games-list reply that arrives while "MainAdminView" is active fills only it.
+    static std::vector<GameSmall>* adminReturnList;
 
     GetPlayerGamesHandler() = delete;
 };

@@ -2,6 +2,8 @@
 // One invitation received, with its players and the match status as the backend keeps it.
 // Plain records; the handlers that fill them read them from the reply.
 
+#include "core/RecordJson.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,3 +37,9 @@ public:
 
     bool operator==(const InvitesData&) const = default;
 };
+
+// Readers of the records as the replies carry them (member names are the field names; absent
+// and null members keep the defaults). A member of the wrong type throws reply::ReplyFault.
+InvitesPlayer InvitesPlayerFromJson(const core::Json& json);
+InvitesStatus InvitesStatusFromJson(const core::Json& json);
+InvitesData InvitesDataFromJson(const core::Json& json);

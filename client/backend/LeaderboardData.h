@@ -1,6 +1,8 @@
 #pragma once
 // One player's row on a leaderboard.
 
+#include "core/RecordJson.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,3 +18,8 @@ public:
 
     bool operator==(const LeaderboardData&) const = default;
 };
+
+// One row object of a leaderboard reply: "rank" and "score" must be JSON integers and "data"
+// must be there (reply::ReplyFault otherwise); "pictureUrl" absent or null reads "", a null
+// "data" -> "country" leaves `country` absent.
+LeaderboardData LeaderboardDataFromJson(const core::Json& row);

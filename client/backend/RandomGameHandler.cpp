@@ -1,11 +1,54 @@
 #include "client/backend/RandomGameHandler.h"
 
+#include "client/backend/DataManager.h"
+#include "client/backend/ReplyJson.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/text/LanguageManager.h"
+#include "client/time/Utilities.h"
+#include "platform/device/PlatformLog.h"
+
 ResponseEvent RandomGameHandler::onGameRandomGameResponse;
+std::function<void(float)> RandomGameHandler::refreshListDelay;
+
+namespace {
+std::string Translated(const std::string& key) {
+    auto it = LanguageManager::TEXT.find(key);
+    return it == LanguageManager::TEXT.end() ? key : it->second;
+}
+}  // namespace
 
 void RandomGameHandler::HandleData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
+    std::string key = "random_game_created";
+    try {
+        const reply::Json r = reply::Response(responseData);
+        // {} : already waiting; "createdGame": now waiting; anything else: joined "game".
+        const bool waiting = r.is_object() && r.empty();
+        if (!waiting && reply::Text(reply::Member(r, "action")) != "createdGame") {
+            const reply::Json& g = reply::Member(r, "game");
+            QB::Log("RANDOM", "SMALL MATCH RETURN: " + reply::Dump(g));
+            GameSmall game = core::GameSmallFromJson(g);
+            if (DataManager::instance && !Utilities::gameExist(game.challengeId)) {
+                DataManager::instance->gamesList.push_back(std::move(game));
+                if (refreshListDelay) refreshListDelay(0.5f);
+            }
+            key = "random_game_joined";
+        }
+    } catch (const std::exception& e) {
+        device::PlatformLog::Write(std::string("RandomGameHandler: the reply is dropped: ") + e.what());
+        return;
+    }
+    PopupData popup;
+    popup.type = PopupTypes::BASIC;
+    popup.id = "waitingRandom";
+    popup.headLine = Translated("random_game");
+    popup.content = Translated(key);
+    popup.buttons = {Translated("ok")};
+    popup.delay = 0.3f;
+    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
+
     ResponseData data;
-    data.responseData = responseData;
+    data.hasErrors = false;
     OnGameRandomGameResponse(data);
 }
 

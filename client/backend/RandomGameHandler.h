@@ -4,6 +4,7 @@
 
 #include "client/backend/ResponseEvent.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ public:
 
     static ResponseEvent onGameRandomGameResponse;
     static void OnGameRandomGameResponse(const ResponseData& data);
+
+    // Set by the main view while it exists: rebuilds its games list after the given seconds.
+    static std::function<void(float delay)> refreshListDelay;
 
     RandomGameHandler() = delete;
 };

@@ -1,11 +1,30 @@
 #include "client/backend/SearchPlayersListHandler.h"
 
+#include "client/backend/ReplyJson.h"
+#include "client/backend/SearchData.h"
+#include "client/shell/QB.h"
+#include "platform/device/PlatformLog.h"
+
+#include <any>
+#include <vector>
+
 ResponseEvent SearchPlayersListHandler::onSearchPlayersResponse;
 
 void SearchPlayersListHandler::HandleData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
+    std::vector<SearchData> hits;
+    try {
+        const reply::Json r = reply::Response(responseData);
+        for (const reply::Json& element : reply::List(reply::Member(reply::Member(r, "data"), "matches"), "\"matches\"")) {
+            hits.push_back(SearchDataFromJson(element));
+            QB::Log("SEARCH", reply::Dump(ToJson(hits.back())));
+        }
+    } catch (const std::exception& e) {
+        device::PlatformLog::Write(std::string("SearchPlayersListHandler: the reply is dropped: ") + e.what());
+        return;
+    }
     ResponseData data;
-    data.responseData = responseData;
+    data.hasErrors = false;
+    data.dataArray = {std::any(std::move(hits))};
     OnSearchPlayersResponse(data);
 }
 

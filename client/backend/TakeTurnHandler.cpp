@@ -2,10 +2,10 @@
 
 ResponseEvent TakeTurnHandler::onTakeTurnResponse;
 
-void TakeTurnHandler::HandleData(const std::string& responseData) {
-    // The reply is not parsed into records yet: listeners get it as it came.
+void TakeTurnHandler::HandleData(const std::string&) {
+    // The turn is stored: the reply's content says nothing the game manager needs.
     ResponseData data;
-    data.responseData = responseData;
+    data.hasErrors = false;
     OnTakeTurnResponse(data);
 }
 

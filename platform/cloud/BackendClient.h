@@ -34,6 +34,10 @@ public:
     virtual void ResetStoredProfileId() = 0;
 
     virtual bool IsAuthenticated() const = 0;
+    // The "Authorization" header value that names the signed-in session ("Bearer <session>"),
+    // "" when signed out. Given to the app's other clients of the same service (the push
+    // relay), in memory only; never logged.
+    virtual std::string SessionAuthorization() const { return ""; }
 
     // --- Sign-in ---
     // The stored installation id and profile id; never creates a profile. Fails at once

@@ -346,6 +346,10 @@ void NetBackendClient::ResetStoredAnonymousId() { impl_->identity.ClearAnonymous
 void NetBackendClient::ResetStoredProfileId() { impl_->identity.ClearProfileId(); }
 bool NetBackendClient::IsAuthenticated() const { return !impl_->session.empty(); }
 
+std::string NetBackendClient::SessionAuthorization() const {
+    return impl_->session.empty() ? "" : "Bearer " + impl_->session;
+}
+
 void NetBackendClient::Reconnect(SuccessCallback onSuccess, FailureCallback onFailure) {
     const std::string anonymousId = impl_->identity.anonymousId();
     if (anonymousId.empty()) {

@@ -35,6 +35,7 @@ public:
     void ResetStoredAnonymousId() override;
     void ResetStoredProfileId() override;
     bool IsAuthenticated() const override;
+    std::string SessionAuthorization() const override;
 
     void Reconnect(SuccessCallback onSuccess, FailureCallback onFailure) override;
     void AuthenticateAnonymous(bool forceCreate, SuccessCallback onSuccess,

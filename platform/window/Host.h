@@ -4,6 +4,7 @@
 // demand). The same app code runs either way.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct HostOptions {
     double screenshotScale = 1.0;  // headless: pixels per layout unit
     int maxFrames = 0;             // window: quit after this many frames (0: until closed)
     WindowOptions window;
+    // Window: asked each drawn frame; a changed answer becomes the window's title.
+    std::function<std::string()> title;
 };
 
 class Host {
@@ -42,6 +45,8 @@ public:
     // The whole screen as PNG, drawn now at the given scale.
     std::vector<std::uint8_t> Screenshot(double scale = 1.0);
     bool SaveScreenshot(const std::string& path, double scale = 1.0, std::string* error = nullptr);
+    // Brings the window to the front; nothing without a window (headless, or before Run).
+    void RaiseWindow();
     // The screen's pixels, read back into a texture.
     ui::Texture ReadScreen(double scale = 1.0);
 
@@ -56,6 +61,7 @@ private:
     render::SceneRenderer renderer_;
     render::Surface surface_;
     std::unique_ptr<Window> window_;
+    std::string shownTitle_;
 };
 
 }  // namespace window

@@ -92,11 +92,21 @@ void Window::Present(const render::Surface& surface) {
     SDL_RenderPresent(renderer_);
 }
 
+void Window::Raise() {
+    if (!window_) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void Window::SetTextInput(bool wanted) {
     if (wanted == textInput_) return;
     textInput_ = wanted;
     if (wanted) SDL_StartTextInput();
     else SDL_StopTextInput();
+}
+
+void Window::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace window

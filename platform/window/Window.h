@@ -44,6 +44,9 @@ public:
     void Present(const render::Surface& surface);
     // Asks the system for text input (an on-screen keyboard or an input method) or stops.
     void SetTextInput(bool wanted);
+    void SetTitle(const std::string& title);
+    // Brings the window to the front (restored when minimised) and gives it the input focus.
+    void Raise();
 
 private:
     Window() = default;

@@ -24,6 +24,6 @@ Json SwitchBots(ScriptCall& call) {
 
 }  // namespace
 
-void AddBotScripts(ScriptTable& table) { table["admin/switchBots"] = SwitchBots; }
+void AddBotScripts(const GameRegistrar& game) { game.Add("admin/switchBots", SwitchBots); }
 
 }  // namespace server::scripts

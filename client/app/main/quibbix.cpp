@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Resources.h"
 #include "platform/window/Host.h"
+#include "client/game/BoardViewController.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quibbix: no resources folder found near the program; set QUIBBIX_RESOURCES\n");
         return 2;
     }
+    // A push that arrives while the app runs goes to the desktop's notification daemon (the
+    // in-window banner when none answers).
+    config.desktopNotifications = !flags->headless;
     std::error_code ignored;
     std::filesystem::create_directories(config.profileFolder, ignored);
     device::PlatformLog::SetFolder(config.profileFolder);
@@ -78,7 +82,10 @@ int main(int argc, char** argv) {
     options.headless = flags->headless;
     options.headlessSeconds = kHeadlessSettleSeconds;
     options.screenshotPath = flags->screenshot;
+    // The open match names the window ("Quibbix — you vs NAME"); otherwise the app's name.
+    options.title = [] { return BoardViewController::instance ? BoardViewController::instance->WindowTitle() : ""; };
     window::Host host(engine, app.scene(), options);
+    app.raiseWindow = [&host] { host.RaiseWindow(); };
     const int status = host.Run();
     if (status == 0 && !flags->screenshot.empty()) std::printf("quibbix: wrote %s\n", flags->screenshot.c_str());
     return status;

@@ -123,6 +123,7 @@ TEST_F(GatewayTest, OutcomeReachesTheGatewayEventOnlyWhenTheQueueIsDrained) {
 struct RouteCase {
     const char* scriptName;
     std::vector<std::string> events;  // the handler events the reply raises
+    const char* response = nullptr;   // "data" -> "response" of a reply the handler takes whole
 };
 
 TEST_F(GatewayTest, RoutesEachScriptNameToItsHandler) {
@@ -131,19 +132,19 @@ TEST_F(GatewayTest, RoutesEachScriptNameToItsHandler) {
         // (its own tests replay whole replies).
         {"read/getInitialDataNew", {}},
         {"update/updateUserData", {"onUpdateUserDataResponse"}},
-        {"read/getPlayerGames2023", {"onGetPlayerGamesaResponse"}},
-        {"read/getPlayerGames", {"onGetPlayerGamesaResponse"}},
-        {"read/getGameData", {"onGameDataResponse"}},
+        {"read/getPlayerGames2023", {"onGetPlayerGamesaResponse"}, R"({"@activeGames":[],"@invitedGames":[]})"},
+        {"read/getPlayerGames", {"onGetPlayerGamesaResponse"}, R"({"@activeGames":[],"@invitedGames":[]})"},
+        {"read/getGameData", {"onGameDataResponse"}, R"({"@thisMatch":{}})"},
         {"update/takeTurn", {"onTakeTurnResponse"}},
-        {"read/getRandomGame", {"onGameRandomGameResponse"}},
-        {"admin/testRandomGame", {"onGameRandomGameResponse"}},
-        {"create/inviteMatch", {"onCreatedInviteResponse"}},
-        {"update/acceptInvite", {"onAcceptInviteResponse"}},
+        {"read/getRandomGame", {"onGameRandomGameResponse"}, "{}"},
+        {"admin/testRandomGame", {"onGameRandomGameResponse"}, "{}"},
+        {"create/inviteMatch", {"onCreatedInviteResponse"}, R"({"tokens":[],"language":"en"})"},
+        {"update/acceptInvite", {"onAcceptInviteResponse"}, R"({"@matchId":"m","@acceptedGame":{"owner":"o","friendsId":"","lastMove":"0","nextPlayer":"o","nextTurn":"20260101000000","playerStats":{"o":{"status":"open","name":"O","country":"","lang":"en","picture":""},"":{"status":"open"}}}})"},
         {"update/rejectInvite", {"onRejectInviteResponse"}},
-        {"read/getFriendsList", {"onGetFriendsResponse"}},
-        {"read/searchPlayers", {"onSearchPlayersResponse"}},
-        {"read/getLeaderboard", {"onGetLeaderboardResponse"}},
-        {"messages/getAllMessages", {"onChatMessagesResponse"}},
+        {"read/getFriendsList", {"onGetFriendsResponse"}, R"({"data":{"friends":[]}})"},
+        {"read/searchPlayers", {"onSearchPlayersResponse"}, R"({"data":{"matches":[]}})"},
+        {"read/getLeaderboard", {"onGetLeaderboardResponse"}, R"({"@top100":{"data":{"leaderboard":[]}},"@personal":{"data":{"leaderboard":[]}},"@personal2":{"data":{"leaderboard":[]}}})"},
+        {"messages/getAllMessages", {"onChatMessagesResponse"}, R"({"allMessages":[]})"},
         {"admin/getStatistics", {"onGetAdminDataResponse"}},
         {"admin/getUserData", {"onGetUserDataResponse"}},
         {"admin/updateUserData", {"onAdminUpdateUserDataResponse"}},
@@ -163,7 +164,9 @@ TEST_F(GatewayTest, RoutesEachScriptNameToItsHandler) {
     };
     for (const auto& c : cases) {
         EventRecorder recorder;
-        const std::string reply = std::string(R"({"status":200,"data":{"response":{"for":")") + c.scriptName + "\"}}}";
+        const std::string reply = c.response ? std::string(R"({"status":200,"data":{"response":)") + c.response + "}}"
+                                             : std::string(R"({"status":200,"data":{"response":{"for":")") +
+                                                   c.scriptName + "\"}}}";
         fake->QueueScriptReply(c.scriptName, FakeBackendClient::Reply::Success(reply));
         BrainCloudInterface::CallCloudScript(c.scriptName, {});
         queue.Drain();
@@ -188,15 +191,16 @@ TEST_F(GatewayTest, FailedCallReachesNoHandler) {
 TEST_F(GatewayTest, HandlerListenerThatUnsubscribesDuringTheNotificationIsCalledOnce) {
     int calls = 0;
     ResponseEvent::Token token = 0;
-    token = GameDataHandler::onGameDataResponse.Subscribe([&](std::string_view, const ResponseData&) {
+    token = TakeTurnHandler::onTakeTurnResponse.Subscribe([&](std::string_view, const ResponseData&) {
         ++calls;
-        GameDataHandler::onGameDataResponse.Unsubscribe(token);
+        TakeTurnHandler::onTakeTurnResponse.Unsubscribe(token);
     });
-    BrainCloudInterface::CallCloudScript("read/getGameData", {});
-    BrainCloudInterface::CallCloudScript("read/getGameData", {});
+    // The turn handler raises its event whatever the reply holds.
+    BrainCloudInterface::CallCloudScript("update/takeTurn", {});
+    BrainCloudInterface::CallCloudScript("update/takeTurn", {});
     queue.Drain();
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(GameDataHandler::onGameDataResponse.HasListeners());
+    EXPECT_FALSE(TakeTurnHandler::onTakeTurnResponse.HasListeners());
 }
 
 TEST_F(GatewayTest, RepliesAfterTheGatewayIsGoneAreDropped) {

@@ -24,6 +24,7 @@ public:
     void ResetStoredAnonymousId() override { inner_->ResetStoredAnonymousId(); }
     void ResetStoredProfileId() override { inner_->ResetStoredProfileId(); }
     bool IsAuthenticated() const override { return inner_->IsAuthenticated(); }
+    std::string SessionAuthorization() const override { return inner_->SessionAuthorization(); }
 
     void Reconnect(cloud::SuccessCallback s, cloud::FailureCallback f) override;
     void AuthenticateAnonymous(bool forceCreate, cloud::SuccessCallback s, cloud::FailureCallback f) override;

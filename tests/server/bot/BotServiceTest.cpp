@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "tests/server/scripts/ProtocolClient.h"
 #include "core/Game.h"
@@ -17,9 +18,9 @@
 #include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/MatchStore.h"
-#include "server/scripts/ServiceClock.h"
 #include "server/service/ConfigFile.h"
 #include "server/service/GameScripts.h"
+#include "server/service/ScriptContext.h"
 #include "server/service/Service.h"
 #include "server/store/Store.h"
 
@@ -75,15 +76,21 @@ protected:
 
     void PlayRound() { service_->RunTask("bot/play"); }
 
-    // The match service and stores of the running service, as its scripts see them.
+    // The match service and stores of the running service, as its scripts see them, outside any
+    // request: a context of its own whose outbox the service sends afterwards, as a task's.
     template <class F>
     auto WithEnv(F&& fn) {
-        ServiceClock clock([this] { return nowMs_.load(); });
         GameRuntime runtime(7);
-        ScriptSettings settings;
-        settings.bots = config_.bots;
-        ScriptEnv env{service_->Db(), service_->Accounts(), clock, runtime, settings, nullptr};
-        return fn(env);
+        ScriptContext context("", false, service_->Db(), service_->Accounts(), service_->Config());
+        ScriptEnv env(context, runtime);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, ScriptEnv&>>) {
+            fn(env);
+            service_->SendOutgoing(context);
+        } else {
+            auto result = fn(env);
+            service_->SendOutgoing(context);
+            return result;
+        }
     }
 
     std::map<std::string, std::string> BotIdsByName() {

@@ -43,7 +43,7 @@ public:
     // rows around some players.
     std::string Mismatch(const std::string& board, const std::string& period) {
         const auto sql = FromSql(board, period);
-        BoardCache& cache = env_->Boards();
+        BoardCache& cache = runtime_->Boards(*db_);
         return db_->Transact([&](store::Tx& tx) -> std::string {
             const std::vector<Expected> top(sql.begin(), sql.begin() + std::min<size_t>(sql.size(), 100));
             if (Plain(cache.Rows(tx, board, period, 1, 100)) != top) return "top 100";
