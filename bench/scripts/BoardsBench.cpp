@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "server/scripts/Leaderboards.h"
@@ -23,6 +24,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int kVictims = 20;
+
 struct World {
     std::filesystem::path folder;
     std::unique_ptr<store::Database> db;
@@ -33,7 +36,7 @@ struct World {
     ScriptRegistry registry;
     std::string last;        // the last-ranked player on every board
     std::string lastName;    // that player's name
-    std::string victim;      // a player with rows on every board, deleted by the deletion figure
+    std::vector<std::string> victims;  // players with rows on every board, deleted by the deletion figure
 
     explicit World(int rows) {
         folder = std::filesystem::temp_directory_path() / ("quibbix-bench-" + store::AccountStore::NewId());
@@ -78,7 +81,7 @@ struct World {
         };
         lastName = name();
         last = Player(lastName);
-        victim = Player(name());
+        for (int v = 0; v < kVictims; ++v) victims.push_back(Player(name()));
         db->Transact([&](store::Tx& tx) {
             for (int i = 0; i < rows; ++i) {
                 const std::string id = "bulk" + std::to_string(i);
@@ -91,7 +94,7 @@ struct World {
                         const std::string period = scripts::Leaderboards::PeriodKey(board, clock.UtcNow(), previous);
                         tx.Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) "
                                 "VALUES ($1, $2, $3, $4, $5)",
-                                {board, period, i == rows / 2 ? victim : id,
+                                {board, period, i % (rows / kVictims) == 0 ? victims[i / (rows / kVictims) % kVictims] : id,
                                  static_cast<std::int64_t>(random() % 5000), static_cast<std::int64_t>(i)});
                         if (i == 0)
                             tx.Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) "
@@ -132,8 +135,8 @@ int main(int argc, char** argv) {
         const std::string q = w.lastName.substr(2, 4);  // a part found about once at either size
         f.search = Rate([&] { w.Call(w.last, "read/searchPlayers", {{"q", q}}); });
         const auto start = SteadyClock::now();
-        w.accounts->DeleteProfile(w.victim);
-        f.deleteMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        for (const auto& victim : w.victims) w.accounts->DeleteProfile(victim);
+        f.deleteMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() / kVictims;
         return f;
     };
     const Figures big = measure(large), base = measure(small);
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
     line("read/getInitialDataNew of the last-ranked, /s", big.initial, base.initial);
     line("read/getLeaderboard of the last-ranked, /s", big.board, base.board);
     line("read/searchPlayers (4 letters of a name), /s", big.search, base.search);
-    std::printf("  %-48s %10.2f %10.2f %7.2f\n", "account deletion with 8 rows on the boards, ms", big.deleteMs,
+    std::printf("  %-48s %10.2f %10.2f %7.2f\n", "account deletion with 8 rows on the boards, ms each", big.deleteMs,
                 base.deleteMs, big.deleteMs / base.deleteMs);
     return 0;
 }
