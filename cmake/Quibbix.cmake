@@ -35,6 +35,13 @@ if(QUIBBIX_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
     target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzzing build (clang only, see fuzz/README.md): every library gets libFuzzer's coverage
+# hooks and both sanitizers; the fuzz targets add libFuzzer's own main.
+if(QUIBBIX_FUZZ)
+    target_compile_options(qb_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # quibbix_add_existing(dir...): add each folder that has a CMakeLists.txt.
 macro(quibbix_add_existing)

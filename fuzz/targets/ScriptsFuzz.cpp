@@ -1,0 +1,181 @@
+// Every game script's argument reading, in-process: the script is called directly, as the
+// service's script hook calls it, on a copy of a small stored world (three players, ann and ben
+// in a running match, cat a system administrator) in a SQLite file.
+//
+// Input: the script name on the first line, the caller's profile id on the second, the
+// "scriptData" object as JSON text after that; "$MATCH" anywhere stands for the running match's
+// id.
+//
+// Properties: a call answers or is refused with a client error (4xx), never anything the
+// service would answer 500 for; a refused call changes nothing stored; an answer can be written
+// out as JSON.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/Clock.h"
+#include "fuzz/FuzzSupport.h"
+#include "server/scripts/ScriptEnv.h"
+#include "server/store/Store.h"
+
+namespace {
+
+using namespace server;
+using scripts::Json;
+
+const core::FixedClock& TheClock() {
+    static const core::FixedClock clock(core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22) +
+                                                      std::chrono::hours(10)));
+    return clock;
+}
+
+// Every row of every table, as one text.
+std::string Snapshot(store::Database& db) {
+    std::string out;
+    auto tables = db.Exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {});
+    for (const auto& table : tables) {
+        const std::string name = table["name"].AsText();
+        out += "[" + name + "]\n";
+        // Table names come from the schema itself, never from the input.
+        for (const auto& row : db.Exec("SELECT * FROM \"" + name + "\" ORDER BY 1", {})) {
+            for (std::size_t i = 0; i < row.size(); ++i) out += (row[i].IsNull() ? "NULL" : row[i].AsText()) + "|";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct World {
+    std::filesystem::path folder;
+    std::filesystem::path templateFile;
+    std::filesystem::path runFile;
+    std::string matchId;
+    std::string snapshot;
+    scripts::ScriptTable table = scripts::AllGameScripts();
+    scripts::ScriptSettings settings{7, 12, "true"};
+
+    struct Open {
+        std::unique_ptr<store::Database> db;
+        std::unique_ptr<store::AccountStore> accounts;
+        std::unique_ptr<scripts::GameRuntime> runtime;
+        std::unique_ptr<scripts::ScriptEnv> env;
+    };
+
+    Open OpenFile(const std::filesystem::path& file) {
+        Open open;
+        open.db = store::Database::Open("sqlite:" + file.string());
+        open.accounts = std::make_unique<store::AccountStore>(*open.db);
+        scripts::RegisterGameSchema(*open.db);
+        open.db->Migrate();
+        open.runtime = std::make_unique<scripts::GameRuntime>(42);
+        open.env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{
+            *open.db, *open.accounts, TheClock(), *open.runtime, settings,
+            [this](const std::string&, const std::string&, const std::string& id, const Json&, const Json&) {
+                if (matchId.empty()) matchId = id;
+            }});
+        return open;
+    }
+
+    Json Run(Open& open, const std::string& who, const std::string& script, const Json& args, bool admin = false) {
+        scripts::ScriptCall call{*open.env, who, admin, args, [](const std::string&) {}};
+        return table.at(script)(call);
+    }
+
+    World() {
+        folder = std::filesystem::temp_directory_path() / ("quibbix-fuzz-scripts-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        templateFile = folder / "world.db";
+        runFile = folder / "run.db";
+        {
+            Open open = OpenFile(templateFile);
+            for (const char* name : {"ann", "ben", "cat"}) {
+                store::Profile profile;
+                profile.id = name;
+                profile.userName = std::string(name) + "-name";
+                profile.sysAdmin = std::string(name) == "cat";
+                open.accounts->CreateProfile(profile);
+                Json data = {{"userId", name}, {"userName", profile.userName}, {"country", "dk"},
+                             {"language", "da"}, {"pushTokens", {std::string("push-") + name}}};
+                Run(open, name, "create/createPlayerData", {{"jsondata", data.dump()}});
+            }
+            Run(open, "ann", "create/inviteMatch", {{"playerId", "ann"}, {"oppId", "ben"}, {"pushMessage", "hi"}});
+            Run(open, "ben", "update/acceptInvite", {{"ownerId", "ann"}, {"matchId", matchId}});
+            Run(open, "ann", "messages/createMessage", {{"friendId", "ben"}, {"message", "hello"}});
+            // Seeds for the turn scripts start from the players' own records.
+            if (std::getenv("QUIBBIX_FUZZ_SHOW_WORLD")) {
+                for (const char* who : {"ann", "ben"}) {
+                    Json game = Run(open, who, "read/getGameData", {{"playerId", who}, {"ownerId", "ann"}, {"matchId", matchId}});
+                    std::fprintf(stderr, "%s: %s\n", who, Replaced(game["@thisMatch"].dump(), matchId, "$MATCH").c_str());
+                }
+            }
+        }
+        std::filesystem::copy_file(templateFile, runFile, std::filesystem::copy_options::overwrite_existing);
+        Open open = OpenFile(runFile);
+        snapshot = Snapshot(*open.db);
+    }
+
+    ~World() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    World& world = TheWorld();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t first = input.find('\n');
+    if (first == std::string::npos) return 0;
+    const std::size_t second = input.find('\n', first + 1);
+    if (second == std::string::npos) return 0;
+    const std::string script = input.substr(0, first);
+    if (world.table.count(script) == 0) return 0;
+    const std::string caller = Replaced(input.substr(first + 1, second - first - 1), "$MATCH", world.matchId);
+    const Json args = Json::parse(Replaced(input.substr(second + 1), "$MATCH", world.matchId), nullptr, false);
+    if (args.is_discarded() || !args.is_object()) return 0;  // the service's hook refuses these itself
+
+    std::filesystem::copy_file(world.templateFile, world.runFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(world.runFile.string() + "-wal");
+    std::filesystem::remove(world.runFile.string() + "-shm");
+    World::Open open = world.OpenFile(world.runFile);
+    bool refused = false;
+    const bool show = std::getenv("QUIBBIX_FUZZ_SHOW_WORLD") != nullptr;
+    try {
+        const Json response = world.Run(open, caller, script, args, caller == "cat");
+        const std::string text = response.dump();
+        if (show) std::fprintf(stderr, "answer: %.200s\n", text.c_str());
+    } catch (const scripts::ScriptFailure& failure) {
+        if (show) std::fprintf(stderr, "refused: %d %s\n", failure.ReasonCode(), failure.what());
+        fuzz::Check(failure.Status() >= 400 && failure.Status() < 500, "a refusal is a client error",
+                    script + ": " + failure.what());
+        refused = true;
+    } catch (const nlohmann::json::exception&) {
+        refused = true;  // the hook answers 400 for these
+    } catch (const store::ConflictError&) {
+        refused = true;  // 409
+    } catch (const store::ConstraintError&) {
+        refused = true;  // 409
+    } catch (const std::exception& e) {
+        fuzz::Fail("a call never fails inside the service (500)", script + ": " + e.what());
+    }
+    if (refused) fuzz::Check(Snapshot(*open.db) == world.snapshot, "a refused call changes nothing stored", input);
+    return 0;
+}
