@@ -30,6 +30,7 @@ mkdir -p "$BUILD/logs"
 run_one() {
     local target=$1
     local program="$BUILD/fuzz/fuzz_$target"
+    rm -rf "$BUILD/crashes/$target"  # each run reports only its own crashes
     mkdir -p "$BUILD/corpus/$target" "$BUILD/crashes/$target"
     # A crash ends the run early; the summary below reports it.
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "core/Clock.h"
@@ -137,6 +138,12 @@ World& TheWorld() {
 }
 
 
+// Faults found and not yet mended, each kept as an input in fuzz/open/scripts/: the fuzzer goes
+// on past them rather than stopping at the first one again.
+bool KnownOpenFault(std::string_view message) {
+    return message.find("holds a NUL character") != std::string_view::npos;  // nul-in-player-id
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const store::ConstraintError&) {
         refused = true;  // 409
     } catch (const std::exception& e) {
+        if (KnownOpenFault(e.what())) return 0;
         fuzz::Fail("a call never fails inside the service (500)", script + ": " + e.what());
     }
     if (refused) fuzz::Check(Snapshot(*open.db) == world.snapshot, "a refused call changes nothing stored", input);

@@ -30,6 +30,29 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The JPEG decoder writes a Huffman table's symbols into room for 256 of them without checking
+// the count the table declares, so a table declaring more overruns the decoder's memory. Every
+// place where a table segment could begin (the bytes FF C4, wherever they stand) is read here
+// the way the decoder would read it, and a count above 256 refuses the picture.
+bool HuffmanTablesFit(const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4) continue;
+        std::size_t pos = at + 2;
+        if (pos + 2 > size) return true;
+        long left = ((long{bytes[pos]} << 8) | bytes[pos + 1]) - 2;
+        pos += 2;
+        while (left > 0 && pos < size) {
+            // Past the end the decoder reads zeros, so a cut table counts what it has.
+            std::size_t symbols = 0;
+            for (std::size_t i = pos + 1; i <= pos + 16 && i < size; ++i) symbols += bytes[i];
+            if (symbols > 256) return false;
+            pos += 17 + symbols;
+            left -= 17 + static_cast<long>(symbols);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImageCodec::IsPng(const std::uint8_t* bytes, std::size_t size) {
@@ -53,6 +76,10 @@ std::optional<ui::Texture> ImageCodec::Decode(const std::uint8_t* bytes, std::si
     }
     if (size > static_cast<std::size_t>(INT_MAX)) {
         SetError(error, "picture file too large");
+        return std::nullopt;
+    }
+    if (IsJpeg(bytes, size) && !HuffmanTablesFit(bytes, size)) {
+        SetError(error, "unreadable picture: a Huffman table is too large");
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

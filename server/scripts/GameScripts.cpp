@@ -60,7 +60,7 @@ void RegisterGameScripts(ScriptRegistry& registry) {
         scripts::RegisterGameSchema(db);
     });
     for (auto& [name, fn] : scripts::AllGameScripts())
-        registry.Register(name, [runtime, fn](ScriptContext& ctx, const Json& args) {
+        registry.Register(name, [runtime, fn = fn](ScriptContext& ctx, const Json& args) {
             return RunScript(*runtime, fn, ctx, args);
         });
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {

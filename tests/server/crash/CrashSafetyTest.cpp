@@ -129,8 +129,9 @@ struct MatchLog {
     bool inFlight = false;
 };
 
-// The client's side of a pass: the first bag tile goes to the first free rack place.
-core::Game Pass(core::Game game) {
+// The client's side of a pass: the first tile the player sees in the bag goes to the first free
+// rack place.
+core::Game DrawOne(core::Game game) {
     std::vector<bool> taken(core::kRackPlaces);
     for (const auto& text : *game.playerTiles) taken[core::ParsePlacedTile(text, core::PlaceKind::Rack).place] = true;
     const int place = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
@@ -241,6 +242,15 @@ protected:
             Run(p, "read/getGameData", {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"]);
     }
 
+    // A pass: where the service keeps the bag to itself, it first reveals the tile to draw.
+    core::Game Pass(const Player& p, const std::string& matchId) {
+        Reply revealed = RunRaw(p, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
+        if (revealed.status != 404) {
+            EXPECT_EQ(revealed.status, 200) << revealed.body.dump();
+        }
+        return DrawOne(Load(p, matchId));
+    }
+
     MatchState StateOf(const MatchLog& m) {
         core::Game a = Load(m.a, m.id);
         core::Game b = Load(m.b, m.id);
@@ -268,10 +278,8 @@ protected:
                 const Player& waiter = now.toMove == m.a.id ? m.b : m.a;
                 core::Game game = Load(mover, m.id);
                 std::optional<core::Game> laid = Lay(game);
-                if (!laid && (game.playerTiles->size() >= static_cast<std::size_t>(core::kRackPlaces) ||
-                              game.bagTiles->empty()))
-                    return;
-                const core::Game sent = laid ? *laid : Pass(game);
+                if (!laid && game.playerTiles->size() >= static_cast<std::size_t>(core::kRackPlaces)) return;
+                const core::Game sent = laid ? *laid : Pass(mover, m.id);
                 MatchState after{AsSet(sent.boardTiles), now.racks, waiter.id};
                 after.racks[mover.id] = AsSet(sent.playerTiles);
                 {
@@ -398,7 +406,7 @@ TEST_P(CrashSafety, AKilledServiceKeepsEveryAnsweredTurn) {
                                      {{"playerId", Json(mover.id).dump()},
                                       {"ownerId", Json(*game.owner).dump()},
                                       {"matchId", Json(m.id).dump()},
-                                      {"gameData", core::ToJsonText(Pass(game))}});
+                                      {"gameData", core::ToJsonText(Pass(mover, m.id))}});
                 EXPECT_EQ(reply.status, 200) << reply.body.dump();
             }
         }
