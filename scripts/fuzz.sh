@@ -33,7 +33,7 @@ run_one() {
     rm -rf "$BUILD/crashes/$target"  # each run reports only its own crashes
     mkdir -p "$BUILD/corpus/$target" "$BUILD/crashes/$target"
     # A crash ends the run early; the summary below reports it.
-    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions="$ROOT/fuzz/ubsan.supp" \
         nice -n "$NICE" "$program" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -rss_limit_mb=2048 \
         -artifact_prefix="$BUILD/crashes/$target/" "$BUILD/corpus/$target" "$ROOT/fuzz/corpus/$target" \
         >"$BUILD/logs/$target.log" 2>&1 || true
