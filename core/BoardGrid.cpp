@@ -2,9 +2,9 @@
 
 #include "core/Tiles.h"
 
-namespace core {
+#include <stdexcept>
 
-static_assert(kGridCells == kBoardPlaces);
+namespace core {
 
 Neighbours NeighbourPlaces(int p) {
     Neighbours n;
@@ -17,6 +17,11 @@ Neighbours NeighbourPlaces(int p) {
 }
 
 void BoardGrid::PlaceTile(int p, int colour, int number) {
+    if (!IsPlace(p)) throw std::out_of_range("board place " + std::to_string(p) + " is outside 0..224");
+    if (colour < 0 || colour > kMaxColour)
+        throw std::out_of_range("colour code " + std::to_string(colour) + " is outside 0..4");
+    if (number < kJokerNumber || number > kMaxNumber)
+        throw std::out_of_range("tile number " + std::to_string(number) + " is outside 0..13");
     BoardCell& cell = cells[p];
     cell.occupied = true;
     cell.colour = colour;

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/Tiles.h"
+
 namespace core {
 
-inline constexpr int kGridSide = 15;
-inline constexpr int kGridCells = kGridSide * kGridSide;  // 225
-inline constexpr int kTileColours = 4;                    // red, blue, yellow, green
+// The judging's names for the board geometry of core/Tiles.h (the square board's side and its
+// number of places).
+inline constexpr int kGridSide = kBoardColumns;
+inline constexpr int kGridCells = kBoardPlaces;
+static_assert(kBoardRows == kBoardColumns, "the judging scans a square board");
+inline constexpr int kTileColours = 4;  // red, blue, yellow, green
 
 // One board place. A joker's `number` and `colour` are what the joker inference worked out
 // (number 0 until then); `jokerColor[k]` says whether the tile may stand for colour code k.
@@ -44,6 +49,8 @@ public:
 
     // Lays a tile as it is read from a record: number 0 makes a joker with every colour
     // possible, any other number an ordinary tile whose only possible colour is its own.
+    // Refuses (std::out_of_range, grid unchanged) a place outside 0..224, a colour outside
+    // 0..4 and a number outside 0..13.
     void PlaceTile(int p, int colour, int number);
 
     // Fills the grid from the placed-tile strings of a board. A string that does not parse,

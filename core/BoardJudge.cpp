@@ -1,6 +1,8 @@
 #include "core/BoardJudge.h"
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace core {
 
@@ -46,6 +48,17 @@ void RuleOutColour(Colours& colours, int code) {
     if (code >= 0 && code < kTileColours) colours[code] = false;
 }
 
+void RequirePlace(int p, const char* what) {
+    if (!BoardGrid::IsPlace(p))
+        throw std::out_of_range(std::string(what) + ": board place " + std::to_string(p) + " is outside 0..224");
+}
+
+bool IsTileNumber(int number) { return number >= 1 && number <= kMaxNumber; }
+
+// The number one step beyond `from`; a tile whose number is no tile number continues no line,
+// so the joker then stands for no number either (and fails the number check).
+int NextNumber(int from, int step) { return IsTileNumber(from) ? from + step : -1; }
+
 }  // namespace
 
 bool ColoursMatch(const Colours& a, const Colours& b) {
@@ -65,6 +78,7 @@ Neighbours TilesAroundJoker(const BoardGrid& grid, int jokerPlace) {
 }
 
 void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
+    RequirePlace(p, "joker inference");
     if (!letsPlay && locks) {
         Neighbours around = TilesAroundJoker(grid, p);
         for (int i = 0; i < around.count; ++i) (*locks)[around.places[i]] = true;
@@ -120,9 +134,9 @@ void InferJoker(BoardGrid& grid, int p, bool letsPlay, LockMask* locks) {
                     // other direction, so the step from it is reversed.
                     const bool flip = sawForward && !forward;
                     if (tile.number < lastNumber) {
-                        joker.number = flip ? lastNumber - 1 : lastNumber + 1;
+                        joker.number = NextNumber(lastNumber, flip ? -1 : +1);
                     } else {
-                        joker.number = flip ? lastNumber + 1 : lastNumber - 1;
+                        joker.number = NextNumber(lastNumber, flip ? +1 : -1);
                     }
                     isNumber = true;
                 }
@@ -176,6 +190,10 @@ void FillLineCells(const BoardGrid& grid, LineCells& cells) {
 
 bool CheckLinesThrough(const LineCells& cells, int p, bool& has2Jokers) {
     const LineCell& t = cells[p];
+    if (!IsTileNumber(t.number)) return false;
+    // A joker stands for one tile: when its lines leave it no colour (as in a set that already
+    // holds all four colours) it can stand for nothing.
+    if (t.isJoker && t.colours == 0) return false;
     std::uint8_t currColors = t.colours;
     int rowCount = 0;
     int columnCount = 0;
@@ -258,6 +276,7 @@ bool CheckLinesThrough(const LineCells& cells, int p, bool& has2Jokers) {
 }  // namespace
 
 bool CheckTilesAround(const BoardGrid& grid, int p, bool& has2Jokers) {
+    RequirePlace(p, "line check");
     LineCells cells;
     FillLineCells(grid, cells);
     return CheckLinesThrough(cells, p, has2Jokers);
@@ -270,7 +289,7 @@ BoardVerdict CheckAllTiles(const BoardGrid& grid) {
     for (int p = 0; p < kGridCells; ++p) {
         const BoardCell& cell = grid.At(p);
         if (!cell.occupied) continue;
-        bool failed = cell.number <= 0 || cell.number > 13;
+        bool failed = !IsTileNumber(cell.number);
         if (!failed) failed = !CheckLinesThrough(cells, p, verdict.has2Jokers);
         if (failed) verdict.errorTiles[verdict.errorCount++] = p;
         verdict.validated[verdict.validatedCount++] = p;

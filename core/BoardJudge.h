@@ -4,7 +4,9 @@
 // A board is legal when every tile has a number 1..13, every maximal unbroken row and column
 // through a tile is either the tile alone or a legal line of at least three tiles (a run of
 // one colour rising or falling by one, or a set of one number with no colour twice), at least
-// one of the two is such a line, and no unbroken line holds two jokers.
+// one of the two is such a line, and no unbroken line holds two jokers. A joker stands for one
+// tile, so a joker that its lines leave no possible colour fails: a set has no colour twice and
+// so at most four tiles.
 //
 // The order of the work is fixed, because the first decision about a joker wins: jokers are
 // worked out in place order, each from its row (right, then left) and then its column (down,
@@ -26,7 +28,7 @@ Neighbours TilesAroundJoker(const BoardGrid& grid, int jokerPlace);
 
 // Works out number, colour and possible colours of the joker at `jokerPlace` from the tiles
 // in its row and column, writing them into the grid. With `letsPlay` false the tiles next to
-// the joker are added to `locks` (when given).
+// the joker are added to `locks` (when given). A place outside 0..224 throws std::out_of_range.
 void InferJoker(BoardGrid& grid, int jokerPlace, bool letsPlay, LockMask* locks = nullptr);
 
 // Resets every ordinary tile's possible colours to its own colour and infers every joker in
@@ -37,7 +39,9 @@ void InferAllJokers(BoardGrid& grid, bool letsPlay, LockMask* locks = nullptr);
 bool ColoursMatch(const std::array<bool, kTileColours>& a, const std::array<bool, kTileColours>& b);
 
 // Checks the row and the column through the tile at `place`. Sets `has2Jokers` when the tile
-// is a joker and its line holds another joker (it is never cleared here).
+// is a joker and its line holds another joker (it is never cleared here). A place outside 0..224
+// throws std::out_of_range; a tile numbered outside 1..13, or a joker left with no possible
+// colour, fails.
 bool CheckTilesAround(const BoardGrid& grid, int place, bool& has2Jokers);
 
 struct BoardVerdict {

@@ -27,6 +27,7 @@ void Fields(Record& record, Visit&& visit) {
     visit("saveId", record.saveId);
     visit("oppWarning", record.oppWarning);
     visit("bagTiles", record.bagTiles);
+    visit("bagCount", record.bagCount);
     visit("playerTiles", record.playerTiles);
     visit("oppTiles", record.oppTiles);
     visit("boardTiles", record.boardTiles);

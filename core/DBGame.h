@@ -26,6 +26,7 @@ struct DBGame {
     int saveId = 0;
     int oppWarning = 0;
     OptStringList bagTiles;
+    int bagCount = 0;
     OptStringList playerTiles;
     OptStringList oppTiles;
     OptStringList boardTiles;

@@ -26,7 +26,8 @@ struct Game {
     int saveId = 0;  // next tile id to hand out
     OptString gameState;
     int oppWarning = 0;
-    OptStringList bagTiles;     // bag strings
+    OptStringList bagTiles;     // bag strings: only the tiles revealed for the draw in progress
+    int bagCount = 0;           // how many tiles the bag holds
     OptStringList playerTiles;  // placed-tile strings, rack places
     OptStringList oppTiles;     // placed-tile strings, rack places
     OptStringList boardTiles;   // placed-tile strings, board places

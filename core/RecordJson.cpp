@@ -105,9 +105,18 @@ void RequireObject(const Json& json) {
     }
 }
 
+namespace {
+struct TooDeep {};
+}  // namespace
+
 Json ParseRecordText(std::string_view text) {
     try {
-        return Json::parse(text);
+        return Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxRecordDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw RecordFormatError("", "the text nests deeper than " + std::to_string(kMaxRecordDepth) + " levels");
     } catch (const Json::parse_error& error) {
         throw RecordFormatError("", std::string("not valid JSON: ") + error.what());
     }

@@ -21,6 +21,10 @@ using OptString = std::optional<std::string>;
 using OptStringList = std::optional<std::vector<std::string>>;
 using Json = nlohmann::ordered_json;
 
+// How deeply a record text may nest (the request bodies' limit of the service): a deeper text is
+// refused before it can make any reader or writer recurse.
+inline constexpr int kMaxRecordDepth = 64;
+
 class RecordFormatError : public std::runtime_error {
 public:
     // `member` is empty when the fault is the text or the value as a whole.
@@ -32,7 +36,8 @@ private:
 };
 
 // Parses `text` as a JSON object and reads the record from it; throws RecordFormatError when
-// the text is not JSON, not an object, or a member has the wrong type. Instantiated for every
+// the text is not JSON, nests deeper than kMaxRecordDepth, is not an object, or a member has the
+// wrong type. Instantiated for every
 // record type (Game, GameSmall, DBGame, GameStatus, GamePlayerStats, GameFrom, TempTile).
 template <class Record>
 Record FromJsonText(std::string_view text);

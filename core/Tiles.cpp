@@ -1,6 +1,8 @@
 #include "core/Tiles.h"
 
+#include <charconv>
 #include <climits>
+#include <initializer_list>
 #include <cstddef>
 
 namespace core {
@@ -69,31 +71,65 @@ std::optional<std::string> CheckJokerColour(int colour, int number) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, PlacedTile& tile) {
+// A named tile (as the service keeps them) carries its id, and ids start at 1.
+std::optional<std::string> CheckNamed(bool named, int id) {
+    if (named && id < 1) return std::string("id must be 1 or more");
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadPlaced(std::string_view text, PlaceKind kind, PlacedTile& tile, bool named = false) {
     const FieldSpec specs[] = {{"place", MaxPlace(kind)},
                                {"colour", kMaxColour},
                                {"number", kMaxNumber},
                                {"id", INT_MAX}};
     int values[4] = {0, 0, 0, 0};
-    if (auto fault = ReadFields(text, specs, 3, values)) return fault;
+    if (auto fault = ReadFields(text, specs, named ? 4 : 3, values)) return fault;
     if (auto fault = CheckJokerColour(values[1], values[2])) return fault;
+    if (auto fault = CheckNamed(named, values[3])) return fault;
     tile = PlacedTile{values[0], values[1], values[2], values[3]};
     return std::nullopt;
 }
 
-std::optional<std::string> ReadBag(std::string_view text, Tile& tile) {
+std::optional<std::string> ReadBag(std::string_view text, Tile& tile, bool named = false) {
     const FieldSpec specs[] = {{"colour", kMaxColour}, {"number", kMaxNumber}, {"id", INT_MAX}};
     int values[3] = {0, 0, 0};
     if (auto fault = ReadFields(text, specs, 3, values)) return fault;
     if (auto fault = CheckJokerColour(values[0], values[1])) return fault;
+    if (auto fault = CheckNamed(named, values[2])) return fault;
     tile = Tile{values[0], values[1], values[2]};
     return std::nullopt;
 }
 
+// The writers refuse what the readers would refuse, so a written text always reads back.
+[[noreturn]] void Unwritable(const std::string& fault) {
+    throw TileFormatError("(a tile to write)", fault);
+}
+
+void CheckWritable(const Tile& tile) {
+    if (tile.number < 0 || tile.number > kMaxNumber)
+        Unwritable("number " + std::to_string(tile.number) + " is out of range (0..13)");
+    if (tile.colour < 0 || tile.colour > kMaxColour)
+        Unwritable("colour " + std::to_string(tile.colour) + " is out of range (0..4)");
+    if (auto fault = CheckJokerColour(tile.colour, tile.number)) Unwritable(*fault);
+    if (tile.id < 0) Unwritable("id " + std::to_string(tile.id) + " is negative");
+}
+
+// The fields joined by "," into one short text, written in one go (the views write every tile
+// of a match on every read).
+std::string Joined(std::initializer_list<int> fields) {
+    char buffer[48];
+    char* end = buffer;
+    for (int field : fields) {
+        if (end != buffer) *end++ = ',';
+        end = std::to_chars(end, buffer + sizeof buffer, field).ptr;
+    }
+    return std::string(buffer, end);
+}
+
 std::string WrittenTile(const Tile& tile) {
-    if (tile.IsJoker()) return "4,0," + std::to_string(tile.id);
-    return std::to_string(tile.colour) + "," + std::to_string(tile.number) + "," +
-           std::to_string(tile.id);
+    CheckWritable(tile);
+    if (tile.IsJoker()) return Joined({kJokerColour, kJokerNumber, tile.id});
+    return Joined({tile.colour, tile.number, tile.id});
 }
 
 }  // namespace
@@ -119,6 +155,18 @@ std::optional<PlacedTile> TryParsePlacedTile(std::string_view text, PlaceKind ki
     return tile;
 }
 
+std::optional<PlacedTile> TryParseNamedPlacedTile(std::string_view text, PlaceKind kind) {
+    PlacedTile tile;
+    if (ReadPlaced(text, kind, tile, true)) return std::nullopt;
+    return tile;
+}
+
+std::optional<Tile> TryParseNamedBagTile(std::string_view text) {
+    Tile tile;
+    if (ReadBag(text, tile, true)) return std::nullopt;
+    return tile;
+}
+
 Tile ParseBagTile(std::string_view text) {
     Tile tile;
     if (auto fault = ReadBag(text, tile)) throw TileFormatError(text, *fault);
@@ -134,7 +182,11 @@ std::optional<Tile> TryParseBagTile(std::string_view text) {
 std::string FormatPlacedTile(const PlacedTile& tile) { return FormatPlacedTile(tile.place, tile.AsTile()); }
 
 std::string FormatPlacedTile(int place, const Tile& tile) {
-    return std::to_string(place) + "," + WrittenTile(tile);
+    if (place < 0 || place > MaxPlace(PlaceKind::Board))
+        Unwritable("place " + std::to_string(place) + " is out of range (0..224)");
+    CheckWritable(tile);
+    if (tile.IsJoker()) return Joined({place, kJokerColour, kJokerNumber, tile.id});
+    return Joined({place, tile.colour, tile.number, tile.id});
 }
 
 std::string FormatBagTile(const Tile& tile) { return WrittenTile(tile); }

@@ -76,11 +76,18 @@ public:
 PlacedTile ParsePlacedTile(std::string_view text, PlaceKind kind);
 std::optional<PlacedTile> TryParsePlacedTile(std::string_view text, PlaceKind kind);
 
+// The strict forms the service reads submissions with: every field present and an id of 1 or
+// more (a tile of a dealt match always has its id).
+std::optional<PlacedTile> TryParseNamedPlacedTile(std::string_view text, PlaceKind kind);
+std::optional<Tile> TryParseNamedBagTile(std::string_view text);
+
 // "colour,number,id" (the bag form; all three fields required).
 Tile ParseBagTile(std::string_view text);
 std::optional<Tile> TryParseBagTile(std::string_view text);
 
-// Writers. A joker (number 0) is always written as colour 4, number 0.
+// Writers. A joker (number 0) is always written as colour 4, number 0. A tile the readers would
+// refuse (a place outside 0..224, colour outside 0..4, number outside 0..13, colour 4 on an
+// ordinary tile, a negative id) throws TileFormatError instead of being written.
 std::string FormatPlacedTile(const PlacedTile& tile);
 std::string FormatPlacedTile(int place, const Tile& tile);
 std::string FormatBagTile(const Tile& tile);

@@ -1,5 +1,6 @@
 // Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
-// through the game scripts on a SQLite file (no HTTP in between).
+// through the game scripts on a SQLite file (no HTTP in between). Each turn is a pass whose draw
+// is revealed ("update/revealTiles") first, timed on its own.
 //
 //   bench_scripts [turns]     (default 3000)
 #include <chrono>
@@ -66,13 +67,14 @@ struct Bench {
     }
 };
 
-core::Game Pass(core::Game g) {
+// The revealed tile of the draw goes to the first free rack place.
+core::Game Pass(core::Game g, const std::string& drawn) {
     std::vector<bool> taken(20);
     for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
     int place = 0;
     while (taken[place]) ++place;
-    g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
-    g.bagTiles->erase(g.bagTiles->begin());
+    g.playerTiles->push_back(std::to_string(place) + "," + drawn);
+    g.bagTiles = std::vector<std::string>{};
     g.oldBoardTiles = g.boardTiles;
     g.newTiles = std::vector<std::string>{};
     g.lastMove = "2";
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     Bench bench;
     const std::string a = bench.Player("Ann"), b = bench.Player("Ben");
 
-    double turnSeconds = 0, readSeconds = 0;
+    double turnSeconds = 0, readSeconds = 0, revealSeconds = 0;
     int done = 0, reads = 0;
     while (done < turns) {
         const std::string matchId = bench.NewMatch(a, b);
@@ -97,13 +99,18 @@ int main(int argc, char** argv) {
             ++reads;
             core::Game game = core::GameFromJson(reply["@thisMatch"]);
             const std::string mover = *game.whosTurn;
+            // A pass asks for its draw first; that call is timed on its own.
+            start = Clock::now();
+            const std::string drawn =
+                bench.Call(mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}})["@revealedTiles"][0];
+            revealSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             if (mover != a)
                 game = core::GameFromJson(
                     bench.Call(mover, "read/getGameData", {{"playerId", mover}, {"matchId", matchId}})["@thisMatch"]);
             scripts::Json args = {{"playerId", scripts::Json(mover).dump()},
                                   {"ownerId", scripts::Json(*game.owner).dump()},
                                   {"matchId", scripts::Json(matchId).dump()},
-                                  {"gameData", core::ToJsonText(Pass(game))}};
+                                  {"gameData", core::ToJsonText(Pass(game, drawn))}};
             start = Clock::now();
             bench.Call(mover, "update/takeTurn", args);
             turnSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -115,5 +122,7 @@ int main(int argc, char** argv) {
                 done / turnSeconds);
     std::printf("  read/getGameData:                       %d in %.3f s = %.0f per second\n", reads, readSeconds,
                 reads / readSeconds);
+    std::printf("  update/revealTiles (a pass's draw):     %d in %.3f s = %.0f per second\n", done, revealSeconds,
+                done / revealSeconds);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Tiles.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/ObjectRef.h"
@@ -43,10 +44,10 @@ public:
     ui::UIObject* passContainer = nullptr;
     ui::UIObject* userTileHolder = nullptr;
     ui::UIObject* tileAnimatorHolder = nullptr;
-    int rows = 15;
-    int columns = 15;
-    int irows = 2;
-    int icolumns = 10;
+    int rows = core::kBoardRows;
+    int columns = core::kBoardColumns;
+    int irows = core::kRackRows;
+    int icolumns = core::kRackColumns;
     float boardGridSize = 0;
     float invGridSize = 0;  // set by the screen setup
     bool isZoomed = false;  // set by the screen setup

@@ -1,42 +1,45 @@
 #include "server/match/Dealer.h"
 
-#include <algorithm>
+#include <random>
 
-#include "server/match/MatchTile.h"
+#include "core/MatchCodes.h"
+#include "core/Tiles.h"
 
 namespace server::match {
 
-std::vector<std::string> FullTileSet() {
-    std::vector<std::string> set;
+std::vector<core::Tile> FullTileSet() {
+    std::vector<core::Tile> set;
     int id = 1;
     for (int copy = 0; copy < 2; ++copy)
-        for (int colour = 0; colour < 4; ++colour)
-            for (int number = 1; number <= 13; ++number) set.push_back(FormatBagTile({-1, colour, number, id++}));
-    set.push_back(FormatBagTile({-1, 4, 0, id++}));
-    set.push_back(FormatBagTile({-1, 4, 0, id++}));
+        for (int colour = core::kRed; colour <= core::kGreen; ++colour)
+            for (int number = 1; number <= core::kMaxNumber; ++number) set.push_back({colour, number, id++});
+    set.push_back({core::kJokerColour, core::kJokerNumber, id++});
+    set.push_back({core::kJokerColour, core::kJokerNumber, id++});
     return set;
 }
 
-void Deal(Match& match, std::mt19937_64& random, const std::string& nowStamp) {
-    std::vector<std::string> bag = FullTileSet();
-    std::shuffle(bag.begin(), bag.end(), random);
+void Deal(Match& match, BitSource& random, const std::string& nowStamp) {
+    std::vector<core::Tile> bag = FullTileSet();
+    ShuffleBag(bag, random);
     for (auto& player : match.players) {
         player.rack.clear();
         for (int place = 0; place < kTilesPerPlayer; ++place) {
-            player.rack.push_back(std::to_string(place) + "," + bag.back());
+            const core::Tile& tile = bag.back();
+            player.rack.push_back({place, tile.colour, tile.number, tile.id});
             bag.pop_back();
         }
-        player.status = "open";
+        player.status = core::Status::Open;
         player.swaps = 0;
         player.won = false;
         player.points = 0;
     }
     match.bag = std::move(bag);
+    match.revealed = 0;
     match.board.clear();
     match.oldBoard.clear();
     match.newTiles.clear();
     match.saveId = kFullSetSize + 1;
-    match.lastMove = "0";
+    match.lastMove = core::LastMove::Start;
     match.gameState = "accepted";
     match.nextTurn = nowStamp;
     std::uniform_int_distribution<int> coin(0, 1);

@@ -23,5 +23,6 @@ Outcome EndByEmptyRack(Match& match, const std::string& winnerId);
 Outcome EndByForfeit(Match& match, const std::string& forfeiterId);
 // The player to move let the turn allowance pass.
 Outcome EndByTimeout(Match& match);
+// Every ending closes the turn: nothing stays revealed.
 
 }  // namespace server::match

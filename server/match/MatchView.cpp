@@ -1,11 +1,20 @@
 #include "server/match/MatchView.h"
 
-#include "server/match/MatchTile.h"
+#include "core/Tiles.h"
 
 namespace server::match {
 namespace {
 
 const std::vector<std::string> kNothing;
+
+// The bag is never shown; only the player to move sees the tiles revealed for the draw in
+// progress.
+std::vector<std::string> BagShownTo(const Match& match, const std::string& viewerId) {
+    if (match.IsFinished() || viewerId != match.nextPlayer) return {};
+    return BagTexts(match.RevealedTiles());
+}
+
+int BagCount(const Match& match) { return static_cast<int>(match.bag.size()); }
 
 }  // namespace
 
@@ -26,18 +35,19 @@ core::Game GameFor(const Match& match, const std::string& viewerId) {
     game.deletedBy = match.deletedBy;
     game.deleted = me.hidden;
     game.swaps = std::to_string(me.swaps);
-    game.playerTileSum = std::to_string(RackSum(me.rack));
-    game.oppTileSum = std::to_string(RackSum(opp.rack));
+    game.playerTileSum = std::to_string(core::RackSum(me.rack));
+    game.oppTileSum = std::to_string(core::RackSum(opp.rack));
     game.friendsId = match.friendsId;
     game.saveId = match.saveId;
     game.gameState = match.gameState;
     game.oppWarning = 0;
-    game.bagTiles = match.bag;
-    game.playerTiles = me.rack;
+    game.bagTiles = BagShownTo(match, viewerId);
+    game.bagCount = BagCount(match);
+    game.playerTiles = PlacedTexts(me.rack);
     game.oppTiles = kNothing;
-    game.boardTiles = match.board;
-    game.oldBoardTiles = match.oldBoard;
-    game.newTiles = match.newTiles;
+    game.boardTiles = PlacedTexts(match.board);
+    game.oldBoardTiles = PlacedTexts(match.oldBoard);
+    game.newTiles = PlacedTexts(match.newTiles);
     game.message = false;
     game.owner = match.owner;
     game.scheduledScripts = kNothing;
@@ -79,18 +89,19 @@ nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipien
     nlohmann::ordered_json tiles = nlohmann::ordered_json::object();
     nlohmann::ordered_json stats = nlohmann::ordered_json::object();
     for (const auto& player : match.players) {
-        tiles[player.id] = player.id == recipientId ? player.rack : kNothing;
-        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(RackSum(player.rack))},
+        tiles[player.id] = player.id == recipientId ? PlacedTexts(player.rack) : kNothing;
+        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(core::RackSum(player.rack))},
                             {"name", player.name},       {"country", player.country},
                             {"lang", player.language},   {"picture", player.picture}};
     }
     return {{"gameState", match.gameState},
             {"playerTiles", tiles},
             {"playerStats", stats},
-            {"bagTiles", match.bag},
-            {"tableTiles", match.board},
-            {"oldTableTiles", match.oldBoard},
-            {"newTiles", match.newTiles},
+            {"bagTiles", BagShownTo(match, recipientId)},
+            {"bagCount", BagCount(match)},
+            {"tableTiles", PlacedTexts(match.board)},
+            {"oldTableTiles", PlacedTexts(match.oldBoard)},
+            {"newTiles", PlacedTexts(match.newTiles)},
             {"nextPlayer", match.nextPlayer},
             {"whosTurn", match.nextPlayer},
             {"nextTurn", match.nextTurn},

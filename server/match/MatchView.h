@@ -1,7 +1,8 @@
 #pragma once
 // One player's views of the canonical match. A player never sees the opponent's rack: it goes
 // out as an empty list (the status object keeps the opponent's key, which is how a client
-// learns the opponent's id).
+// learns the opponent's id). Nor the bag: "bagTiles" holds only the tiles revealed to the
+// player to move for the draw in progress, and "bagCount" says how many tiles the bag holds.
 #include <string>
 
 #include <nlohmann/json.hpp>

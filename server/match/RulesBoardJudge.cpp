@@ -6,7 +6,7 @@
 namespace server::match {
 
 BoardJudge RulesBoardJudge() {
-    return [](const std::vector<MatchTile>& board) {
+    return [](const std::vector<core::PlacedTile>& board) {
         if (board.empty()) return true;
         core::BoardGrid grid;
         for (const auto& tile : board) grid.PlaceTile(tile.place, tile.colour, tile.number);

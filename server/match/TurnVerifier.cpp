@@ -4,205 +4,269 @@
 #include <map>
 #include <set>
 
+#include "core/MatchCodes.h"
+
 namespace server::match {
 namespace {
 
-using IdSet = std::set<int>;
+using core::PlacedTile;
+using core::PlaceKind;
+using core::Tile;
+namespace LastMove = core::LastMove;
 
-TurnResult Fail(std::string code, std::string message) {
-    TurnResult result;
-    result.error = TurnError{std::move(code), std::move(message)};
-    return result;
+TurnError Error(std::string code, std::string message) { return {std::move(code), std::move(message)}; }
+
+// The service keeps tiles in one form: a joker always with the joker face code.
+PlacedTile Canonical(PlacedTile tile) {
+    if (tile.IsJoker()) tile.colour = core::kJokerColour;
+    return tile;
 }
 
-std::optional<std::string> TextMember(const nlohmann::ordered_json& game, const char* key) {
-    auto it = game.find(key);
-    if (it == game.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+bool SameFace(const PlacedTile& a, const PlacedTile& b) { return a.number == b.number && a.colour == b.colour; }
 
-std::optional<std::vector<std::string>> ListMember(const nlohmann::ordered_json& game, const char* key) {
-    auto it = game.find(key);
-    if (it == game.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> list;
-    for (const auto& entry : *it) {
-        if (!entry.is_string()) return std::nullopt;
-        list.push_back(entry.get<std::string>());
+// A list of placed-tile texts in the strict form, no place taken twice.
+std::optional<std::vector<PlacedTile>> PlacedList(const core::OptStringList& texts, PlaceKind kind) {
+    if (!texts) return std::nullopt;
+    std::vector<PlacedTile> tiles;
+    tiles.reserve(texts->size());
+    std::set<int> places;
+    for (const auto& text : *texts) {
+        auto tile = core::TryParseNamedPlacedTile(text, kind);
+        if (!tile || !places.insert(tile->place).second) return std::nullopt;
+        tiles.push_back(Canonical(*tile));
     }
-    return list;
+    return tiles;
 }
 
-std::optional<int> DecimalMember(const nlohmann::ordered_json& game, const char* key) {
-    auto text = TextMember(game, key);
+std::optional<int> Decimal(const core::OptString& text) {
     if (!text || text->empty() || text->size() > 4) return std::nullopt;
     if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     return std::stoi(*text);
 }
 
-IdSet Ids(const std::vector<MatchTile>& tiles) {
-    IdSet ids;
+std::set<int> Ids(const std::vector<PlacedTile>& tiles) {
+    std::set<int> ids;
     for (const auto& tile : tiles) ids.insert(tile.id);
     return ids;
 }
 
-IdSet Minus(const IdSet& a, const IdSet& b) {
-    IdSet out;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
-    return out;
+std::vector<PlacedTile> SortedByPlace(std::vector<PlacedTile> tiles) {
+    std::sort(tiles.begin(), tiles.end(), [](const PlacedTile& a, const PlacedTile& b) { return a.place < b.place; });
+    return tiles;
 }
 
-std::vector<std::string> PlacedTexts(const std::vector<MatchTile>& tiles) {
-    std::vector<std::string> texts;
-    for (const auto& tile : tiles) texts.push_back(FormatPlacedTile(tile));
-    return texts;
-}
-
-std::vector<std::string> BagTexts(const std::vector<MatchTile>& tiles) {
-    std::vector<std::string> texts;
-    for (const auto& tile : tiles) texts.push_back(FormatBagTile(tile));
-    return texts;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
-
-// The tiles of board, caller's rack and bag, by id. False when an id repeats.
-bool CollectById(const std::vector<const std::vector<MatchTile>*>& lists, std::map<int, MatchTile>& out) {
-    for (const auto* list : lists)
-        for (const auto& tile : *list)
-            if (!out.emplace(tile.id, tile).second) return false;
-    return true;
-}
-
-struct Lists {
-    std::vector<MatchTile> board, rack, bag;
+// The lists of the stored match that a turn starts from.
+struct Before {
+    std::vector<PlacedTile> board, rack, revealed;
 };
 
-std::optional<Lists> StoredLists(const Match& stored, const MatchPlayer& caller) {
-    auto board = ParsePlacedList(stored.board, kBoardPlaces);
-    auto rack = ParsePlacedList(caller.rack, kRackPlaces);
-    auto bag = ParseBagList(stored.bag);
-    if (!board || !rack || !bag) return std::nullopt;
-    return Lists{*board, *rack, *bag};
+Before StoredLists(const Match& stored, const MatchPlayer& caller) {
+    Before before{stored.board, caller.rack, {}};
+    for (const auto& tile : stored.RevealedTiles()) before.revealed.push_back({-1, tile.colour, tile.number, tile.id});
+    return before;
+}
+
+CheckResult Refused(std::string code, std::string message) {
+    CheckResult result;
+    result.error = Error(std::move(code), std::move(message));
+    return result;
+}
+
+// Every submitted tile must be one the turn may hold, with its face, and no tile may appear twice.
+std::optional<TurnError> CheckConserved(const SubmittedTurn& turn, const std::map<int, PlacedTile>& known) {
+    std::set<int> seen;
+    for (const auto* list : {&turn.board, &turn.rack}) {
+        for (const auto& tile : *list) {
+            if (!seen.insert(tile.id).second) return Error("tile_conjured", "a tile appears twice");
+            auto it = known.find(tile.id);
+            if (it == known.end() || !SameFace(it->second, tile))
+                return Error("tile_conjured", "a tile that was not in the match appeared");
+        }
+    }
+    return std::nullopt;
+}
+
+CheckResult CheckLay(const SubmittedTurn& turn, const Before& before, const BoardJudge& judge) {
+    CheckedTurn checked;
+    checked.lastMove = turn.lastMove;
+    const std::set<int> rackIds = Ids(before.rack), boardIds = Ids(turn.board);
+    std::set<int> submitted = Ids(turn.board);
+    for (const auto& tile : turn.rack) submitted.insert(tile.id);
+    for (const auto* list : {&before.board, &before.rack})
+        for (const auto& tile : *list)
+            if (!submitted.count(tile.id)) return Refused("tile_lost", "a tile of the match is missing");
+    for (const auto& tile : turn.board)
+        if (rackIds.count(tile.id)) checked.laid.push_back(tile);
+    // Only a joker leaves the board, and only for a rack tile laid on its place.
+    for (const auto& tile : before.board) {
+        if (boardIds.count(tile.id)) continue;
+        if (!tile.IsJoker()) return Refused("illegal_move", "a tile left the board");
+        bool replaced = std::any_of(checked.laid.begin(), checked.laid.end(),
+                                    [&](const PlacedTile& t) { return t.place == tile.place; });
+        if (!replaced) return Refused("illegal_move", "a joker leaves the board only for a tile laid in its place");
+    }
+    if (checked.laid.empty()) return Refused("illegal_move", "no tile was laid");
+    if (!judge(turn.board)) return Refused("illegal_board", "the board is not a set of valid runs and groups");
+    checked.ends = turn.rack.empty();
+    if (checked.ends &&
+        std::any_of(checked.laid.begin(), checked.laid.end(), [](const PlacedTile& t) { return t.IsJoker(); }))
+        return Refused("illegal_move", "a match cannot be finished with a joker laid in the last turn");
+    checked.board = turn.board;
+    checked.rack = turn.rack;
+    return {std::nullopt, checked};
+}
+
+CheckResult CheckDraw(const SubmittedTurn& turn, const Before& before, const MatchPlayer& caller,
+                      const BoardJudge& judge) {
+    CheckedTurn checked;
+    checked.lastMove = turn.lastMove;
+    const std::set<int> oldBoardIds = Ids(before.board), boardIds = Ids(turn.board);
+    const std::set<int> oldRackIds = Ids(before.rack), rackIds = Ids(turn.rack), revealedIds = Ids(before.revealed);
+    for (int id : oldBoardIds)
+        if (!boardIds.count(id) && !rackIds.count(id)) return Refused("tile_lost", "a tile of the board is missing");
+    if (boardIds != oldBoardIds) return Refused("illegal_move", "passing or exchanging does not change the board");
+    if (SortedByPlace(turn.board) != SortedByPlace(before.board) && !judge(turn.board))
+        return Refused("illegal_board", "the board is not a set of valid runs and groups");
+
+    std::set<int> drawn;
+    for (int id : rackIds)
+        if (!oldRackIds.count(id)) drawn.insert(id);
+    for (const auto& tile : before.rack)
+        if (!rackIds.count(tile.id)) checked.givenBack.push_back(tile.AsTile());
+    const int exchanged = static_cast<int>(checked.givenBack.size());
+    if (turn.lastMove == LastMove::Pass && exchanged != 0) return Refused("illegal_move", "a pass gives no tile back");
+    if (static_cast<int>(drawn.size()) != exchanged + 1)
+        return Refused("illegal_move", "exactly one tile more than given back must be drawn");
+    if (drawn != revealedIds)
+        return Refused("wrong_draw", "the tiles drawn must be exactly the " + std::to_string(revealedIds.size()) +
+                                         " revealed for this turn");
+    if (!turn.swaps) return Refused("malformed", "swaps must be a decimal count");
+    if (*turn.swaps != caller.swaps + exchanged)
+        return Refused("illegal_move", "swaps does not count the tiles exchanged");
+    if (*turn.swaps > kMaxSwaps) return Refused("illegal_move", "no more than 13 tiles may be exchanged in a match");
+    checked.drawn = static_cast<int>(drawn.size());
+    checked.swaps = *turn.swaps;
+    checked.board = turn.board;
+    checked.rack = turn.rack;
+    return {std::nullopt, checked};
 }
 
 }  // namespace
 
-TurnResult TurnVerifier::Verify(const Match& stored, const std::string& callerId, const nlohmann::ordered_json& submitted,
-                                const std::string& nowStamp) const {
-    if (!submitted.is_object()) return Fail("malformed", "the game data is not a game record");
-    auto lastMove = TextMember(submitted, "lastMove");
-    if (!lastMove || (*lastMove != "1" && *lastMove != "2" && *lastMove != "3" && *lastMove != "4"))
-        return Fail("malformed", "lastMove must be \"1\", \"2\", \"3\" or \"4\"");
+ReadResult ReadTurn(const core::Game& submitted) {
+    ReadResult result;
+    auto fail = [&result](const char* message) {
+        result.error = Error("malformed", message);
+        return result;
+    };
+    const core::OptString& lastMove = submitted.lastMove;
+    if (!lastMove || (*lastMove != LastMove::TilesLaid && *lastMove != LastMove::Pass &&
+                      *lastMove != LastMove::Exchange && *lastMove != LastMove::Forfeit))
+        return fail("lastMove must be \"1\", \"2\", \"3\" or \"4\"");
+    SubmittedTurn& turn = result.turn;
+    turn.lastMove = *lastMove;
+    // A forfeit ends the match as stored, whatever the rest of the record holds.
+    if (turn.lastMove == LastMove::Forfeit) return result;
 
+    if (!submitted.status) return fail("status is required");
+    turn.status = *submitted.status;
+    turn.swaps = Decimal(submitted.swaps);
+    auto board = PlacedList(submitted.boardTiles, PlaceKind::Board);
+    auto rack = PlacedList(submitted.playerTiles, PlaceKind::Rack);
+    auto oldBoard = PlacedList(submitted.oldBoardTiles, PlaceKind::Board);
+    if (!board || !rack || !oldBoard)
+        return fail("boardTiles, playerTiles and oldBoardTiles must be lists of well-formed tile texts, "
+                    "no place taken twice");
+    turn.board = std::move(*board);
+    turn.rack = std::move(*rack);
+    turn.oldBoard = std::move(*oldBoard);
+    return result;
+}
+
+CheckResult CheckTurn(const Match& stored, const std::string& callerId, const SubmittedTurn& turn,
+                      const BoardJudge& judge) {
     const MatchPlayer* caller = stored.Player(callerId);
-    if (!caller) return Fail("not_a_player", "you do not play in this match");
-    if (stored.gameState != "accepted") return Fail("not_started", "the match has not started");
-    if (stored.IsFinished()) return Fail("finished", "the match is over");
+    if (!caller) return Refused("not_a_player", "you do not play in this match");
+    if (stored.gameState != "accepted") return Refused("not_started", "the match has not started");
+    if (stored.IsFinished()) return Refused("finished", "the match is over");
+    if (turn.lastMove == LastMove::Forfeit) {
+        CheckResult forfeit;
+        forfeit.turn.lastMove = turn.lastMove;
+        return forfeit;
+    }
+    if (stored.nextPlayer != callerId) return Refused("not_your_turn", "it is not your turn");
 
+    const Before before = StoredLists(stored, *caller);
+    if (SortedByPlace(turn.oldBoard) != SortedByPlace(before.board))
+        return Refused("out_of_date", "the match has changed since it was loaded; load it again");
+
+    const bool lay = turn.lastMove == LastMove::TilesLaid;
+    if (lay && stored.revealed > 0)
+        return Refused("wrong_draw",
+                       "tiles were revealed for a pass or an exchange: only that pass or exchange, or a forfeit, "
+                       "may follow");
+    if (!lay && stored.revealed == 0)
+        return Refused("wrong_draw", "ask for the draw first (\"update/revealTiles\")");
+
+    std::map<int, PlacedTile> known;
+    for (const auto* list : {&before.board, &before.rack, &before.revealed})
+        for (const auto& tile : *list) known.emplace(tile.id, tile);
+    if (auto error = CheckConserved(turn, known)) return {error, {}};
+
+    CheckResult result = lay ? CheckLay(turn, before, judge) : CheckDraw(turn, before, *caller, judge);
+    if (result.error) return result;
+    const std::string expectedStatus = result.turn.ends ? core::Status::Closed : core::Status::Open;
+    if (turn.status != expectedStatus) return Refused("illegal_move", "status must be \"" + expectedStatus + "\"");
+    return result;
+}
+
+TurnResult ApplyTurn(const Match& stored, const std::string& callerId, const CheckedTurn& turn,
+                     const std::string& nowStamp) {
     TurnResult result;
     result.match = stored;
     Match& next = result.match;
-    MatchPlayer& me = *next.Player(callerId);
-    const MatchPlayer& opponent = *stored.Opponent(callerId);
-
-    if (*lastMove == "4") {
-        next.oldBoard = stored.board;
+    next.version = stored.version + 1;
+    next.nextTurn = nowStamp;
+    next.oldBoard = stored.board;
+    if (turn.lastMove == LastMove::Forfeit) {
         next.newTiles.clear();
-        next.nextTurn = nowStamp;
-        next.version = stored.version + 1;
         result.outcome = EndByForfeit(next, callerId);
         return result;
     }
-    if (stored.nextPlayer != callerId) return Fail("not_your_turn", "it is not your turn");
-
-    auto boardTexts = ListMember(submitted, "boardTiles");
-    auto rackTexts = ListMember(submitted, "playerTiles");
-    auto bagTexts = ListMember(submitted, "bagTiles");
-    auto oldBoardTexts = ListMember(submitted, "oldBoardTiles");
-    auto status = TextMember(submitted, "status");
-    if (!boardTexts || !rackTexts || !bagTexts || !oldBoardTexts || !status)
-        return Fail("malformed", "boardTiles, playerTiles, bagTiles, oldBoardTiles and status are required");
-    auto board = ParsePlacedList(*boardTexts, kBoardPlaces);
-    auto rack = ParsePlacedList(*rackTexts, kRackPlaces);
-    auto bag = ParseBagList(*bagTexts);
-    auto oldBoard = ParsePlacedList(*oldBoardTexts, kBoardPlaces);
-    if (!board || !rack || !bag || !oldBoard)
-        return Fail("malformed", "a tile text is malformed or two tiles share a place");
-
-    auto before = StoredLists(stored, *caller);
-    if (!before) return Fail("malformed", "the stored match is damaged");
-    if (Sorted(PlacedTexts(*oldBoard)) != Sorted(stored.board))
-        return Fail("out_of_date", "the match has changed since it was loaded; load it again");
-
-    std::map<int, MatchTile> was, now;
-    CollectById({&before->board, &before->rack, &before->bag}, was);
-    if (!CollectById({&*board, &*rack, &*bag}, now)) return Fail("tile_conjured", "a tile appears twice");
-    for (const auto& [id, tile] : now) {
-        auto it = was.find(id);
-        if (it == was.end() || it->second.Identity() != tile.Identity())
-            return Fail("tile_conjured", "a tile that was not in the match appeared");
-    }
-    for (const auto& [id, tile] : was)
-        if (!now.count(id)) return Fail("tile_lost", "a tile of the match is missing");
-
-    const IdSet oldBoardIds = Ids(before->board), oldRackIds = Ids(before->rack), oldBagIds = Ids(before->bag);
-    const IdSet boardIds = Ids(*board), rackIds = Ids(*rack), bagIds = Ids(*bag);
-    bool ends = false;
-    std::vector<MatchTile> laid;
-
-    if (*lastMove == "1") {
-        if (bagIds != oldBagIds) return Fail("illegal_move", "laying tiles does not change the bag");
-        for (const auto& tile : *board)
-            if (oldRackIds.count(tile.id)) laid.push_back(tile);
-        // Only a joker leaves the board, and only for a rack tile laid on its place.
-        for (const auto& tile : before->board) {
-            if (boardIds.count(tile.id)) continue;
-            if (!tile.IsJoker()) return Fail("illegal_move", "a tile left the board");
-            bool replaced = std::any_of(laid.begin(), laid.end(), [&](const MatchTile& t) { return t.place == tile.place; });
-            if (!replaced) return Fail("illegal_move", "a joker leaves the board only for a tile laid in its place");
-        }
-        if (laid.empty()) return Fail("illegal_move", "no tile was laid");
-        if (!judge_(*board)) return Fail("illegal_board", "the board is not a set of valid runs and groups");
-        ends = rack->empty();
-        if (ends && std::any_of(laid.begin(), laid.end(), [](const MatchTile& t) { return t.IsJoker(); }))
-            return Fail("illegal_move", "a match cannot be finished with a joker laid in the last turn");
-    } else {
-        if (boardIds != oldBoardIds) return Fail("illegal_move", "passing or swapping does not change the board");
-        if (Sorted(PlacedTexts(*board)) != Sorted(stored.board) && !judge_(*board))
-            return Fail("illegal_board", "the board is not a set of valid runs and groups");
-        IdSet returned = Minus(oldRackIds, rackIds);
-        IdSet drawn = Minus(rackIds, oldRackIds);
-        auto swaps = DecimalMember(submitted, "swaps");
-        if (!swaps) return Fail("malformed", "swaps must be a decimal count");
-        int exchanged = static_cast<int>(returned.size());
-        if (*lastMove == "2" && exchanged != 0) return Fail("illegal_move", "a pass gives no tile back");
-        if (*swaps != caller->swaps + exchanged)
-            return Fail("illegal_move", "swaps does not count the tiles exchanged");
-        if (*swaps > kMaxSwaps) return Fail("illegal_move", "no more than 13 tiles may be exchanged in a match");
-        if (static_cast<int>(drawn.size()) != exchanged + 1)
-            return Fail("illegal_move", "exactly one tile more than given back must be drawn");
-        for (int id : drawn)
-            if (!oldBagIds.count(id)) return Fail("illegal_move", "drawn tiles come from the bag");
-        me.swaps = *swaps;
-    }
-
-    const std::string expectedStatus = ends ? "closed" : "open";
-    if (*status != expectedStatus) return Fail("illegal_move", "status must be \"" + expectedStatus + "\"");
-
-    next.oldBoard = stored.board;
-    next.board = PlacedTexts(*board);
-    next.bag = BagTexts(*bag);
-    me.rack = PlacedTexts(*rack);
-    next.newTiles = PlacedTexts(laid);
-    next.lastMove = *lastMove;
-    next.nextTurn = nowStamp;
-    next.nextPlayer = opponent.id;
-    next.version = stored.version + 1;
-    if (ends) result.outcome = EndByEmptyRack(next, callerId);
+    MatchPlayer& me = *next.Player(callerId);
+    next.board = turn.board;
+    me.rack = turn.rack;
+    me.swaps = turn.lastMove == LastMove::TilesLaid ? me.swaps : turn.swaps;
+    next.newTiles = turn.laid;
+    const auto drawn = static_cast<std::ptrdiff_t>(std::min<std::size_t>(turn.drawn, next.bag.size()));
+    next.bag.erase(next.bag.begin(), next.bag.begin() + drawn);
+    next.bag.insert(next.bag.end(), turn.givenBack.begin(), turn.givenBack.end());
+    result.bagRefilled = !turn.givenBack.empty();
+    next.revealed = 0;
+    next.lastMove = turn.lastMove;
+    next.nextPlayer = stored.Opponent(callerId)->id;
+    if (turn.ends) result.outcome = EndByEmptyRack(next, callerId);
     return result;
+}
+
+TurnResult TurnVerifier::Verify(const Match& stored, const std::string& callerId,
+                                const nlohmann::ordered_json& submitted, const std::string& nowStamp) const {
+    core::Game game;
+    try {
+        core::FromJson(submitted, game);
+    } catch (const core::RecordFormatError& error) {
+        return {Error("malformed", std::string("the game data is not a game record: ") + error.what()), {}, {}, false};
+    }
+    return Verify(stored, callerId, game, nowStamp);
+}
+
+TurnResult TurnVerifier::Verify(const Match& stored, const std::string& callerId, const core::Game& submitted,
+                                const std::string& nowStamp) const {
+    ReadResult read = ReadTurn(submitted);
+    if (read.error) return {read.error, {}, {}, false};
+    CheckResult checked = CheckTurn(stored, callerId, read.turn, judge_);
+    if (checked.error) return {checked.error, {}, {}, false};
+    return ApplyTurn(stored, callerId, checked.turn, nowStamp);
 }
 
 }  // namespace server::match

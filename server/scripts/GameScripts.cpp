@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <memory>
-#include <random>
 
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
@@ -54,8 +53,8 @@ Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext&
 }  // namespace
 
 void RegisterGameScripts(ScriptRegistry& registry) {
-    const std::uint64_t seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-    auto runtime = std::make_shared<GameRuntime>(seed, scripts::SettingOverrides::FromEnvironment());
+    auto runtime =
+        std::make_shared<GameRuntime>(match::SecureRandomBits(), scripts::SettingOverrides::FromEnvironment());
     registry.RegisterDatabaseSetup([](store::Database& db) {
         scripts::RegisterGameSchema(db);
     });

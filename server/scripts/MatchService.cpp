@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/Tiles.h"
 #include "core/TimeStamps.h"
 #include "server/match/Dealer.h"
 #include "server/match/MatchView.h"
@@ -19,6 +20,14 @@ using match::Match;
 
 [[noreturn]] void Refuse(int status, int reason, const std::string& message) {
     throw ScriptFailure(status, reason, message);
+}
+
+[[noreturn]] void RefuseRanOut() {
+    Refuse(409, Reason::MatchOver, "ran_out: the time for this move has run out; the match is over");
+}
+
+Json RevealReply(const Match& m) {
+    return Json{{"@revealedTiles", match::BagTexts(m.RevealedTiles())}, {"@bagCount", m.bag.size()}};
 }
 
 [[noreturn]] void RefuseTurn(const match::TurnError& error) {
@@ -103,9 +112,13 @@ std::string MatchService::NowStamp() const { return core::MoveStamp(env_.clock.U
 
 std::string MatchService::NewMatchId() { return store::AccountStore::NewId(); }
 
+void MatchService::ShuffleBag(Match& m) {
+    env_.runtime.WithRandom([&](match::BitSource& random) { match::ShuffleBag(m.bag, random); });
+}
+
 void MatchService::Deal(Match& m) {
     const std::string now = NowStamp();
-    env_.runtime.WithRandom([&](std::mt19937_64& random) { match::Deal(m, random, now); });
+    env_.runtime.WithRandom([&](match::BitSource& random) { match::Deal(m, random, now); });
 }
 
 match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playerId) {
@@ -210,12 +223,19 @@ Json MatchService::FindOpponent(const std::string& caller, bool league) {
     });
 }
 
-Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const Json& game) {
-    return Run([&](store::Tx& tx, Pending& pending) {
+Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const core::Game& game) {
+    bool ranOut = false;
+    Json reply = Run([&](store::Tx& tx, Pending& pending) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        if (SettleIfOverdue(tx, matchId, pending)) {
+            ranOut = true;
+            return Json();
+        }
         match::TurnResult result = env_.runtime.Verifier().Verify(stored.match, caller, game, NowStamp());
         if (result.error) RefuseTurn(*result.error);
-        const Match& m = result.match;
+        Match& m = result.match;
+        if (result.bagRefilled) ShuffleBag(m);
         StoreOrConflict(tx, m, stored.version, env_.NowMs());
         const std::string opponent = m.Opponent(caller)->id;
         if (result.outcome) {
@@ -226,6 +246,51 @@ Json MatchService::TakeTurn(const std::string& caller, const std::string& matchI
         }
         return Json{{"matchId", m.id}, {"version", m.version}};
     });
+    if (ranOut) RefuseRanOut();
+    return reply;
+}
+
+Json MatchService::Reveal(const std::string& caller, const std::string& matchId, int count) {
+    if (count < 1 || count > match::kMaxDraw)
+        Refuse(400, Reason::BadArgument, "\"count\" must be a whole number from 1 to 14");
+    bool ranOut = false;
+    Json reply = Run([&](store::Tx& tx, Pending& pending) {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        if (SettleIfOverdue(tx, matchId, pending)) {
+            ranOut = true;
+            return Json();
+        }
+        Match m = stored.match;
+        if (m.gameState != "accepted") Refuse(409, Reason::MatchOver, "not_started: the match has not started");
+        if (m.IsFinished()) Refuse(409, Reason::MatchOver, "finished: the match is over");
+        if (m.nextPlayer != caller) Refuse(409, Reason::NotYourTurn, "not_your_turn: it is not your turn");
+        if (m.revealed > 0) {
+            // The draw of this turn is fixed once shown: asking again answers the same tiles.
+            if (count != m.revealed)
+                Refuse(409, Reason::WrongState,
+                       "wrong_draw: " + std::to_string(m.revealed) + " tiles were revealed for this turn already");
+            return RevealReply(m);
+        }
+        const match::MatchPlayer& me = *m.Player(caller);
+        const int rack = static_cast<int>(me.rack.size());
+        if (count > static_cast<int>(m.bag.size()))
+            Refuse(422, Reason::IllegalTurn,
+                   "wrong_draw: the bag holds only " + std::to_string(m.bag.size()) + " tiles");
+        if (count - 1 > match::kMaxSwaps - me.swaps)
+            Refuse(422, Reason::IllegalTurn,
+                   "wrong_draw: only " + std::to_string(match::kMaxSwaps - me.swaps) + " more tiles may be exchanged");
+        if (count - 1 > rack) Refuse(422, Reason::IllegalTurn, "wrong_draw: the rack holds fewer tiles to give back");
+        if (rack >= core::kRackPlaces) Refuse(422, Reason::IllegalTurn, "wrong_draw: the rack has no room for a tile");
+        // Every draw comes from a fresh order, so no order a player may once have seen matters.
+        ShuffleBag(m);
+        m.revealed = count;
+        m.version = stored.match.version + 1;
+        StoreOrConflict(tx, m, stored.version, env_.NowMs());
+        return RevealReply(m);
+    });
+    if (ranOut) RefuseRanOut();
+    return reply;
 }
 
 void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outcome& outcome, Pending& pending) {

@@ -32,7 +32,11 @@ public:
     void Reject(const std::string& caller, const std::string& matchId);
     // queue: "random", or "league" (paired within the caller's division).
     Json FindOpponent(const std::string& caller, bool league);
-    Json TakeTurn(const std::string& caller, const std::string& matchId, const Json& game);
+    // A turn on a match whose time has run out settles it (as the sweeper would) and is refused.
+    Json TakeTurn(const std::string& caller, const std::string& matchId, const core::Game& game);
+    // Shows the player to move the next `count` tiles of the bag's secret order, for a pass (1)
+    // or an exchange of count - 1; the turn that follows must draw exactly these.
+    Json Reveal(const std::string& caller, const std::string& matchId, int count);
     // Settles the match when its time has run out; a finished match is left as it is.
     void Complete(const std::string& caller, const std::string& matchId);
     void Delete(const std::string& caller, const std::string& matchId);
@@ -69,6 +73,7 @@ private:
     std::string NowStamp() const;
     std::string NewMatchId();
     void Deal(match::Match& match);
+    void ShuffleBag(match::Match& match);
 
     ScriptEnv& env_;
 };

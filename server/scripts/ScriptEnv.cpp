@@ -37,10 +37,13 @@ ScriptSettings SettingOverrides::Over(ScriptSettings settings) const {
     return settings;
 }
 
-GameRuntime::GameRuntime(std::uint64_t seed, SettingOverrides overrides)
+GameRuntime::GameRuntime(match::RandomBits bits, SettingOverrides overrides, match::BoardJudge judge)
     : overrides_(std::move(overrides)),
-      verifier_(std::make_unique<match::TurnVerifier>(match::RulesBoardJudge())),
-      random_(seed) {}
+      verifier_(std::make_unique<match::TurnVerifier>(judge ? std::move(judge) : match::RulesBoardJudge())),
+      random_(std::move(bits)) {}
+
+GameRuntime::GameRuntime(std::uint64_t seed, SettingOverrides overrides, match::BoardJudge judge)
+    : GameRuntime(match::SeededRandomBits(seed), std::move(overrides), std::move(judge)) {}
 
 GameRuntime::~GameRuntime() = default;
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Clock.h"
+#include "server/match/BagRandom.h"
 #include "server/match/TurnVerifier.h"
 
 namespace server::store {
@@ -76,16 +76,19 @@ struct SettingOverrides {
 using EventSink = std::function<void(const std::string& toProfileId, const std::string& operation,
                                      const std::string& matchId, const Json& status, const Json& from)>;
 
-// What lives as long as the registered scripts: the dealing randomness, the turn verifier and
-// the environment's setting overrides.
+// What lives as long as the registered scripts: the source of chance (deals and the bag's secret
+// order), the turn verifier and the environment's setting overrides.
 class GameRuntime {
 public:
-    explicit GameRuntime(std::uint64_t seed, SettingOverrides overrides = {});
+    // The service's own: bits from the cryptographic source.
+    explicit GameRuntime(match::RandomBits bits, SettingOverrides overrides = {}, match::BoardJudge judge = {});
+    // A reproducible one for tests and benchmarks.
+    explicit GameRuntime(std::uint64_t seed, SettingOverrides overrides = {}, match::BoardJudge judge = {});
     ~GameRuntime();
 
     const SettingOverrides& Overrides() const { return overrides_; }
     const match::TurnVerifier& Verifier() const { return *verifier_; }
-    // A shuffling source, handed out one caller at a time.
+    // The source of chance, handed out one caller at a time.
     template <class F>
     auto WithRandom(F&& fn) {
         std::lock_guard lock(randomMutex_);
@@ -96,7 +99,7 @@ private:
     SettingOverrides overrides_;
     std::unique_ptr<match::TurnVerifier> verifier_;
     std::mutex randomMutex_;
-    std::mt19937_64 random_;
+    match::BitSource random_;
 };
 
 struct ScriptEnv {

@@ -1,4 +1,10 @@
-// The "update/..." scripts: the own profile record, turns, endings and invitation answers.
+// The "update/..." scripts: the own profile record, turns and their draws, endings and
+// invitation answers.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "core/Game.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/PlayerDirectory.h"
 #include "server/scripts/ScriptEnv.h"
@@ -23,9 +29,31 @@ std::string MatchIdArg(const Json& args) {
 }
 
 Json TakeTurn(ScriptCall& call) {
-    Json game = JsonTextArg(call.args, "gameData");
-    if (!game.is_object()) throw ScriptFailure(400, Reason::BadArgument, "\"gameData\" must hold a game record");
+    // Read once, here, by core's record reader (which also bounds the nesting).
+    core::Game game;
+    try {
+        game = core::GameFromJsonText(TextArg(call.args, "gameData", 256 * 1024));
+    } catch (const core::RecordFormatError& error) {
+        throw ScriptFailure(400, Reason::BadArgument, std::string("\"gameData\" must hold a game record: ") + error.what());
+    }
     return MatchService(call.env).TakeTurn(call.profileId, MatchIdArg(call.args), game);
+}
+
+// How many tiles to reveal: a whole number, or its decimal text.
+int CountArg(const Json& args) {
+    auto it = args.find("count");
+    if (it != args.end() && it->is_number_integer()) {
+        const auto count = it->get<std::int64_t>();
+        if (count >= 0 && count <= 1000) return static_cast<int>(count);
+    } else if (it != args.end() && it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        if (!text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), ::isdigit)) return std::stoi(text);
+    }
+    throw ScriptFailure(400, Reason::BadArgument, "\"count\" must be a whole number from 1 to 14");
+}
+
+Json RevealTiles(ScriptCall& call) {
+    return MatchService(call.env).Reveal(call.profileId, MatchIdArg(call.args), CountArg(call.args));
 }
 
 Json CompleteMatch(ScriptCall& call) {
@@ -47,6 +75,7 @@ Json RejectInvite(ScriptCall& call) {
 void AddUpdateScripts(ScriptTable& table) {
     table["update/updateUserData"] = UpdateUserData;
     table["update/takeTurn"] = TakeTurn;
+    table["update/revealTiles"] = RevealTiles;
     table["update/completeMatch"] = CompleteMatch;
     table["update/acceptInvite"] = AcceptInvite;
     table["update/rejectInvite"] = RejectInvite;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ std::vector<std::string> TileStrings(const std::vector<Line>& lines) {
         int c = line.column;
         while (words >> word) {
             if (word != ".") {
-                const int place = r * 15 + c;
+                const int place = BoardPlace(r, c);
                 const bool joker = word == "j";
                 const int colour = joker ? 4 : ColourCode(word[0]);
                 const int number = joker ? 0 : std::stoi(word.substr(1));
@@ -58,7 +60,7 @@ BoardGrid Grid(const std::vector<Line>& lines) {
     return grid;
 }
 
-int P(int row, int column) { return row * 15 + column; }
+int P(int row, int column) { return BoardPlace(row, column); }
 
 std::vector<int> Errors(const BoardVerdict& v) {
     return {v.errorTiles.begin(), v.errorTiles.begin() + v.errorCount};
@@ -108,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"RowHalvesJudgedAsOneLine", {{true, 7, 3, "r8 b8 b7"}}, false, {P(7, 3), P(7, 4), P(7, 5)}, false},
         VerdictCase{"ColumnHalvesJudgedApart", {{false, 2, 9, "b7 b8 r8"}}, false, {P(2, 9), P(4, 9)}, false},
         VerdictCase{"RowOfTwo", {{true, 7, 7, "r5 r6"}}, false, {P(7, 7), P(7, 8)}, false},
+        // Places 118, 119, 120 follow each other but 120 starts the next row: no run.
+        VerdictCase{"NoWrapFromColumn14IntoNextRow", {{true, 7, 13, "r4 r5"}, {true, 8, 0, "r6"}}, false,
+                    {P(7, 13), P(7, 14), P(8, 0)}, false},
+        VerdictCase{"NoWrapFromColumn0IntoRowAbove", {{true, 7, 14, "b9"}, {true, 8, 0, "b10 b11"}}, false,
+                    {P(7, 14), P(8, 0), P(8, 1)}, false},
+        // The row's set adds blue and yellow; the column below the red 5 must be judged with
+        // red alone, where b6 b7 continue no line.
+        VerdictCase{"RowSetColoursDoNotLeakIntoColumn", {{true, 7, 3, "r5 b5 y5"}, {false, 8, 3, "b6 b7"}}, false,
+                    {P(7, 3), P(8, 3), P(9, 3)}, false},
+        // A set has no colour twice, so four tiles at most: a joker beside all four colours
+        // can stand for no tile, wherever it lies.
+        VerdictCase{"FiveTileSetJokerLast", {{true, 4, 2, "r5 b5 y5 g5 j"}}, false, {P(4, 6)}, false},
+        VerdictCase{"FiveTileSetJokerFirst", {{true, 4, 2, "j r5 b5 y5 g5"}}, false, {P(4, 2)}, false},
+        VerdictCase{"FiveTileSetJokerSecond", {{true, 4, 2, "r5 j b5 y5 g5"}}, false, {P(4, 3)}, false},
+        VerdictCase{"FiveTileSetJokerMiddle", {{true, 4, 2, "r5 b5 j y5 g5"}}, false, {P(4, 4)}, false},
+        VerdictCase{"FiveTileSetJokerFourth", {{true, 4, 2, "g5 y5 b5 j r5"}}, false, {P(4, 5)}, false},
+        VerdictCase{"FiveTileSetDownAColumn", {{false, 3, 8, "y7 j g7 r7 b7"}}, false, {P(4, 8)}, false},
+        VerdictCase{"FourTileSetWithJoker", {{true, 4, 2, "r5 b5 j g5"}}, true, {}, false},
         // Two tiles side by side whose own columns are legal runs: the row of two still fails.
         VerdictCase{"PairOverLegalColumns",
                     {{false, 5, 5, "r5 r6 r7"}, {false, 3, 6, "b3 b4 b5"}},
@@ -144,6 +164,45 @@ TEST(BoardJudgeTest, NonJokerNumberedZeroFailsTheNumberCheck) {
     EXPECT_EQ(grid.At(P(7, 4)).number, 0) << "an ordinary tile is never inferred";
     ASSERT_EQ(v.errorCount, 3);
     EXPECT_EQ(v.errorTiles[1], P(7, 4));
+}
+
+TEST(BoardJudgeTest, BoardFunctionsRefusePlacesOffTheBoard) {
+    BoardGrid grid = Grid({{true, 7, 3, "r4 j r6"}});
+    bool has2Jokers = false;
+    for (int bad : {-1, 225, 1 << 30}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(grid.PlaceTile(bad, 0, 5), std::out_of_range);
+        EXPECT_THROW(CheckTilesAround(grid, bad, has2Jokers), std::out_of_range);
+        EXPECT_THROW(InferJoker(grid, bad, true), std::out_of_range);
+        EXPECT_EQ(TilesAroundJoker(grid, bad).count, 0);
+    }
+    EXPECT_TRUE(JudgeBoard(grid).isOk) << "the refused calls changed nothing";
+}
+
+TEST(BoardJudgeTest, PlaceTileRefusesFacesNoTileHas) {
+    BoardGrid grid;
+    EXPECT_THROW(grid.PlaceTile(5, 0, 14), std::out_of_range);
+    EXPECT_THROW(grid.PlaceTile(5, 0, -1), std::out_of_range);
+    EXPECT_THROW(grid.PlaceTile(5, 5, 3), std::out_of_range);
+    EXPECT_THROW(grid.PlaceTile(5, -1, 3), std::out_of_range);
+    EXPECT_TRUE(grid.IsEmpty(5));
+    grid.PlaceTile(5, 4, 0);
+    EXPECT_TRUE(grid.At(5).isJoker);
+}
+
+TEST(BoardJudgeTest, HugeNumbersNextToAJokerNeitherOverflowNorPass) {
+    // Cells written directly (as the client copies its tiles) can hold any number.
+    for (int huge : {INT_MAX, INT_MIN, -5}) {
+        SCOPED_TRACE(huge);
+        BoardGrid grid = Grid({{true, 7, 3, "r4 r5 j"}});
+        grid.At(P(7, 4)).number = huge;
+        grid.At(P(7, 3)).number = huge;
+        const BoardVerdict v = JudgeBoard(grid);
+        EXPECT_FALSE(v.isOk);
+        EXPECT_EQ(Errors(v), (std::vector<int>{P(7, 3), P(7, 4), P(7, 5)}));
+        bool has2Jokers = false;
+        EXPECT_FALSE(CheckTilesAround(grid, P(7, 4), has2Jokers));
+    }
 }
 
 TEST(BoardJudgeTest, VisitsEveryTileInPlaceOrder) {

@@ -42,7 +42,7 @@ TEST(GameJson, WritesEveryMemberInDeclarationOrder) {
         "challengeId", "status", "whosTurn", "nextTurn", "oppId", "oppName", "oppToken",
         "oppCountry", "oppLanguage", "lastMove", "deletedBy", "deleted", "swaps",
         "playerTileSum", "oppTileSum", "friendsId", "saveId", "gameState", "oppWarning",
-        "bagTiles", "playerTiles", "oppTiles", "boardTiles", "oldBoardTiles", "newTiles",
+        "bagTiles", "bagCount", "playerTiles", "oppTiles", "boardTiles", "oldBoardTiles", "newTiles",
         "message", "owner", "scheduledScripts"};
     EXPECT_EQ(MemberNames(json), expected);
     EXPECT_TRUE(json["challengeId"].is_null());
@@ -131,6 +131,22 @@ TEST(GameJson, RefusesTextThatIsNoObject) {
     }
 }
 
+TEST(GameJson, RefusesDeepNestingInsteadOfRecursing) {
+    // Far deeper than any stack would survive if the reader descended into it.
+    const int levels = 200000;
+    const std::string deep = "{\"x\":" + std::string(levels, '[') + std::string(levels, ']') + ",\"status\":\"open\"}";
+    EXPECT_THROW(GameFromJsonText(deep), RecordFormatError);
+    const std::string deepObjects = [&] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += "{\"a\":";
+        return text + "1" + std::string(1000, '}');
+    }();
+    EXPECT_THROW(GameFromJsonText(deepObjects), RecordFormatError);
+
+    const std::string fine = "{\"x\":" + std::string(60, '[') + std::string(60, ']') + ",\"status\":\"open\"}";
+    EXPECT_EQ(GameFromJsonText(fine).status, "open");
+}
+
 TEST(GameJson, ReadsFromPlainJsonTrees) {
     const nlohmann::json plain = nlohmann::json::parse(R"({"saveId":9,"challengeId":"x"})");
     const Game game = GameFromJson(plain);
@@ -195,7 +211,7 @@ TEST(OtherRecords, MemberOrderAndRoundTrip) {
     stored.saveId = 5;
     stored.newTiles = std::vector<std::string>{"1,0,1,1"};
     const auto storedNames = MemberNames(ToJson(stored));
-    EXPECT_EQ(storedNames.size(), 25u);
+    EXPECT_EQ(storedNames.size(), 26u);
     EXPECT_EQ(storedNames.back(), "message");
     EXPECT_EQ(std::count(storedNames.begin(), storedNames.end(), "gameState"), 0);
     EXPECT_EQ(FromJsonText<DBGame>(ToJsonText(stored)), stored);

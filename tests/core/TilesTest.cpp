@@ -123,6 +123,29 @@ TEST(TileStrings, WrittenTilesReadBack) {
     }
 }
 
+TEST(TileStrings, WritersRefuseWhatTheReadersRefuse) {
+    const std::vector<PlacedTile> unwritable = {
+        {225, 0, 1, 1}, {-1, 0, 1, 1}, {3, 0, 14, 1}, {3, 0, -2, 1}, {3, 5, 1, 1}, {3, -1, 1, 1}, {3, 4, 7, 1},
+        {3, 0, 7, -1}};
+    for (const PlacedTile& tile : unwritable) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>{tile.place, tile.colour, tile.number, tile.id}));
+        EXPECT_THROW(FormatPlacedTile(tile), TileFormatError);
+        if (tile.place >= 0 && tile.place <= 224) {
+            EXPECT_THROW(FormatBagTile(tile.AsTile()), TileFormatError);
+        }
+    }
+}
+
+TEST(TileStrings, NamedFormsNeedEveryFieldAndAnId) {
+    EXPECT_EQ(TryParseNamedPlacedTile("5,4,0,9", PlaceKind::Board), (PlacedTile{5, 4, 0, 9}));
+    EXPECT_FALSE(TryParseNamedPlacedTile("5,4,0", PlaceKind::Board));
+    EXPECT_FALSE(TryParseNamedPlacedTile("5,1,3,0", PlaceKind::Rack));
+    EXPECT_FALSE(TryParseNamedPlacedTile("20,1,3,4", PlaceKind::Rack));
+    EXPECT_EQ(TryParseNamedBagTile("1,3,4"), (Tile{1, 3, 4}));
+    EXPECT_FALSE(TryParseNamedBagTile("1,3,0"));
+    EXPECT_FALSE(TryParseNamedBagTile("1,03,4"));
+}
+
 TEST(TileStrings, MovesTilesBetweenBagAndRack) {
     EXPECT_EQ(PlacedFromBag("2,7,31", 12), "12,2,7,31");
     EXPECT_EQ(PlacedFromBag("4,0,88", 0), "0,4,0,88");

@@ -51,9 +51,10 @@ protected:
         boardHolder = ui::UIObject::Create("BoardHolder");
         rackHolder = ui::UIObject::Create("RackHolder");
         rackHolder->rect.anchoredPosition = {0, -400};
-        for (int i = 0; i < 225; ++i) {
-            FieldController* f = MakeField(boardHolder, "Board" + std::to_string(i), i, true,
-                                           {(i % 15 - 7) * kCell, (7 - i / 15) * kCell});
+        for (int i = 0; i < core::kBoardPlaces; ++i) {
+            FieldController* f =
+                MakeField(boardHolder, "Board" + std::to_string(i), i, true,
+                          {(core::ColumnOfBoardPlace(i) - 7) * kCell, (7 - core::RowOfBoardPlace(i)) * kCell});
             board->allFields.push_back(f);
             board->boardFields.push_back(f);
         }
@@ -110,5 +111,5 @@ protected:
     TileController* BoardTile(int place) const { return TileController::OnField(board->boardFields[place]->object()); }
     TileController* RackTile(int place) const { return TileController::OnField(board->inventoryFields[place]->object()); }
 
-    static int P(int row, int column) { return row * 15 + column; }
+    static int P(int row, int column) { return core::BoardPlace(row, column); }
 };

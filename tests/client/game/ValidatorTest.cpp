@@ -75,6 +75,22 @@ TEST_F(ValidatorTest, TwoJokersInALineFailTheCheckWithoutErrorTiles) {
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
 }
 
+TEST_F(ValidatorTest, AFiveTileSetFailsWhereverItsJokerLies) {
+    // A set has no colour twice: beside all four colours a joker can stand for no tile.
+    for (int at = 0; at < 5; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<std::string> words = {"r5", "b5", "y5", "g5"};
+        words.insert(words.begin() + at, "j");
+        Row(4 + 2 * at, 2, words);
+        answers.clear();
+        validator->fromWhere = "move";
+        validator->CheckForJokers(true);
+        EXPECT_EQ(answers, std::vector<bool>{false});
+        EXPECT_EQ(validator->errorTiles, (std::vector<int>{P(4 + 2 * at, 2 + at)}));
+        for (int column = 2; column < 7; ++column) ui::UIObject::Destroy(BoardTile(P(4 + 2 * at, column))->object());
+    }
+}
+
 TEST_F(ValidatorTest, CheckAllTilesJudgesOrdinaryTilesByTheirOwnColour) {
     // Tiles as laid out from a record still carry the template's "every colour" flags; a set
     // must not be mistaken for a run because of them.

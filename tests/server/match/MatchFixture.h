@@ -9,6 +9,15 @@
 
 namespace server::match::testing {
 
+// Tile lists written as the records write them.
+inline std::vector<core::PlacedTile> Board(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Board);
+}
+inline std::vector<core::PlacedTile> Rack(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Rack);
+}
+inline std::vector<core::Tile> Bag(const std::vector<std::string>& texts) { return core::ParseBagTiles(texts); }
+
 inline Match SmallMatch() {
     Match m;
     m.id = "m1";
@@ -20,18 +29,18 @@ inline Match SmallMatch() {
     m.lastMove = "1";
     m.version = 3;
     m.saveId = 107;
-    m.board = {"16,0,1,1", "17,0,2,2", "18,0,3,3"};
+    m.board = Board({"16,0,1,1", "17,0,2,2", "18,0,3,3"});
     m.oldBoard = {};
     m.newTiles = m.board;
-    m.bag = {"1,1,10", "2,2,11", "3,3,12"};
+    m.bag = Bag({"1,1,10", "2,2,11", "3,3,12"});
     m.players[0].id = "alice";
     m.players[0].name = "Alice";
-    m.players[0].rack = {"0,0,4,4", "1,0,5,5", "2,1,7,6", "3,4,0,7"};
+    m.players[0].rack = Rack({"0,0,4,4", "1,0,5,5", "2,1,7,6", "3,4,0,7"});
     m.players[1].id = "bob";
     m.players[1].name = "Bob";
     m.players[1].language = "da";
     m.players[1].pushIds = {"push-bob"};
-    m.players[1].rack = {"0,2,9,8", "1,3,9,9"};
+    m.players[1].rack = Rack({"0,2,9,8", "1,3,9,9"});
     return m;
 }
 

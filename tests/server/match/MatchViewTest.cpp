@@ -8,18 +8,21 @@
 namespace server::match {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 TEST(MatchView, GameIsWrittenFromTheViewersSideWithoutTheOpponentsRack) {
     Match m = testing::SmallMatch();
     core::Game bob = GameFor(m, "bob");
-    EXPECT_EQ(bob.playerTiles, m.players[1].rack);
+    EXPECT_EQ(bob.playerTiles, PlacedTexts(m.players[1].rack));
     EXPECT_EQ(bob.oppTiles, std::vector<std::string>{});
     EXPECT_EQ(bob.oppId, "alice");
     EXPECT_EQ(bob.oppName, "Alice");
     EXPECT_EQ(bob.playerTileSum, "18");
     EXPECT_EQ(bob.oppTileSum, "31");
     EXPECT_EQ(bob.whosTurn, "alice");
-    EXPECT_EQ(bob.boardTiles, m.board);
-    EXPECT_EQ(bob.bagTiles, m.bag);
+    EXPECT_EQ(bob.boardTiles, PlacedTexts(m.board));
+    EXPECT_EQ(bob.bagTiles, std::vector<std::string>{}) << "the bag is never shown";
+    EXPECT_EQ(bob.bagCount, 3);
     EXPECT_EQ(bob.saveId, 107);
     EXPECT_EQ(bob.gameState, "accepted");
     core::Game alice = GameFor(m, "alice");
@@ -30,15 +33,29 @@ TEST(MatchView, GameIsWrittenFromTheViewersSideWithoutTheOpponentsRack) {
 TEST(MatchView, StatusObjectKeysBothPlayersButCarriesOnlyTheRecipientsRack) {
     Match m = testing::SmallMatch();
     auto status = StatusFor(m, "bob");
-    EXPECT_EQ(status["playerTiles"]["bob"], m.players[1].rack);
+    EXPECT_EQ(status["playerTiles"]["bob"], PlacedTexts(m.players[1].rack));
     ASSERT_TRUE(status["playerTiles"].contains("alice"));
     EXPECT_TRUE(status["playerTiles"]["alice"].empty());
     EXPECT_EQ(status["playerStats"]["alice"]["tileSum"], "31");
     EXPECT_EQ(status["playerStats"]["bob"]["lang"], "da");
-    EXPECT_EQ(status["tableTiles"], m.board);
+    EXPECT_EQ(status["tableTiles"], PlacedTexts(m.board));
     EXPECT_EQ(status["nextPlayer"], "alice");
     EXPECT_EQ(status["whosTurn"], "alice");
     EXPECT_EQ(status["gameState"], "accepted");
+    EXPECT_TRUE(status["bagTiles"].empty());
+    EXPECT_EQ(status["bagCount"], 3);
+}
+
+TEST(MatchView, OnlyThePlayerToMoveSeesTheTilesRevealedForTheDraw) {
+    Match m = testing::SmallMatch();
+    m.revealed = 2;
+    EXPECT_EQ(GameFor(m, "alice").bagTiles, (std::vector<std::string>{"1,1,10", "2,2,11"}));
+    EXPECT_EQ(GameFor(m, "bob").bagTiles, std::vector<std::string>{});
+    EXPECT_EQ(StatusFor(m, "alice")["bagTiles"], Json::parse(R"(["1,1,10","2,2,11"])"));
+    EXPECT_TRUE(StatusFor(m, "bob")["bagTiles"].empty());
+    EndByForfeit(m, "alice");
+    EXPECT_EQ(GameFor(m, "bob").bagTiles, std::vector<std::string>{});
+    EXPECT_EQ(GameFor(m, "alice").bagTiles, std::vector<std::string>{});
 }
 
 TEST(MatchView, SummaryReportsPointsOnlyOnceTheMatchIsOver) {

@@ -5,7 +5,9 @@
 namespace server::match {
 namespace {
 
-std::vector<MatchTile> Board(const std::vector<std::string>& texts) { return *ParsePlacedList(texts, kBoardPlaces); }
+std::vector<core::PlacedTile> Board(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Board);
+}
 
 TEST(RulesBoardJudge, JudgesTheBoardAsLaidIncludingJokers) {
     const BoardJudge judge = RulesBoardJudge();
@@ -23,6 +25,7 @@ TEST(RulesBoardJudge, JudgesTheBoardAsLaidIncludingJokers) {
         {"two tiles", {"0,0,5,1", "1,0,6,2"}, false},
         {"mixed colours", {"0,0,5,1", "1,1,6,2", "2,0,7,3"}, false},
         {"lone tile", {"112,3,9,1"}, false},
+        {"five-tile set", {"30,0,5,1", "31,1,5,2", "32,2,5,3", "33,3,5,4", "34,4,0,5"}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(judge(Board(c.board)), c.legal) << c.name;
 }

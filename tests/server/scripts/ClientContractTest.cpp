@@ -73,7 +73,8 @@ const Shape kGame = {
     {"/lastMove", Kind::Text},      {"/deletedBy", Kind::Text},     {"/deleted", Kind::Bool},
     {"/swaps", Kind::Decimal},      {"/playerTileSum", Kind::Decimal}, {"/oppTileSum", Kind::Decimal},
     {"/friendsId", Kind::Text},     {"/saveId", Kind::Int},         {"/gameState", Kind::Text},
-    {"/oppWarning", Kind::Int},     {"/bagTiles", Kind::Texts},     {"/playerTiles", Kind::Texts},
+    {"/oppWarning", Kind::Int},     {"/bagTiles", Kind::Texts},     {"/bagCount", Kind::Int},
+    {"/playerTiles", Kind::Texts},
     {"/oppTiles", Kind::Texts},     {"/boardTiles", Kind::Texts},   {"/oldBoardTiles", Kind::Texts},
     {"/newTiles", Kind::Texts},     {"/message", Kind::Bool},       {"/owner", Kind::Text},
     {"/scheduledScripts", Kind::Texts},
@@ -115,7 +116,8 @@ const Shape kLeaderboardRow = {
 Shape StatusShape(const std::string& me, const std::string& opp) {
     Shape shape = {
         {"/gameState", Kind::Text},     {"/playerTiles/" + me, Kind::Texts}, {"/playerTiles/" + opp, Kind::Texts},
-        {"/bagTiles", Kind::Texts},     {"/tableTiles", Kind::Texts},        {"/oldTableTiles", Kind::Texts},
+        {"/bagTiles", Kind::Texts},     {"/bagCount", Kind::Int},            {"/tableTiles", Kind::Texts},
+        {"/oldTableTiles", Kind::Texts},
         {"/newTiles", Kind::Texts},     {"/nextPlayer", Kind::Text},         {"/whosTurn", Kind::Text},
         {"/nextTurn", Kind::Text},      {"/lastMove", Kind::Text},           {"/deletedBy", Kind::Text},
         {"/owner", Kind::Text},         {"/friendsId", Kind::Text},
@@ -271,13 +273,13 @@ TEST_P(ClientContract, GameRecordsAndTurnFramesHaveEveryFieldWithItsType) {
     // A pass by whoever moves first, then the frame the other one gets.
     const std::string mover = Stored(id).nextPlayer;
     const std::string other = mover == alice ? bob : alice;
+    Json revealed = Call(mover, "update/revealTiles", {{"matchId", id}, {"count", 1}});
+    ExpectShape(revealed, "", {{"/@revealedTiles", Kind::Texts}, {"/@bagCount", Kind::Int}}, "update/revealTiles");
     Json game =
         Call(mover, "read/getGameData", {{"playerId", mover}, {"ownerId", alice}, {"matchId", id}})["@thisMatch"];
-    Json bag = game["bagTiles"];
+    EXPECT_EQ(game["bagTiles"], revealed["@revealedTiles"]);
     int freePlace = static_cast<int>(game["playerTiles"].size());
-    game["playerTiles"].push_back(std::to_string(freePlace) + "," + bag[0].get<std::string>());
-    bag.erase(bag.begin());
-    game["bagTiles"] = bag;
+    game["playerTiles"].push_back(std::to_string(freePlace) + "," + game["bagTiles"][0].get<std::string>());
     game["lastMove"] = "2";
     Call(mover, "update/takeTurn",
          {{"playerId", Json(mover).dump()},

@@ -33,7 +33,8 @@ TEST_P(Matchmaking, RandomGameQueuesThenPairsWithAnotherPlayer) {
     EXPECT_EQ(frames[0].status["gameState"], "accepted");
     EXPECT_EQ(frames[0].status["playerTiles"][alice].size(), 14u);
     EXPECT_TRUE(frames[0].status["playerTiles"][bob].empty());
-    EXPECT_EQ(frames[0].status["bagTiles"].size(), 78u);
+    EXPECT_TRUE(frames[0].status["bagTiles"].empty()) << "the bag is never sent";
+    EXPECT_EQ(frames[0].status["bagCount"], 78);
     EXPECT_EQ(Call(alice, "read/getPlayerGames2023")["@activeGames"].size(), 1u);
     EXPECT_EQ(Call(alice, "read/getRandomGame", {{"playerId", alice}}), (Json{{"action", "createdGame"}}))
         << "the queue entry was used up";

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <iostream>
+#include <functional>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include "ProtocolClient.h"
 #include "core/Game.h"
 #include "core/TimeStamps.h"
 #include "server/match/Match.h"
-#include "server/match/MatchTile.h"
+#include "core/Tiles.h"
+#include "server/match/Dealer.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/service/GameScripts.h"
@@ -104,8 +107,9 @@ protected:
     }
 
     core::Game Load(const Player& p, const std::string& matchId) {
-        return core::GameFromJson(
-            Run(p, "read/getGameData", {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"]);
+        Json game = Run(p, "read/getGameData", {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"];
+        ExpectShowsNoHiddenTile(p, matchId, game);
+        return core::GameFromJson(game);
     }
 
     Reply Submit(const Player& p, const core::Game& game) {
@@ -118,6 +122,125 @@ protected:
 
     Json RankPoints(const Player& p) { return Run(p, "read/getInitialDataNew", {{"playerId", p.id}})["@rankPoints"]; }
 
+    match::Match Stored(const std::string& matchId) {
+        return service_->Db().Transact([&](store::Tx& tx) { return MatchStore::Load(tx, matchId)->match; });
+    }
+
+    // Everything `p` is shown (a reply, a frame, a record) may name only tiles of p's own rack,
+    // of the board (now, before the last move, laid by it) and those revealed to p for the draw
+    // in progress.
+    void ExpectShowsNoHiddenTile(const Player& p, const std::string& matchId, const Json& shown) {
+        const match::Match m = Stored(matchId);
+        std::set<int> visible;
+        auto add = [&visible](const auto& tiles) {
+            for (const auto& tile : tiles) visible.insert(tile.id);
+        };
+        add(m.board);
+        add(m.oldBoard);
+        add(m.newTiles);
+        add(m.Player(p.id)->rack);
+        if (m.nextPlayer == p.id) add(m.RevealedTiles());
+        static const std::regex tileText(R"(\d+,\d+,\d+(,\d+)?)");
+        std::function<void(const Json&)> scan = [&](const Json& j) {
+            if (j.is_string()) {
+                const std::string& text = j.get_ref<const std::string&>();
+                if (std::regex_match(text, tileText)) {
+                    EXPECT_TRUE(visible.count(std::stoi(text.substr(text.rfind(',') + 1))))
+                        << p.name << " was shown the hidden tile " << text << " in " << shown.dump();
+                }
+            }
+            if (j.is_structured())
+                for (const auto& item : j) scan(item);
+        };
+        scan(shown);
+    }
+
+    Json Shown(const Player& p, const std::string& matchId, Json shown) {
+        ExpectShowsNoHiddenTile(p, matchId, shown);
+        return shown;
+    }
+
+    // The match still holds the 106 dealt tiles, each once.
+    void ExpectAllTilesOnce(const std::string& matchId) {
+        const match::Match m = Stored(matchId);
+        std::multiset<int> ids;
+        auto add = [&ids](const auto& tiles) {
+            for (const auto& tile : tiles) ids.insert(tile.id);
+        };
+        add(m.bag);
+        add(m.board);
+        add(m.players[0].rack);
+        add(m.players[1].rack);
+        EXPECT_EQ(ids.size(), 106u);
+        EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 106u);
+    }
+
+    Json NextFrame(Player& p, const std::string& operation, const std::string& matchId) {
+        Json frame = p.rtt->NextMatchEvent(operation);
+        ExpectShowsNoHiddenTile(p, matchId, frame);
+        return frame;
+    }
+
+    // The game as `p` sees it after asking for `count` tiles (when count > 0).
+    core::Game Reveal(const Player& p, const std::string& matchId, int count) {
+        Json revealed = Shown(p, matchId, Run(p, "update/revealTiles", {{"matchId", matchId}, {"count", count}}));
+        EXPECT_EQ(revealed["@revealedTiles"].size(), static_cast<size_t>(count));
+        core::Game game = Load(p, matchId);
+        EXPECT_EQ(Json(*game.bagTiles), revealed["@revealedTiles"]);
+        return game;
+    }
+
+    // The client's side of a pass: the revealed tile goes to the first free rack place.
+    core::Game Pass(const Player& p, const std::string& matchId) { return DrawInto(Reveal(p, matchId, 1), {}); }
+
+    // Gives back the first two rack tiles and draws two in their places, plus one as a pass does.
+    core::Game Exchange(const Player& p, const std::string& matchId) {
+        core::Game g = Reveal(p, matchId, 3);
+        g.swaps = std::to_string(std::stoi(*g.swaps) + 2);
+        g = DrawInto(g, {(*g.playerTiles)[0], (*g.playerTiles)[1]});
+        g.lastMove = "3";
+        return g;
+    }
+
+    static core::Game DrawInto(core::Game g, const std::vector<std::string>& givenBack) {
+        std::vector<std::string> drawn = *g.bagTiles;
+        for (const auto& old : givenBack) {
+            auto it = std::find(g.playerTiles->begin(), g.playerTiles->end(), old);
+            *it = old.substr(0, old.find(',')) + "," + drawn.front();
+            drawn.erase(drawn.begin());
+        }
+        std::vector<bool> taken(20);
+        for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
+        int place = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+        g.playerTiles->push_back(std::to_string(place) + "," + drawn.front());
+        g.bagTiles = std::vector<std::string>{};
+        g.oldBoardTiles = g.boardTiles;
+        g.newTiles = std::vector<std::string>{};
+        g.lastMove = "2";
+        return g;
+    }
+
+    // Replaces the random deal of a started match by a fixed one: the full set in its own
+    // order, 14 tiles each (so the first rack holds red 1 to 13 and the second blue 2 to 13 and
+    // more), the rest in the bag.
+    void FixDeal(const std::string& matchId) {
+        service_->Db().Transact([&](store::Tx& tx) {
+            StoredMatch stored = *MatchStore::Load(tx, matchId);
+            match::Match m = stored.match;
+            std::vector<core::Tile> set = match::FullTileSet();
+            for (int seat = 0; seat < 2; ++seat) {
+                m.players[seat].rack.clear();
+                for (int place = 0; place < 14; ++place) {
+                    const core::Tile& tile = set[seat * 14 + place];
+                    m.players[seat].rack.push_back({place, tile.colour, tile.number, tile.id});
+                }
+            }
+            m.bag.assign(set.begin() + 28, set.end());
+            m.version += 1;
+            ASSERT_TRUE(MatchStore::Update(tx, m, stored.version, nowMs_));
+        });
+    }
+
     Player& Other(const std::string& id) { return id == ann_.id ? ben_ : ann_; }
     Player& Named(const std::string& id) { return id == ann_.id ? ann_ : ben_; }
 
@@ -129,42 +252,12 @@ protected:
     Player ann_, ben_;
 };
 
-// The client's side of a pass: the first bag tile goes to the first free rack place.
-core::Game Pass(core::Game g) {
-    std::vector<bool> taken(20);
-    for (const auto& t : *g.playerTiles) taken[std::stoi(t.substr(0, t.find(',')))] = true;
-    int place = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
-    g.playerTiles->push_back(std::to_string(place) + "," + g.bagTiles->front());
-    g.bagTiles->erase(g.bagTiles->begin());
-    g.oldBoardTiles = g.boardTiles;
-    g.newTiles = std::vector<std::string>{};
-    g.lastMove = "2";
-    return g;
-}
-
-// Gives back the first two rack tiles and draws two in their places, plus one as a pass does.
-core::Game Exchange(core::Game g) {
-    std::vector<std::string> back;
-    for (int k = 0; k < 2; ++k) {
-        std::string old = (*g.playerTiles)[k];
-        std::string place = old.substr(0, old.find(','));
-        back.push_back(old.substr(old.find(',') + 1));
-        (*g.playerTiles)[k] = place + "," + g.bagTiles->front();
-        g.bagTiles->erase(g.bagTiles->begin());
-    }
-    g.swaps = std::to_string(std::stoi(*g.swaps) + 2);
-    g = Pass(g);
-    g.bagTiles->insert(g.bagTiles->end(), back.begin(), back.end());
-    g.lastMove = "3";
-    return g;
-}
-
 // Three rack tiles that make a set or a run, in laying order (a joker only between two tiles
 // it completes); empty when none.
-std::vector<match::MatchTile> FindThree(const std::vector<std::string>& rack) {
-    std::vector<match::MatchTile> tiles, jokers;
+std::vector<core::PlacedTile> FindThree(const std::vector<std::string>& rack) {
+    std::vector<core::PlacedTile> tiles, jokers;
     for (const auto& t : rack) {
-        auto tile = match::ParsePlacedTile(t, match::kRackPlaces);
+        auto tile = core::TryParseNamedPlacedTile(t, core::PlaceKind::Rack);
         if (tile) (tile->IsJoker() ? jokers : tiles).push_back(*tile);
     }
     for (size_t a = 0; a < tiles.size(); ++a)
@@ -188,16 +281,16 @@ std::vector<match::MatchTile> FindThree(const std::vector<std::string>& rack) {
 }
 
 // Lays three tiles on an empty row of their own (rows 0, 2, 4, ...).
-core::Game Lay(core::Game g, const std::vector<match::MatchTile>& three, int row) {
+core::Game Lay(core::Game g, const std::vector<core::PlacedTile>& three, int row) {
     g.oldBoardTiles = g.boardTiles;
     g.newTiles = std::vector<std::string>{};
     for (size_t k = 0; k < three.size(); ++k) {
         const auto& t = three[k];
-        g.playerTiles->erase(std::find(g.playerTiles->begin(), g.playerTiles->end(), match::FormatPlacedTile(t)));
-        match::MatchTile placed = t;
-        placed.place = row * 15 + static_cast<int>(k);
-        g.boardTiles->push_back(match::FormatPlacedTile(placed));
-        g.newTiles->push_back(match::FormatPlacedTile(placed));
+        g.playerTiles->erase(std::find(g.playerTiles->begin(), g.playerTiles->end(), core::FormatPlacedTile(t)));
+        core::PlacedTile placed = t;
+        placed.place = row * core::kBoardColumns + static_cast<int>(k);
+        g.boardTiles->push_back(core::FormatPlacedTile(placed));
+        g.newTiles->push_back(core::FormatPlacedTile(placed));
     }
     g.lastMove = "1";
     g.status = g.playerTiles->empty() ? "closed" : "open";
@@ -221,21 +314,24 @@ TEST_P(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
     ASSERT_EQ(list["@invitedGames"].size(), 1u);
     EXPECT_EQ(list["@invitedGames"][0]["matchId"], matchId);
 
-    Json accepted = Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    Json accepted = Shown(ben_, matchId, Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", matchId}}));
     EXPECT_EQ(accepted["@matchId"], matchId);
     EXPECT_EQ(accepted["@acceptedGame"]["playerStats"][ann_.id]["name"], "Ann");
-    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    EXPECT_TRUE(accepted["@acceptedGame"]["bagTiles"].empty());
+    EXPECT_EQ(accepted["@acceptedGame"]["bagCount"], 78);
+    Json summary = NextFrame(ann_, "UPDATE_SUMMARY", matchId);
     ASSERT_FALSE(summary.is_null());
     EXPECT_EQ(summary["data"]["status"]["gameState"], "accepted");
     EXPECT_EQ(summary["data"]["status"]["playerTiles"][ann_.id].size(), 14u);
     EXPECT_TRUE(summary["data"]["status"]["playerTiles"][ben_.id].empty());
-    EXPECT_EQ(Run(ann_, "read/getPlayerGames2023")["@activeGames"][0]["challengeId"], matchId);
+    EXPECT_EQ(Shown(ann_, matchId, Run(ann_, "read/getPlayerGames2023"))["@activeGames"][0]["challengeId"], matchId);
+    FixDeal(matchId);
 
     // A pass by whoever starts.
     Player* mover = &Named(summary["data"]["status"]["nextPlayer"]);
     Player* waiter = &Other(mover->id);
-    ASSERT_EQ(Submit(*mover, Pass(Load(*mover, matchId))).status, 200);
-    Json turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
+    ASSERT_EQ(Submit(*mover, Pass(*mover, matchId)).status, 200);
+    Json turn = NextFrame(*waiter, "SUBMIT_TURN", matchId);
     ASSERT_FALSE(turn.is_null());
     EXPECT_EQ(turn["data"]["status"]["lastMove"], "2");
     EXPECT_EQ(turn["data"]["status"]["nextPlayer"], waiter->id);
@@ -245,50 +341,53 @@ TEST_P(ProtocolMatches, InvitationThenPassExchangeLayAndForfeit) {
 
     // An exchange of two tiles by the other player.
     std::swap(mover, waiter);
-    ASSERT_EQ(Submit(*mover, Exchange(Load(*mover, matchId))).status, 200);
-    turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
+    ASSERT_EQ(Submit(*mover, Exchange(*mover, matchId)).status, 200);
+    turn = NextFrame(*waiter, "SUBMIT_TURN", matchId);
     ASSERT_FALSE(turn.is_null());
     EXPECT_EQ(turn["data"]["status"]["lastMove"], "3");
     EXPECT_EQ(Load(*mover, matchId).swaps, "2");
-    EXPECT_EQ(Load(*mover, matchId).bagTiles->size(), 76u);
+    EXPECT_EQ(Load(*mover, matchId).bagCount, 76);
+    EXPECT_TRUE(Load(*mover, matchId).bagTiles->empty());
+    ExpectAllTilesOnce(matchId);
 
-    // Turns until somebody can lay three tiles; the others pass. (Dealing is random: should
-    // neither rack ever hold a set or a run before it is full, the lay is left to the endgame
-    // test, which lays on a known rack.)
-    bool laid = false;
-    while (!laid) {
-        std::swap(mover, waiter);
-        core::Game game = Load(*mover, matchId);
-        auto three = FindThree(*game.playerTiles);
-        laid = !three.empty();
-        if (!laid && game.playerTiles->size() == 20) break;
-        core::Game sent = laid ? Lay(game, three, 0) : Pass(game);
-        Reply reply = Submit(*mover, sent);
-        ASSERT_EQ(reply.status, 200) << reply.body.dump() << "\n" << core::ToJsonText(sent);
-        turn = waiter->rtt->NextMatchEvent("SUBMIT_TURN");
-        ASSERT_FALSE(turn.is_null());
-        if (laid) {
-            EXPECT_EQ(turn["data"]["status"]["lastMove"], "1");
-            EXPECT_EQ(turn["data"]["status"]["newTiles"], *sent.newTiles);
-            EXPECT_EQ(turn["data"]["status"]["tableTiles"], *sent.boardTiles);
-            EXPECT_EQ(Load(*waiter, matchId).newTiles, sent.newTiles);
-        }
-    }
-    if (!laid) std::cout << "no set or run on either rack before they filled up\n";
+    // The fixed deal left a run on the first passer's rack: a lay, then another pass.
+    std::swap(mover, waiter);
+    core::Game game = Load(*mover, matchId);
+    auto three = FindThree(*game.playerTiles);
+    ASSERT_EQ(three.size(), 3u);
+    core::Game sent = Lay(game, three, 0);
+    Reply reply = Submit(*mover, sent);
+    ASSERT_EQ(reply.status, 200) << reply.body.dump() << "\n" << core::ToJsonText(sent);
+    turn = NextFrame(*waiter, "SUBMIT_TURN", matchId);
+    ASSERT_FALSE(turn.is_null());
+    EXPECT_EQ(turn["data"]["status"]["lastMove"], "1");
+    EXPECT_EQ(turn["data"]["status"]["newTiles"], *sent.newTiles);
+    EXPECT_EQ(turn["data"]["status"]["tableTiles"], *sent.boardTiles);
+    EXPECT_EQ(Load(*waiter, matchId).newTiles, sent.newTiles);
+    std::swap(mover, waiter);
+    ASSERT_EQ(Submit(*mover, Pass(*mover, matchId)).status, 200);
+    ASSERT_FALSE(NextFrame(*waiter, "SUBMIT_TURN", matchId).is_null());
+    ExpectAllTilesOnce(matchId);
 
     // Ben gives up, whoever is to move.
     core::Game giveUp = Load(ben_, matchId);
     giveUp.lastMove = "4";
     giveUp.status = "forfeited";
     ASSERT_EQ(Submit(ben_, giveUp).status, 200);
-    Json done = ann_.rtt->NextMatchEvent("COMPLETE_MATCH");
+    Json done = NextFrame(ann_, "COMPLETE_MATCH", matchId);
     ASSERT_FALSE(done.is_null());
     EXPECT_EQ(done["data"]["status"]["playerStats"][ann_.id]["status"], "retiredWon");
     EXPECT_EQ(done["data"]["status"]["playerStats"][ben_.id]["status"], "retiredLost");
     EXPECT_EQ(done["data"]["status"]["deletedBy"], ben_.id);
     EXPECT_EQ(RankPoints(ann_), Json::parse("[50,50,50,50]"));
     EXPECT_EQ(RankPoints(ben_), Json::parse("[-50,-50,-50,-50]"));
-    EXPECT_EQ(Submit(ann_, Pass(Load(ann_, matchId))).status, 409) << "the match is over";
+    core::Game late = Load(ann_, matchId);
+    late.lastMove = "2";
+    EXPECT_EQ(Submit(ann_, late).status, 409) << "the match is over";
+    EXPECT_EQ(RunRaw(ann_, "update/revealTiles", {{"matchId", matchId}, {"count", 1}}).status, 409);
+    Shown(ann_, matchId, Run(ann_, "read/getPlayerGames2023"));
+    Shown(ben_, matchId, Run(ben_, "read/getPlayerGames2023"));
+    ExpectAllTilesOnce(matchId);
 }
 
 TEST_P(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
@@ -299,18 +398,23 @@ TEST_P(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
     ASSERT_EQ(joined["action"], "joinedGame");
     EXPECT_EQ(joined["game"]["oppId"], ann_.id);
     const std::string matchId = joined["game"]["challengeId"];
-    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    Json summary = NextFrame(ann_, "UPDATE_SUMMARY", matchId);
     ASSERT_FALSE(summary.is_null());
     EXPECT_EQ(summary["data"]["matchId"], matchId);
     EXPECT_EQ(summary["data"]["status"]["gameState"], "accepted");
 
     Player& mover = Named(summary["data"]["status"]["nextPlayer"]);
     Player& waiter = Other(mover.id);
-    Reply early = Submit(waiter, Pass(Load(waiter, matchId)));
+    Reply early = RunRaw(waiter, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
+    EXPECT_EQ(early.status, 409);
+    EXPECT_EQ(early.body["reason_code"], Reason::NotYourTurn);
+    core::Game notYet = Load(waiter, matchId);
+    notYet.lastMove = "2";
+    early = Submit(waiter, notYet);
     EXPECT_EQ(early.status, 409);
     EXPECT_EQ(early.body["reason_code"], Reason::NotYourTurn);
 
-    core::Game pass = Pass(Load(mover, matchId));
+    core::Game pass = Pass(mover, matchId);
     auto first = std::async(std::launch::async, [&] { return Submit(mover, pass).status; });
     auto second = std::async(std::launch::async, [&] { return Submit(mover, pass).status; });
     std::vector<int> statuses = {first.get(), second.get()};
@@ -323,13 +427,14 @@ TEST_P(ProtocolMatches, RandomMatchmakingAndOneWinnerOfTwoSimultaneousTurns) {
     nowMs_ += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(74)).count();
     service_->RunTask("game/settleOverdueMatches");
     for (Player* p : {&mover, &waiter}) {
-        Json done = p->rtt->NextMatchEvent("COMPLETE_MATCH");
+        Json done = NextFrame(*p, "COMPLETE_MATCH", matchId);
         ASSERT_FALSE(done.is_null());
         EXPECT_EQ(done["data"]["status"]["playerStats"][p->id]["status"], "ranOut");
     }
     EXPECT_EQ(RankPoints(mover)[0].dump(), leftOver);
     EXPECT_EQ(RankPoints(waiter)[0].dump(), "-" + leftOver);
     EXPECT_EQ(Run(waiter, "read/getPlayerGames2023")["@activeGames"][0]["status"], "ranOut");
+    ExpectAllTilesOnce(matchId);
 }
 
 TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
@@ -343,10 +448,13 @@ TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     m.nextTurn = core::MoveStamp(core::UtcTime(std::chrono::milliseconds(nowMs_.load())));
     m.lastMove = "1";
     m.saveId = 107;
-    m.board = {"0,3,9,20", "1,3,10,21", "2,3,11,22"};
-    m.players[0] = {ann_.id, "Ann", "dk", "en", "", {}, {"0,0,1,1", "1,0,2,2", "2,0,3,3"}};
-    m.players[1] = {ben_.id, "Ben", "dk", "da", "", {}, {"0,1,13,40", "1,4,0,41", "2,2,6,42"}};
-    m.bag = {"1,1,50", "2,2,51"};
+    using Texts = std::vector<std::string>;
+    m.board = core::ParsePlacedTiles(Texts{"0,3,9,20", "1,3,10,21", "2,3,11,22"}, core::PlaceKind::Board);
+    m.players[0] = {ann_.id, "Ann", "dk", "en", "", {},
+                    core::ParsePlacedTiles(Texts{"0,0,1,1", "1,0,2,2", "2,0,3,3"}, core::PlaceKind::Rack)};
+    m.players[1] = {ben_.id, "Ben", "dk", "da", "", {},
+                    core::ParsePlacedTiles(Texts{"0,1,13,40", "1,4,0,41", "2,2,6,42"}, core::PlaceKind::Rack)};
+    m.bag = core::ParseBagTiles(Texts{"1,1,50", "2,2,51"});
     service_->Db().Transact([&](store::Tx& tx) { MatchStore::Insert(tx, m, nowMs_); });
 
     core::Game game = Load(ann_, "endgame");

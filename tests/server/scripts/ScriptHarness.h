@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Tiles.h"
 #include "server/match/Match.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
@@ -22,6 +24,15 @@ inline void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engin
 }  // namespace server::store
 
 namespace server::scripts::testing {
+
+// Tile lists written as the records write them.
+inline std::vector<core::PlacedTile> BoardTiles(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Board);
+}
+inline std::vector<core::PlacedTile> RackTiles(const std::vector<std::string>& texts) {
+    return core::ParsePlacedTiles(texts, core::PlaceKind::Rack);
+}
+inline std::vector<core::Tile> BagTiles(const std::vector<std::string>& texts) { return core::ParseBagTiles(texts); }
 
 struct Frame {
     std::string to, operation, matchId;
@@ -46,14 +57,20 @@ public:
         accounts_ = std::make_unique<store::AccountStore>(*db_);
         RegisterGameSchema(*db_);
         db_->Migrate();
-        runtime_ = std::make_unique<GameRuntime>(42);
+        UseRuntime(std::make_unique<GameRuntime>(42));
+        table_ = AllGameScripts();
+    }
+
+    // Runs the scripts with another runtime (a board judge of the test's own, say).
+    void UseRuntime(std::unique_ptr<GameRuntime> runtime) {
+        runtime_ = std::move(runtime);
         env_ = std::make_unique<ScriptEnv>(ScriptEnv{*db_, *accounts_, clock_, *runtime_, settings_,
                                                      [this](const std::string& to, const std::string& op,
                                                             const std::string& matchId, const Json& status,
                                                             const Json& from) {
+                                                         std::lock_guard lock(framesMutex_);
                                                          frames_.push_back({to, op, matchId, status, from});
                                                      }});
-        table_ = AllGameScripts();
     }
 
     void TearDown() override {
@@ -105,7 +122,10 @@ public:
         return db_->Transact([&](store::Tx& tx) { return MatchStore::Load(tx, matchId)->match; });
     }
 
-    std::vector<Frame> TakeFrames() { return std::exchange(frames_, {}); }
+    std::vector<Frame> TakeFrames() {
+        std::lock_guard lock(framesMutex_);
+        return std::exchange(frames_, {});
+    }
 
     core::FixedClock clock_{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22) +
                                           std::chrono::hours(10))};
@@ -117,6 +137,7 @@ public:
     ScriptSettings settings_{7, 12, "true"};
     std::unique_ptr<ScriptEnv> env_;
     ScriptTable table_;
+    std::mutex framesMutex_;
     std::vector<Frame> frames_;
     std::vector<std::string> resetMails_;
 };

@@ -1,6 +1,10 @@
 // Turns through "update/takeTurn" against a stored match whose tiles the test fixes.
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <set>
 
 #include "ScriptHarness.h"
 #include "core/Game.h"
@@ -28,11 +32,11 @@ public:
         m.saveId = 14;
         m.players[0].id = alice;
         m.players[0].name = "Alice";
-        m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3", "3,1,5,4", "4,4,0,5"};
+        m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3", "3,1,5,4", "4,4,0,5"});
         m.players[1].id = bob;
         m.players[1].name = "Bob";
-        m.players[1].rack = {"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"};
-        m.bag = {"1,10,10", "3,11,11", "0,12,12", "2,12,13"};
+        m.players[1].rack = RackTiles({"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"});
+        m.bag = BagTiles({"1,10,10", "3,11,11", "0,12,12", "2,12,13"});
         PutMatch(m);
     }
 
@@ -60,6 +64,31 @@ public:
         return game;
     }
 
+    Json Reveal(const std::string& who, const Json& count) {
+        return Call(who, "update/revealTiles", {{"matchId", "match-1"}, {"count", count}});
+    }
+
+    // The client's side of a pass after asking for the draw: the tile goes to the first free
+    // rack place.
+    core::Game PassOf(const std::string& who) {
+        Json revealed = Reveal(who, 1);
+        return Drawing(GameOf(who), revealed["@revealedTiles"][0]);
+    }
+
+    static core::Game Drawing(core::Game game, const std::string& bagText) {
+        std::set<int> taken;
+        for (const auto& t : *game.playerTiles) taken.insert(std::stoi(t.substr(0, t.find(','))));
+        int place = 0;
+        while (taken.count(place)) ++place;
+        game.playerTiles->push_back(std::to_string(place) + "," + bagText);
+        game.oldBoardTiles = game.boardTiles;
+        game.newTiles = std::vector<std::string>{};
+        game.lastMove = "2";
+        return game;
+    }
+
+    Json StatsOf() { return Call(carol, "admin/getStatistics", Json::object(), true); }
+
     std::string alice, bob, carol;
 };
 
@@ -83,14 +112,11 @@ TEST_P(TurnScripts, AcceptedLayIsStoredAndPassedToTheOpponent) {
 }
 
 TEST_P(TurnScripts, OpponentTilesInAPassAreIgnored) {
-    core::Game game = GameOf(alice);
-    game.oldBoardTiles = game.boardTiles;
-    game.playerTiles->push_back("5,1,10,10");
-    game.bagTiles->erase(game.bagTiles->begin());
+    core::Game game = PassOf(alice);
     game.oppTiles = std::vector<std::string>{"0,0,13,50", "1,4,0,51"};
-    game.lastMove = "2";
     Call(alice, "update/takeTurn", TurnArgs(alice, game));
-    EXPECT_EQ(Stored("match-1").players[1].rack, (std::vector<std::string>{"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"}));
+    EXPECT_EQ(match::PlacedTexts(Stored("match-1").players[1].rack),
+              (std::vector<std::string>{"0,2,7,6", "1,2,8,7", "2,2,9,8", "3,3,4,9"}));
     EXPECT_EQ(Stored("match-1").players[0].rack.size(), 6u);
 }
 
@@ -172,9 +198,9 @@ TEST_P(TurnScripts, RefusedTurnsLeaveTheStoredMatchByteForByteUnchanged) {
 TEST_P(TurnScripts, EmptyingTheRackWinsAndMovesThePointsOnEveryBoard) {
     match::Match m = Stored("match-1");
     db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
-    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
-    m.bag.push_back("1,5,4");
-    m.bag.push_back("4,0,5");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
     PutMatch(m);
     TakeFrames();
     Call(alice, "update/takeTurn", TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"})));
@@ -211,9 +237,9 @@ TEST_P(TurnScripts, EmptyingTheRackWinsAndMovesThePointsOnEveryBoard) {
 
 TEST_P(TurnScripts, ThreeWinsInARowGrantRowThree) {
     match::Match m = Stored("match-1");
-    m.players[0].rack = {"0,0,1,1", "1,0,2,2", "2,0,3,3"};
-    m.bag.push_back("1,5,4");
-    m.bag.push_back("4,0,5");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
     auto winOnce = [&](const std::string& id) {
         m.id = id;
         PutMatch(m);
@@ -287,6 +313,249 @@ TEST_P(TurnScripts, FinishedMatchesAreDeletedPerPlayer) {
     EXPECT_EQ(Call(bob, "read/getPlayerGames2023")["@activeGames"].size(), 1u);
     Call(bob, "delete/deleteMatch", {{"playerId", bob}, {"ownerId", alice}, {"matchId", "match-1"}});
     EXPECT_EQ(StoredText("match-1"), "");
+}
+
+TEST_P(TurnScripts, TheDrawIsRevealedOnlyToThePlayerToMoveAndOnlyOnce) {
+    const std::vector<std::string> bag = {"1,10,10", "3,11,11", "0,12,12", "2,12,13"};
+    Json first = Reveal(alice, 2);
+    ASSERT_EQ(first["@revealedTiles"].size(), 2u);
+    EXPECT_EQ(first["@bagCount"], 4);
+    for (const auto& tile : first["@revealedTiles"])
+        EXPECT_NE(std::find(bag.begin(), bag.end(), tile.get<std::string>()), bag.end()) << tile;
+    const std::string afterReveal = StoredText("match-1");
+    EXPECT_EQ(Reveal(alice, "2"), first) << "asking again answers the same tiles";
+    EXPECT_EQ(StoredText("match-1"), afterReveal);
+    EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::WrongState);
+    EXPECT_EQ(ReasonOf(bob, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::NotYourTurn);
+    EXPECT_EQ(ReasonOf(carol, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::NotAPlayer);
+    EXPECT_EQ(StoredText("match-1"), afterReveal);
+
+    EXPECT_EQ(Json(*GameOf(alice).bagTiles), first["@revealedTiles"]);
+    EXPECT_TRUE(GameOf(bob).bagTiles->empty());
+    EXPECT_EQ(GameOf(bob).bagCount, 4);
+
+    // After the reveal only the exchange of one that draws exactly these two is accepted.
+    TakeFrames();
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}))),
+              Reason::IllegalTurn);
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, Drawing(GameOf(alice), first["@revealedTiles"][0]))),
+              Reason::IllegalTurn);
+    EXPECT_EQ(StoredText("match-1"), afterReveal);
+    EXPECT_TRUE(TakeFrames().empty());
+
+    core::Game exchange = GameOf(alice);
+    exchange.playerTiles->erase(std::find(exchange.playerTiles->begin(), exchange.playerTiles->end(), "3,1,5,4"));
+    exchange.playerTiles->push_back("3," + first["@revealedTiles"][0].get<std::string>());
+    exchange = Drawing(exchange, first["@revealedTiles"][1]);
+    exchange.lastMove = "3";
+    exchange.swaps = "1";
+    exchange.bagTiles = std::vector<std::string>{"4,0,5", "4,0,99"};  // whatever the client claims
+    Call(alice, "update/takeTurn", TurnArgs(alice, exchange));
+    match::Match m = Stored("match-1");
+    EXPECT_EQ(m.players[0].swaps, 1);
+    EXPECT_EQ(m.revealed, 0);
+    EXPECT_EQ(m.players[0].rack.size(), 6u);
+    std::vector<std::string> left = match::BagTexts(m.bag);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"1,5,4"};
+    for (const auto& tile : bag)
+        if (tile != first["@revealedTiles"][0] && tile != first["@revealedTiles"][1]) expected.push_back(tile);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "the bag is rebuilt from the service's own copy";
+    EXPECT_TRUE(TakeFrames().at(0).status["bagTiles"].empty());
+}
+
+TEST_P(TurnScripts, RevealCountsAreBoundedByTheRules) {
+    struct Case {
+        const char* name;
+        std::function<void(match::Match&)> prepare;
+        Json count;
+        int reason;
+    };
+    auto nothing = [](match::Match&) {};
+    const std::vector<Case> cases = {
+        {"none", nothing, 0, Reason::BadArgument},
+        {"more than an exchange of thirteen draws", nothing, 15, Reason::BadArgument},
+        {"not a number", nothing, "two", Reason::BadArgument},
+        {"a fraction", nothing, 1.5, Reason::BadArgument},
+        {"more than the bag holds", [](match::Match& m) { m.bag.resize(2); }, 3, Reason::IllegalTurn},
+        {"past thirteen exchanged tiles", [](match::Match& m) { m.players[0].swaps = 12; }, 3, Reason::IllegalTurn},
+        {"more to give back than the rack holds", nothing, 7, Reason::IllegalTurn},
+        {"a full rack",
+         [](match::Match& m) {
+             m.players[0].rack.clear();
+             for (int place = 0; place < 20; ++place)
+                 m.players[0].rack.push_back({place, 0, 1, 20 + place});
+         },
+         1, Reason::IllegalTurn},
+    };
+    const match::Match initial = Stored("match-1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
+        match::Match m = initial;
+        for (const auto& tile : BagTiles({"0,9,60", "1,9,61", "2,9,62"})) m.bag.push_back(tile);  // seven in the bag
+        c.prepare(m);
+        PutMatch(m);
+        const std::string before = StoredText("match-1");
+        EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", c.count}}), c.reason);
+        EXPECT_EQ(StoredText("match-1"), before);
+    }
+}
+
+TEST_P(TurnScripts, APassMustDrawTheRevealedTile) {
+    Json revealed = Reveal(alice, 1);
+    const std::string shown = revealed["@revealedTiles"][0];
+    const std::string before = StoredText("match-1");
+    for (const std::string other : {"1,10,10", "3,11,11", "0,12,12", "2,12,13", "4,0,5", "4,0,105"}) {
+        if (other == shown) continue;
+        SCOPED_TRACE(other);
+        EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, Drawing(GameOf(alice), other))),
+                  Reason::IllegalTurn);
+        EXPECT_EQ(StoredText("match-1"), before);
+    }
+    Call(alice, "update/takeTurn", TurnArgs(alice, Drawing(GameOf(alice), shown)));
+    EXPECT_EQ(Stored("match-1").bag.size(), 3u);
+    EXPECT_EQ(core::FormatPlacedTile(Stored("match-1").players[0].rack.back()), "5," + shown);
+}
+
+TEST_P(TurnScripts, ATurnOnAnOverdueMatchSettlesItAndIsRefused) {
+    core::Game lay = Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    clock_.Advance(std::chrono::hours(73) + std::chrono::minutes(1));
+    TakeFrames();
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, lay)), Reason::MatchOver);
+    match::Match m = Stored("match-1");
+    EXPECT_EQ(m.players[0].status, "ranOut");
+    EXPECT_EQ(m.players[1].status, "ranOut");
+    EXPECT_TRUE(m.board.empty()) << "the late lay is not stored";
+    EXPECT_EQ(Call(bob, "read/getInitialDataNew")["@rankPoints"][0], 26);
+    EXPECT_EQ(StatsOf()["timedOut"], 1);
+    EXPECT_EQ(TakeFrames().size(), 2u) << "both players learn of the time-out";
+    const std::string settled = StoredText("match-1");
+    EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::MatchOver);
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, lay)), Reason::MatchOver);
+    EXPECT_EQ(StoredText("match-1"), settled);
+    EXPECT_EQ(StatsOf()["timedOut"], 1);
+}
+
+TEST_P(TurnScripts, AnOverdueRevealSettlesTheMatchToo) {
+    clock_.Advance(std::chrono::hours(74));
+    EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::MatchOver);
+    EXPECT_EQ(Stored("match-1").players[0].status, "ranOut");
+}
+
+TEST_P(TurnScripts, CompletingATimedOutMatchTwiceSettlesItOnce) {
+    clock_.Advance(std::chrono::hours(74));
+    const Json args = {{"ownerId", alice}, {"matchId", "match-1"}, {"playerId", bob}};
+    Call(bob, "update/completeMatch", args);
+    const std::string settled = StoredText("match-1");
+    const Json points = Call(bob, "read/getInitialDataNew")["@rankPoints"];
+    const Json stats = StatsOf();
+    EXPECT_EQ(stats["played"], 1);
+    EXPECT_EQ(stats["timedOut"], 1);
+    TakeFrames();
+    Call(bob, "update/completeMatch", args);
+    Call(alice, "update/completeMatch", args);
+    EXPECT_EQ(StoredText("match-1"), settled);
+    EXPECT_EQ(Call(bob, "read/getInitialDataNew")["@rankPoints"], points);
+    EXPECT_EQ(StatsOf(), stats);
+    EXPECT_TRUE(TakeFrames().empty());
+}
+
+TEST_P(TurnScripts, ALossEndsTheWinningStreak) {
+    match::Match m = Stored("match-1");
+    m.players[0].rack = RackTiles({"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    m.bag.push_back(core::ParseBagTile("1,5,4"));
+    m.bag.push_back(core::ParseBagTile("4,0,5"));
+    auto play = [&](const std::string& id, bool win) {
+        m.id = id;
+        PutMatch(m);
+        core::Game game = core::GameFromJson(Call(alice, "read/getGameData", {{"matchId", id}})["@thisMatch"]);
+        if (win) {
+            game = Lay(game, {"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+        } else {
+            game.lastMove = "4";
+        }
+        Json args = TurnArgs(alice, game);
+        args["matchId"] = Json(id).dump();
+        Call(alice, "update/takeTurn", args);
+    };
+    play("win-1", true);
+    play("win-2", true);
+    play("loss", false);
+    play("win-3", true);
+    EXPECT_TRUE(Call(alice, "read/getInitialDataNew")["@playerAchivements"]["data"]["achievements"].empty())
+        << "two wins, a loss and a win are no three in a row";
+}
+
+// Two submits of one turn that both read the match before either writes: the versioned
+// write lets one through and answers the other 409. On PostgreSQL both transactions run side
+// by side up to the write; SQLite runs them one after the other, so the second reads the
+// first's result.
+TEST_P(TurnScripts, TheLoserOfARealRaceIsAnswered409) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int waiting = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    match::BoardJudge judge = [gate](const std::vector<core::PlacedTile>&) {
+        std::unique_lock lock(gate->mutex);
+        ++gate->waiting;
+        gate->arrived.notify_all();
+        // Not an assertion: when the other submit cannot get this far (SQLite) the wait ends.
+        gate->arrived.wait_for(lock, std::chrono::seconds(1), [&] { return gate->waiting >= 2; });
+        return true;
+    };
+    UseRuntime(std::make_unique<GameRuntime>(42, SettingOverrides{}, judge));
+    const Json args = TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}));
+    TakeFrames();
+    auto submit = [&] { return ReasonOf(alice, "update/takeTurn", args); };
+    auto first = std::async(std::launch::async, submit);
+    auto second = std::async(std::launch::async, submit);
+    std::vector<int> reasons = {first.get(), second.get()};
+    std::sort(reasons.begin(), reasons.end());
+    EXPECT_EQ(reasons[0], 0);
+    if (GetParam() == store::Engine::Postgres) {
+        EXPECT_EQ(reasons[1], Reason::Conflict);
+    } else {
+        EXPECT_EQ(reasons[1], Reason::NotYourTurn);
+    }
+    EXPECT_EQ(Stored("match-1").version, 2);
+    EXPECT_EQ(Stored("match-1").board.size(), 3u);
+    EXPECT_EQ(TakeFrames().size(), 1u);
+}
+
+// A commit that fails (here a deferred constraint that a trigger breaks) must send nothing:
+// the frames wait for the commit.
+TEST_P(TurnScripts, ACommitThatFailsSendsNoFrame) {
+    if (GetParam() == store::Engine::Postgres) {
+        db_->Transact([](store::Tx& tx) {
+            tx.ExecScript(
+                "CREATE TABLE qb_test_parent (id TEXT PRIMARY KEY);"
+                "CREATE TABLE qb_test_guard (ref TEXT REFERENCES qb_test_parent (id) DEFERRABLE INITIALLY DEFERRED);"
+                "CREATE FUNCTION qb_test_break() RETURNS trigger AS $$ BEGIN "
+                "INSERT INTO qb_test_guard VALUES ('missing'); RETURN NEW; END $$ LANGUAGE plpgsql;"
+                "CREATE TRIGGER qb_test_fail AFTER UPDATE ON qb_matches FOR EACH ROW EXECUTE FUNCTION qb_test_break();");
+        });
+    } else {
+        db_->Transact([](store::Tx& tx) {
+            tx.ExecScript(
+                "CREATE TABLE qb_test_parent (id TEXT PRIMARY KEY);"
+                "CREATE TABLE qb_test_guard (ref TEXT REFERENCES qb_test_parent (id) DEFERRABLE INITIALLY DEFERRED);"
+                "CREATE TRIGGER qb_test_fail AFTER UPDATE ON qb_matches BEGIN "
+                "INSERT INTO qb_test_guard VALUES ('missing'); END;");
+        });
+    }
+    const std::string before = StoredText("match-1");
+    TakeFrames();
+    const Json lay = TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}));
+    EXPECT_ANY_THROW(Call(alice, "update/takeTurn", lay));
+    EXPECT_TRUE(TakeFrames().empty());
+    EXPECT_EQ(StoredText("match-1"), before);
+    clock_.Advance(std::chrono::hours(74));
+    EXPECT_ANY_THROW(MatchService(*env_).SweepOverdue());
+    EXPECT_TRUE(TakeFrames().empty());
 }
 
 TEST_P(TurnScripts, StaleVersionLosesTheWrite) {
