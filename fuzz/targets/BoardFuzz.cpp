@@ -1,14 +1,17 @@
 // The board from tile strings, then the judging.
 //
-// The first byte picks the form of the rest: even, lines of tile text (what a record carries);
-// odd, two bytes per tile (place; colour and number), written with the tile writer, which
-// reaches legal boards far more often.
+// The first byte picks the form of the rest (its value modulo 4): 0 or 2, lines of tile text
+// (what a record carries); 1, two bytes per tile (place; colour and number), written with the
+// tile writer, which reaches legal boards far more often; 3, the grid's own functions called
+// with any place, colour and number (four bytes a call).
 //
 // Properties: a list either fills the grid or is refused with a reason; the verdict does not
 // depend on the order of the list; a legal board stays legal, with the same verdict, after its
-// tiles are read and written again.
+// tiles are read and written again; the grid functions refuse a bad place or face with
+// std::out_of_range and never reach outside the grid.
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,12 +44,40 @@ bool SameVerdict(const BoardVerdict& a, const BoardVerdict& b) {
            std::equal(a.validated.begin(), a.validated.begin() + a.validatedCount, b.validated.begin());
 }
 
+// Straight calls of the grid functions, as the service and the client make them.
+void CallGridFunctions(fuzz::Bytes& bytes) {
+    BoardGrid grid;
+    LockMask locks{};
+    bool has2Jokers = false;
+    while (bytes.Left() >= 4) {
+        const int what = bytes.Byte() % 4;
+        const int place = static_cast<std::int8_t>(bytes.Byte()) + 100;  // -28..227: both edges
+        const int colour = static_cast<std::int8_t>(bytes.Byte()) % 8;
+        const int number = static_cast<std::int8_t>(bytes.Byte()) % 20;
+        try {
+            switch (what) {
+                case 0: grid.PlaceTile(place, colour, number); break;
+                case 1: InferJoker(grid, place, (colour & 1) != 0, &locks); break;
+                case 2: CheckTilesAround(grid, place, has2Jokers); break;
+                default: TilesAroundJoker(grid, place); break;
+            }
+        } catch (const std::out_of_range&) {
+        }
+    }
+    InferAllJokers(grid, true, &locks);
+    CheckAllTiles(grid);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes bytes(data, size);
-    const bool binary = bytes.Bool();
-    const std::vector<std::string> tiles = binary ? TilesFromBytes(bytes) : fuzz::SplitLines(bytes.Rest());
+    const int mode = bytes.Byte() % 4;
+    if (mode == 3) {
+        CallGridFunctions(bytes);
+        return 0;
+    }
+    const std::vector<std::string> tiles = mode == 1 ? TilesFromBytes(bytes) : fuzz::SplitLines(bytes.Rest());
 
     BoardVerdict verdict;
     std::string error;

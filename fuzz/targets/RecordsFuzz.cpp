@@ -16,12 +16,6 @@ namespace {
 
 using namespace core;
 
-// Faults found and not yet mended, each kept as an input in fuzz/open/records/: the fuzzer goes
-// on past them rather than stopping at the first one again.
-bool KnownOpenFault(const nlohmann::json::exception& e) {
-    return e.id == 406;  // number-overflow.json: the parser's number overflow escapes the reader
-}
-
 template <class Record>
 void CheckRecord(std::string_view text, const Json* parsed) {
     try {
@@ -31,8 +25,6 @@ void CheckRecord(std::string_view text, const Json* parsed) {
         fuzz::Check(again == record, "a record survives writing", std::string(text) + "\n-> " + written);
         fuzz::Check(ToJsonText(again) == written, "writing a record is stable", written);
     } catch (const RecordFormatError&) {
-    } catch (const nlohmann::json::exception& e) {
-        if (!KnownOpenFault(e)) throw;
     }
     if (parsed == nullptr) return;
     Record kept{};

@@ -4,7 +4,7 @@
 //
 // Input: the script name on the first line, the caller's profile id on the second, the
 // "scriptData" object as JSON text after that; "$MATCH" anywhere stands for the running match's
-// id.
+// id. Up to eight such calls, separated by a line "%%", run one after the other.
 //
 // Properties: a call answers or is refused with a client error (4xx), never anything the
 // service would answer 500 for; a refused call changes nothing stored; an answer can be written
@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "core/Clock.h"
@@ -144,46 +146,80 @@ bool KnownOpenFault(std::string_view message) {
     return message.find("holds a NUL character") != std::string_view::npos;  // nul-in-player-id
 }
 
+struct ParsedCall {
+    std::string script;
+    std::string caller;
+    Json args;
+};
+
+// One call of the input; nothing when it is not one the service's hook would hand on.
+std::optional<ParsedCall> ReadCall(const World& world, const std::string& text) {
+    const std::size_t first = text.find('\n');
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t second = text.find('\n', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    ParsedCall call;
+    call.script = text.substr(0, first);
+    if (world.table.count(call.script) == 0) return std::nullopt;
+    call.caller = Replaced(text.substr(first + 1, second - first - 1), "$MATCH", world.matchId);
+    call.args = Json::parse(Replaced(text.substr(second + 1), "$MATCH", world.matchId), nullptr, false);
+    if (call.args.is_discarded() || !call.args.is_object()) return std::nullopt;  // the hook refuses these itself
+    return call;
+}
+
+// Runs one call; true when it was refused.
+bool RunCall(World& world, World::Open& open, const ParsedCall& call) {
+    const bool show = std::getenv("QUIBBIX_FUZZ_SHOW_WORLD") != nullptr;
+    try {
+        const Json response = world.Run(open, call.caller, call.script, call.args, call.caller == "cat");
+        const std::string text = response.dump();
+        if (show) std::fprintf(stderr, "answer: %.300s\n", text.c_str());
+        return false;
+    } catch (const scripts::ScriptFailure& failure) {
+        if (show) std::fprintf(stderr, "refused: %d %s\n", failure.ReasonCode(), failure.what());
+        fuzz::Check(failure.Status() >= 400 && failure.Status() < 500, "a refusal is a client error",
+                    call.script + ": " + failure.what());
+    } catch (const nlohmann::json::exception&) {
+        // the hook answers 400 for these
+    } catch (const store::ConflictError&) {
+        // 409
+    } catch (const store::ConstraintError&) {
+        // 409
+    } catch (const std::exception& e) {
+        if (!KnownOpenFault(e.what()))
+            fuzz::Fail("a call never fails inside the service (500)", call.script + ": " + e.what());
+    }
+    return true;
+}
+
 }  // namespace
 
+// Several calls in one input, one after the other on the same copy of the world, are separated
+// by a line "%%".
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& world = TheWorld();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::size_t first = input.find('\n');
-    if (first == std::string::npos) return 0;
-    const std::size_t second = input.find('\n', first + 1);
-    if (second == std::string::npos) return 0;
-    const std::string script = input.substr(0, first);
-    if (world.table.count(script) == 0) return 0;
-    const std::string caller = Replaced(input.substr(first + 1, second - first - 1), "$MATCH", world.matchId);
-    const Json args = Json::parse(Replaced(input.substr(second + 1), "$MATCH", world.matchId), nullptr, false);
-    if (args.is_discarded() || !args.is_object()) return 0;  // the service's hook refuses these itself
+    std::vector<ParsedCall> calls;
+    for (std::size_t start = 0; start <= input.size() && calls.size() < 8;) {
+        std::size_t end = input.find("\n%%\n", start);
+        if (end == std::string::npos) end = input.size();
+        if (auto call = ReadCall(world, input.substr(start, end - start))) calls.push_back(std::move(*call));
+        start = end + 4;
+    }
+    if (calls.empty()) return 0;
 
     std::filesystem::copy_file(world.templateFile, world.runFile, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(world.runFile.string() + "-wal");
     std::filesystem::remove(world.runFile.string() + "-shm");
     World::Open open = world.OpenFile(world.runFile);
-    bool refused = false;
-    const bool show = std::getenv("QUIBBIX_FUZZ_SHOW_WORLD") != nullptr;
-    try {
-        const Json response = world.Run(open, caller, script, args, caller == "cat");
-        const std::string text = response.dump();
-        if (show) std::fprintf(stderr, "answer: %.200s\n", text.c_str());
-    } catch (const scripts::ScriptFailure& failure) {
-        if (show) std::fprintf(stderr, "refused: %d %s\n", failure.ReasonCode(), failure.what());
-        fuzz::Check(failure.Status() >= 400 && failure.Status() < 500, "a refusal is a client error",
-                    script + ": " + failure.what());
-        refused = true;
-    } catch (const nlohmann::json::exception&) {
-        refused = true;  // the hook answers 400 for these
-    } catch (const store::ConflictError&) {
-        refused = true;  // 409
-    } catch (const store::ConstraintError&) {
-        refused = true;  // 409
-    } catch (const std::exception& e) {
-        if (KnownOpenFault(e.what())) return 0;
-        fuzz::Fail("a call never fails inside the service (500)", script + ": " + e.what());
+    std::string before = world.snapshot;
+    for (const ParsedCall& call : calls) {
+        if (before.empty()) before = Snapshot(*open.db);
+        if (RunCall(world, open, call)) {
+            fuzz::Check(Snapshot(*open.db) == before, "a refused call changes nothing stored", call.script);
+        } else {
+            before.clear();
+        }
     }
-    if (refused) fuzz::Check(Snapshot(*open.db) == world.snapshot, "a refused call changes nothing stored", input);
     return 0;
 }

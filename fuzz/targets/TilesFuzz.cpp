@@ -1,9 +1,10 @@
 // Tile strings and tile lists: the placed and the bag form, the list readers, the moves between
 // bag and rack, and rack sums. Every line of the input is one tile text.
 //
-// Properties: the throwing and the optional readers agree; what a reader accepts, the writer
-// writes so that the reader gives the same tile back (a joker always as colour 4, number 0);
-// a rack sum is the sum of the tile values.
+// Properties: the throwing and the optional readers agree, and the strict readers take a subset;
+// what a reader accepts, the writer writes so that the reader gives the same tile back (a joker
+// always as colour 4, number 0); the writers refuse exactly the tiles the readers would (the
+// input read once more as numbers); a rack sum is the sum of the tile values.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ void CheckPlaced(const std::string& text, PlaceKind kind) {
         threw = true;
     }
     fuzz::Check(threw == !tried.has_value(), "a placed tile throws exactly when it does not parse", text);
+    auto named = TryParseNamedPlacedTile(text, kind);
+    fuzz::Check(!named || (tried && *named == *tried && named->id >= 1), "the strict reader takes only good named tiles",
+                text);
     if (!tried) return;
     fuzz::Check(tried->place >= 0 && tried->place <= MaxPlace(kind), "a parsed place is on its grid", text);
     const std::string written = FormatPlacedTile(*tried);
@@ -51,6 +55,9 @@ void CheckBag(const std::string& text, int rackPlace) {
         threw = true;
     }
     fuzz::Check(threw == !tried.has_value(), "a bag tile throws exactly when it does not parse", text);
+    auto named = TryParseNamedBagTile(text);
+    fuzz::Check(!named || (tried && *named == *tried && named->id >= 1), "the strict bag reader takes only named tiles",
+                text);
     try {
         const std::string placed = PlacedFromBag(text, rackPlace);
         fuzz::Check(tried.has_value(), "PlacedFromBag refuses a bad bag text", text);
@@ -67,6 +74,44 @@ void CheckBag(const std::string& text, int rackPlace) {
     if (expected.IsJoker()) expected.colour = kJokerColour;
     auto again = TryParseBagTile(written);
     fuzz::Check(again && *again == expected, "a bag tile survives writing", text + " -> " + written);
+}
+
+// Tiles made of arbitrary numbers: the writers write them so that the readers read the same tile
+// back, or refuse them exactly when a reader would refuse the text.
+bool Writable(int place, PlaceKind kind, const Tile& tile) {
+    return place >= 0 && place <= MaxPlace(kind) && tile.colour >= 0 && tile.colour <= kMaxColour &&
+           tile.number >= 0 && tile.number <= kMaxNumber &&
+           !(tile.colour == kJokerColour && tile.number != kJokerNumber) && tile.id >= 0;
+}
+
+void CheckWriters(fuzz::Bytes& bytes) {
+    while (bytes.Left() >= 6) {
+        auto small = [&bytes] { return static_cast<int>(static_cast<std::int8_t>(bytes.Byte())); };
+        auto wide = [&bytes] {
+            const int high = static_cast<std::int8_t>(bytes.Byte());
+            return high * 256 + bytes.Byte();
+        };
+        const int place = wide();
+        const Tile tile{small(), small(), wide() * 65536};
+        const std::string shown = std::to_string(place) + "/" + std::to_string(tile.colour) + "/" +
+                                  std::to_string(tile.number) + "/" + std::to_string(tile.id);
+        try {
+            const std::string written = FormatPlacedTile(place, tile);
+            fuzz::Check(Writable(place, PlaceKind::Board, tile), "the writer refuses a tile the reader would", shown);
+            auto back = TryParsePlacedTile(written, PlaceKind::Board);
+            fuzz::Check(back && *back == Normalised(PlacedTile{place, tile.colour, tile.number, tile.id}),
+                        "a written tile reads back", shown + " -> " + written);
+        } catch (const TileFormatError&) {
+            fuzz::Check(!Writable(place, PlaceKind::Board, tile), "the writer writes a good tile", shown);
+        }
+        try {
+            const std::string written = FormatBagTile(tile);
+            fuzz::Check(Writable(0, PlaceKind::Board, tile), "the bag writer refuses a tile the reader would", shown);
+            fuzz::Check(TryParseBagTile(written).has_value(), "a written bag tile reads back", shown + " -> " + written);
+        } catch (const TileFormatError&) {
+            fuzz::Check(!Writable(0, PlaceKind::Board, tile), "the bag writer writes a good tile", shown);
+        }
+    }
 }
 
 void CheckLists(const std::vector<std::string>& lines) {
@@ -112,5 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rackPlace = (rackPlace + 7) % 23;  // now and then off the rack
     }
     CheckLists(lines);
+    fuzz::Bytes bytes(data, size);
+    CheckWriters(bytes);
     return 0;
 }

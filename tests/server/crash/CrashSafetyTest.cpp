@@ -323,10 +323,10 @@ protected:
                 faces.insert({tile.IsJoker() ? core::kJokerColour : tile.colour, tile.number});
                 ids.insert(tile.id);
             };
-            for (const auto& text : stored->match.bag) add(core::ParseBagTile(text));
-            for (const auto& text : stored->match.board) add(core::ParsePlacedTile(text, core::PlaceKind::Board).AsTile());
+            for (const auto& tile : stored->match.bag) add(tile);
+            for (const auto& tile : stored->match.board) add(tile.AsTile());
             for (const auto& player : stored->match.players)
-                for (const auto& text : player.rack) add(core::ParsePlacedTile(text, core::PlaceKind::Rack).AsTile());
+                for (const auto& tile : player.rack) add(tile.AsTile());
             std::multiset<std::pair<int, int>> full;
             for (int colour = 0; colour < 4; ++colour)
                 for (int number = 1; number <= 13; ++number) full.insert({{colour, number}, {colour, number}});
