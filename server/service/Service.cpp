@@ -525,6 +525,8 @@ store::AccountStore& Service::Accounts() {
     return *impl_->accounts;
 }
 
+HttpResponse Service::Answer(HttpRequest request) { return impl_->OnRequest(request); }
+
 void Service::RunTask(const std::string& name) {
     for (const auto& task : impl_->scripts.Tasks()) {
         if (task.name == name) return impl_->RunTask(task);
