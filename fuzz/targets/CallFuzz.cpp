@@ -131,7 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (space == std::string::npos) return 0;
     const std::string method = requestLine.substr(0, space);
     const std::string path = requestLine.substr(space + 1);
-    if (path.empty() || path.front() != '/') return 0;  // the network layer refuses these itself
+    // What the network layer refuses itself never reaches the service: a target that is not a
+    // path or holds control characters or spaces, a header value with control characters.
+    if (path.empty() || path.front() != '/') return 0;
+    for (unsigned char c : path)
+        if (c <= 0x20 || c == 0x7F) return 0;
+    for (std::size_t i = first + 1; i < second; ++i) {
+        const auto c = static_cast<unsigned char>(input[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return 0;
+    }
     const bool usesSession = input.find("$SESSION") != std::string::npos;
     const std::string authorization = Replaced(input.substr(first + 1, second - first - 1), "$SESSION", stage.session);
     const std::string body = Replaced(input.substr(second + 1), "$SESSION", stage.session);
