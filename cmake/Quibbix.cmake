@@ -3,6 +3,11 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
+# The build tree's resource folder: data files the app loads by name ("Lang/en", "Flags/DK"),
+# copied or generated here by the folders that own them. ui::Resources::UseRootNearExecutable
+# finds it from any program of the build tree.
+set(QUIBBIX_RESOURCE_DIR ${PROJECT_BINARY_DIR}/resources)
+
 add_library(qb_options INTERFACE)
 target_include_directories(qb_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qb_options INTERFACE -Wall -Wextra)

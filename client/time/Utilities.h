@@ -1,5 +1,5 @@
 #pragma once
-// The app's time functions and two small checks beside them.
+// The app's time functions, two small checks and the text helpers beside them.
 
 #include "core/Clock.h"
 #include "core/RecordJson.h"
@@ -18,6 +18,13 @@ public:
     // null id matches an entry whose id is null).
     static bool gameExist(const core::OptString& challengeId);
     static bool emailIsValid(std::string_view email);
+
+    // Title case for labels: the whole text lower-cased, then its first character and every
+    // character right after a blank (U+0020) upper-cased; hyphens and line breaks start no
+    // new word. Unicode-aware ("ærlig talt" -> "Ærlig Talt").
+    static std::string CapitalizeFirstLetter(std::string_view value);
+    // The whole text in upper case, by the full Unicode mapping ("Straße" -> "STRASSE").
+    static std::string ToUpper(std::string_view value);
 
     // The clock every function above reads; nullptr goes back to the system clock. The clock
     // is not owned and must outlive its use.

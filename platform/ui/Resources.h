@@ -19,6 +19,13 @@ public:
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
 
+    // The folder named "resources" beside `executable` or beside the nearest folder above it
+    // (the build tree keeps it at its top, an installed app next to the program); nothing
+    // when there is none.
+    static std::optional<std::filesystem::path> FindRootNear(const std::filesystem::path& executable);
+    // Makes FindRootNear(the running program) the root; false, root unchanged, when none.
+    static bool UseRootNearExecutable();
+
     static bool IsValidName(std::string_view name);
     // The file for a name: the exact file if the name carries an extension, otherwise the
     // first file (by name order) whose stem is the last part of the name.

@@ -52,3 +52,21 @@ TEST_F(ResourceFolder, MissingAndUnsafeNamesReadAsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourceRoot, IsTheNearestResourcesFolderAboveTheProgram) {
+    const fs::path top = fs::temp_directory_path() / ("qb_root_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(top);
+    fs::create_directories(top / "build" / "client" / "app");
+    fs::create_directories(top / "build" / "resources" / "Lang");
+    EXPECT_EQ(ui::Resources::FindRootNear(top / "build" / "client" / "app" / "quibbix"), top / "build" / "resources");
+    fs::create_directories(top / "build" / "client" / "app" / "resources");
+    EXPECT_EQ(ui::Resources::FindRootNear(top / "build" / "client" / "app" / "quibbix"),
+              top / "build" / "client" / "app" / "resources")
+        << "a folder beside the program comes first";
+    EXPECT_FALSE(ui::Resources::FindRootNear(fs::path("/") / "quibbix-nowhere" / "bin" / "quibbix"));
+    fs::remove_all(top);
+}
+
+}  // namespace

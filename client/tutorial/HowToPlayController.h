@@ -1,0 +1,14 @@
+#pragma once
+// The interactive how-to-play overlay.
+
+class HowToPlayController {
+public:
+    static HowToPlayController* instance;
+
+    HowToPlayController();
+    ~HowToPlayController();
+    HowToPlayController(const HowToPlayController&) = delete;
+    HowToPlayController& operator=(const HowToPlayController&) = delete;
+
+    bool isWelcome = false;  // opened from the welcome flow of a new player
+};
