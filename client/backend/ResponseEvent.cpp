@@ -1,6 +1,18 @@
 #include "client/backend/ResponseEvent.h"
 
+#include "client/shell/AppStatics.h"
+
 #include <algorithm>
+
+ResponseEvent::ResponseEvent() {
+    staticsSlot_ = AppStatics::Register(AppStatics::Slot{
+        [this]() -> AppStatics::Value {
+            return std::const_pointer_cast<List>(listeners_.exchange(nullptr));
+        },
+        [this](AppStatics::Value saved) { listeners_.store(std::static_pointer_cast<const List>(saved)); }});
+}
+
+ResponseEvent::~ResponseEvent() { AppStatics::Forget(staticsSlot_); }
 
 template <class Change>
 void ResponseEvent::Replace(Change change) {

@@ -21,6 +21,13 @@ class ResponseEvent {
 public:
     using Token = std::uint64_t;
 
+    // Each event's listener list belongs to the app that subscribed (see AppStatics): a process
+    // that drives two apps keeps one list per app.
+    ResponseEvent();
+    ~ResponseEvent();
+    ResponseEvent(const ResponseEvent&) = delete;
+    ResponseEvent& operator=(const ResponseEvent&) = delete;
+
     // Returns the token that unsubscribes this listener.
     Token Subscribe(ResponseListener listener);
     // An unknown or already used token changes nothing.
@@ -41,4 +48,5 @@ private:
 
     std::atomic<std::shared_ptr<const List>> listeners_;
     std::atomic<Token> nextToken_{1};
+    std::uint64_t staticsSlot_ = 0;
 };

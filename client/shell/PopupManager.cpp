@@ -1,5 +1,6 @@
 #include "client/shell/PopupManager.h"
 
+#include "client/shell/QB.h"
 #include "platform/ui/UIObject.h"
 
 PopupManager* PopupManager::instance = nullptr;
@@ -12,19 +13,24 @@ PopupManager::~PopupManager() {
 
 void PopupManager::OpenPop(const PopupData& data) { StartRoutine(OpenPopRoutine(data)); }
 
-const PopupData* PopupManager::CurrentData() const { return shown_ ? &*shown_ : nullptr; }
-
 engine::Routine PopupManager::OpenPopRoutine(PopupData data) {
     co_await engine::Wait(data.delay);
+    QB::Log("DIM", "11");
     if (shown_) {
         waitingPops.push_back(std::move(data));
-        co_return;
+    } else {
+        shown_ = std::move(data);
     }
-    shown_ = std::move(data);
 }
 
 void PopupManager::ClosePop() {
     if (currentPop) currentPop->SetActive(false);
-    currentPop = nullptr;
     shown_.reset();
+    currentPop = nullptr;
+    if (!waitingPops.empty()) {
+        shown_ = std::move(waitingPops.front());
+        waitingPops.erase(waitingPops.begin());
+    }
 }
+
+const PopupData* PopupManager::CurrentData() const { return shown_ ? &*shown_ : nullptr; }

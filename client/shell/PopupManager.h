@@ -1,5 +1,7 @@
 #pragma once
-// Shows one popup at a time; popups that arrive while one is shown wait in a queue.
+// The popups' entry point. This first form only schedules a popup and keeps the one on screen
+// (`currentPop`, its record in CurrentData()) and the queue; the popup objects come with the
+// popups themselves.
 
 #include "client/shell/PopupData.h"
 #include "platform/engine/Routine.h"
@@ -19,15 +21,15 @@ public:
     PopupManager();
     ~PopupManager() override;
 
-    std::vector<PopupData> waitingPops;
     ui::UIObject* currentPop = nullptr;
+    std::vector<PopupData> waitingPops;
 
     // Schedules the popup (after its delay) and returns at once.
     void OpenPop(const PopupData& data);
+    void ClosePop();
+
     // The record of the popup on screen; null when none is.
     const PopupData* CurrentData() const;
-    // Closes the popup on screen (deactivates it); with none open it does nothing.
-    void ClosePop();
 
 private:
     engine::Routine OpenPopRoutine(PopupData data);

@@ -1,5 +1,5 @@
 #pragma once
-// The named colours that code applies to the interface.
+// The named colours that code applies to the interface (docs/design.md holds the palette).
 
 #include <vector>
 
@@ -14,16 +14,23 @@ public:
     StyleManager(const StyleManager&) = delete;
     StyleManager& operator=(const StyleManager&) = delete;
 
-    ui::Color green{0.30f, 0.69f, 0.31f};
-    ui::Color blue{0.13f, 0.47f, 0.84f};
-    ui::Color red{0.86f, 0.20f, 0.18f};
-    ui::Color yellow{0.96f, 0.73f, 0.10f};
-    ui::Color boardLight{0.93f, 0.89f, 0.80f};
-    ui::Color boardDark{0.84f, 0.78f, 0.66f};
-    ui::Color boardExtraDark{0.20f, 0.20f, 0.22f};
-    ui::Color blackText{0.12f, 0.12f, 0.12f};
-    ui::Color white{1, 1, 1};
-    ui::Color chatGrey{0.90f, 0.90f, 0.90f};
-    // One colour per league division, division 1 first.
-    std::vector<ui::Color> leagueColor{{0.80f, 0.50f, 0.20f}, {0.75f, 0.75f, 0.75f}, {1.00f, 0.84f, 0.00f}};
+    // The tile colours; red, white and yellow also mark bronze, silver and gold.
+    ui::Color green = Hex(0x2FA66A);
+    ui::Color blue = Hex(0x3E7BFA);
+    ui::Color red = Hex(0xE5484D);
+    ui::Color yellow = Hex(0xF2B43A);
+    ui::Color boardLight = Hex(0xF1E8D5);
+    ui::Color boardDark = Hex(0xE1D3B6);
+    ui::Color boardExtraDark = Hex(0x2A3040);
+    ui::Color blackText = Hex(0x1D2330);
+    ui::Color white = Hex(0xFFFFFF);
+    ui::Color chatGrey = Hex(0xECE9E2);
+    // One colour per league division, division 1 first: slate, blue, green, amber, red.
+    std::vector<ui::Color> leagueColor{Hex(0x8C95A6), Hex(0x3E7BFA), Hex(0x2FA66A), Hex(0xF2B43A), Hex(0xE5484D)};
+
+    // 0xRRGGBB as an opaque colour.
+    static constexpr ui::Color Hex(unsigned rgb) {
+        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+    }
 };

@@ -7,6 +7,11 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+class Button;
+class UIObject;
+}  // namespace ui
+
 class Utilities {
 public:
     static std::string TimeStamp(std::string_view what);
@@ -30,4 +35,19 @@ public:
     // is not owned and must outlive its use.
     static void SetClock(const core::Clock* clock);
     static const core::Clock& clock();
+
+    // Deferred object operations: after `delay` seconds (at once for 0 or less) activate,
+    // deactivate or destroy the object; an object destroyed meanwhile is left alone.
+    static void ActivateObject(ui::UIObject* thisObject, float delay);
+    static void DeactivateObject(ui::UIObject* thisObject, float delay);
+    static void DestroyObject(ui::UIObject* thisObject, float delay);
+    // Disables the button at once and enables it again after 1 second (against double taps).
+    static void DeActivateButton(ui::Button* button);
+    // Collects every child of the container first, then destroys each.
+    static void DestroyChildren(ui::UIObject* container);
+
+    // The screen size in pixels, read from the screen when the app's manager becomes active.
+    static int screenWidth;
+    static int screenHeight;
+    static void ReadScreenSize();
 };

@@ -27,6 +27,11 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
+void Engine::MakeCurrent() {
+    std::erase(LiveEngines(), this);
+    LiveEngines().push_back(this);
+}
+
 void Engine::Tick(double dt) {
     if (inFrame_) return;  // a frame never starts inside another one
     deltaTime_ = dt > 0 ? dt : 0;

@@ -45,6 +45,8 @@ public:
     // The most recently created engine still alive (the app has exactly one; engines may end
     // in any order).
     static Engine* Current();
+    // Makes this engine the current one (a process that drives several apps, one at a time).
+    void MakeCurrent();
 
     // One frame of dt seconds (dt < 0 counts as 0). Called from inside a frame it does nothing.
     void Tick(double dt);

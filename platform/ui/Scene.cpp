@@ -66,6 +66,11 @@ Scene::~Scene() {
 
 Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
+void Scene::MakeCurrent() {
+    std::erase(LiveScenes(), this);
+    LiveScenes().push_back(this);
+}
+
 void Scene::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     const bool wholeScreen =

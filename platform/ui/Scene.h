@@ -37,7 +37,9 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    static Scene* Current();  // the newest scene still alive
+    static Scene* Current();  // the newest scene still alive, or the one made current last
+    // Makes this scene the current one (a process that drives several apps, one at a time).
+    void MakeCurrent();
 
     engine::Engine& engine() const { return engine_; }
     UIObject* root() const { return root_.get(); }

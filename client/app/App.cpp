@@ -1,0 +1,184 @@
+#include "client/app/App.h"
+
+#include "client/backend/BCConfig.h"
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/game/BoardCheckController.h"
+#include "client/game/BoardManager.h"
+#include "client/game/GameManager.h"
+#include "client/game/Validator.h"
+#include "client/scene/MainSpinnerView.h"
+#include "client/scene/SplashView.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/ColorChanger.h"
+#include "client/shell/Init.h"
+#include "client/shell/MainSpinnerComponent.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/SafeAreaFitter.h"
+#include "client/shell/StyleManager.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/time/Utilities.h"
+#include "platform/cloud/BackendClient.h"
+#include "platform/device/Preferences.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/UIObject.h"
+
+namespace {
+
+// Every static that belongs to one app; registered once per process.
+void TrackStatics() {
+    AppStatics::Track(device::Preferences::current);
+    AppStatics::Track(StyleManager::instance);
+    AppStatics::Track(BCConfig::instance);
+    AppStatics::Track(BrainCloudInterface::instance);
+    AppStatics::Track(BrainCloudInterface::_bc);
+    AppStatics::Track(DataManager::instance);
+    AppStatics::Track(LanguageManager::instance);
+    AppStatics::Track(LanguageManager::TEXT);
+    AppStatics::Track(LanguageManager::OPPTEXT);
+    AppStatics::Track(AppManager::instance);
+    AppStatics::Track(PopupManager::instance);
+    AppStatics::Track(ViewsManager::instance);
+    AppStatics::Track(MainSpinnerComponent::instance);
+    AppStatics::Track(GameManager::instance);
+    AppStatics::Track(BoardManager::instance);
+    AppStatics::Track(Validator::instance);
+    AppStatics::Track(BoardCheckController::instance);
+    AppStatics::Track(Utilities::screenWidth);
+    AppStatics::Track(Utilities::screenHeight);
+}
+
+ui::UIObject* Stretched(std::string name, ui::UIObject* parent) {
+    ui::UIObject* object = ui::UIObject::Create(std::move(name), parent);
+    object->rect.anchorMin = {0, 0};
+    object->rect.anchorMax = {1, 1};
+    object->rect.sizeDelta = {0, 0};
+    object->rect.anchoredPosition = {0, 0};
+    return object;
+}
+
+cloud::Settings BackendSettings(const AppConfig& config) {
+    cloud::Settings settings;
+    settings.serverUrl = config.settings.serverUrl;
+    settings.appId = config.settings.appId;
+    settings.appSecret = config.settings.appSecret;
+    settings.appVersion = std::to_string(config.settings.appVersion);
+    settings.profileFolder = config.profileFolder;
+    return settings;
+}
+
+}  // namespace
+
+App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
+         std::unique_ptr<device::Preferences> preferences, AppConfig config)
+    : engine_(engine), config_(std::move(config)) {
+    TrackStatics();
+    AppStatics::Enter(statics_);
+    engine_.MakeCurrent();
+    if (!config_.resourceRoot.empty()) ui::Resources::SetRoot(config_.resourceRoot);
+    scene_ = std::make_unique<ui::Scene>(engine_);
+
+    preferences_ = preferences ? std::move(preferences) : std::make_unique<device::Preferences>();
+    device::Preferences::current = preferences_.get();
+    style_ = std::make_unique<StyleManager>();
+    bcConfig_ = std::make_unique<BCConfig>(std::move(backend), BackendSettings(config_));
+    brainCloud_ = std::make_unique<BrainCloudInterface>(bcConfig_.get());
+    dataManager_ = std::make_unique<DataManager>();
+    languageManager_ = std::make_unique<LanguageManager>();
+    viewsManager_ = std::make_unique<ViewsManager>();
+
+    BuildCanvas();
+    managers = ui::UIObject::Create("Managers");
+    managers->SetActive(false);
+    auto* appManager = managers->AddComponent<AppManager>();
+    appManager->appVersion = config_.settings.appVersion;
+    appManager->friendlyAppVersion = config_.settings.friendlyAppVersion;
+    appManager->appStoreId = config_.settings.appStoreId;
+    appManager->canvasScalers = {canvas};
+    appManager->languageCode = [] { return LanguageManager::instance ? LanguageManager::instance->currLang : ""; };
+    appManager->activeViewName = [] {
+        const std::string name = ViewsManager::instance ? ViewsManager::instance->activeViewName : "";
+        return name.empty() ? std::string("SplashView") : name;
+    };
+    // Screenshots land in the device folder, as a phone keeps them in the app's storage.
+    appManager->screenshotWriter = [this](const std::string& name) {
+        return SaveScreenshot((config_.profileFolder / name).string());
+    };
+    managers->AddComponent<PopupManager>();
+    managers->AddChild("GameManager")->AddComponent<GameManager>();
+    ui::UIObject* board = managers->AddChild("BoardManager");
+    board->AddComponent<BoardManager>();
+    board->AddComponent<Validator>();
+    boardCheck_ = std::make_unique<BoardCheckController>();
+
+    scene::BuildSplashView(canvas, config_.settings.friendlyAppVersion);
+    appManager->mainSpinner = scene::BuildMainSpinner(canvas);
+
+    managers->AddComponent<Init>()->languageManager = languageManager_.get();
+    Utilities::ReadScreenSize();
+    managers->SetActive(true);
+}
+
+void App::BuildCanvas() {
+    canvas = Stretched("Canvas", nullptr);
+    canvas->rect.anchorMin = canvas->rect.anchorMax = {0, 0};
+    canvas->rect.pivot = {0, 0};
+    canvas->rect.sizeDelta = {ui::Scene::kReferenceWidth, ui::Scene::kReferenceHeight};
+    safeArea = Stretched("SafeArea", canvas);
+    safeArea->AddComponent<SafeAreaFitter>();
+    popupLayer = Stretched("Popups", canvas);
+    popupLayer->AddComponent<ui::Canvas>()->sortingOrder = 10;
+}
+
+App::~App() {
+    Use();
+    // The scene holds the components (AppManager ... Validator); it goes first, then the plain
+    // single instances in reverse order of creation.
+    scene_.reset();
+    boardCheck_.reset();
+    viewsManager_.reset();
+    languageManager_.reset();
+    dataManager_.reset();
+    brainCloud_.reset();
+    bcConfig_.reset();
+    style_.reset();
+    renderer_.reset();
+    if (device::Preferences::current == preferences_.get()) device::Preferences::current = nullptr;
+    preferences_.reset();
+    AppStatics::Leave(statics_);
+}
+
+void App::Use() {
+    AppStatics::Enter(statics_);
+    engine_.MakeCurrent();
+    if (scene_) scene_->MakeCurrent();
+}
+
+cloud::BackendClient& App::backend() const { return *bcConfig_->_bc; }
+
+std::vector<std::uint8_t> App::Screenshot(double scale) {
+    Use();
+    if (!renderer_) {
+        render::SceneRenderer::InstallTextHooks();
+        renderer_ = std::make_unique<render::SceneRenderer>();
+    }
+    return renderer_->Screenshot(*scene_, scale);
+}
+
+bool App::SaveScreenshot(const std::string& path, double scale, std::string* error) {
+    const auto png = Screenshot(scale);
+    if (png.empty()) {
+        if (error) *error = "nothing drawn";
+        return false;
+    }
+    const auto folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    return render::ImageCodec::WriteFile(png, path, error);
+}

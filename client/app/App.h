@@ -1,0 +1,107 @@
+#pragma once
+// The composition root: creates every single instance of the app in a fixed order, wires them,
+// and destroys them in reverse, clearing each `instance`, so a test can build a fresh App per
+// case (and drive two Apps in one process, see Use()).
+//
+// Creation order (destruction runs it backwards):
+//   1. the app's statics are put in place (fresh), the UI scene on the given engine
+//   2. the stored preferences (device::Preferences::current)
+//   3. StyleManager
+//   4. BCConfig (the backend client, initialised with the settings), BrainCloudInterface
+//   5. DataManager, LanguageManager, ViewsManager
+//   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
+//      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
+//      GameManager, BoardManager, Validator; BoardCheckController beside them
+//   7. the screens (client/scene): the splash, the main loading indicator
+//   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
+//      sets the layout up, Init starts the language tables.
+
+#include "client/app/AppSettings.h"
+#include "client/shell/AppStatics.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace cloud {
+class BackendClient;
+}
+namespace device {
+class Preferences;
+}
+namespace engine {
+class Engine;
+}
+namespace render {
+class SceneRenderer;
+}
+namespace ui {
+class Scene;
+class UIObject;
+}  // namespace ui
+
+class AppManager;
+class BCConfig;
+class BoardCheckController;
+class BrainCloudInterface;
+class DataManager;
+class Init;
+class LanguageManager;
+class PopupManager;
+class StyleManager;
+class ViewsManager;
+
+struct AppConfig {
+    AppSettings settings;
+    std::filesystem::path profileFolder;  // the device folder; "" keeps everything in memory
+    std::filesystem::path resourceRoot;   // named resources ("Lang/en"); "" keeps the process's root
+};
+
+class App {
+public:
+    // The engine (real or virtual clock) must outlive the app; the backend client must post to
+    // its main-thread queue.
+    App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
+        std::unique_ptr<device::Preferences> preferences, AppConfig config);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Makes this app the one that the single instances, the handlers' listeners, the current
+    // engine and the current scene refer to. Only needed with two apps in one process; every
+    // harness call does it.
+    void Use();
+
+    engine::Engine& engine() const { return engine_; }
+    ui::Scene& scene() const { return *scene_; }
+    cloud::BackendClient& backend() const;
+    device::Preferences& preferences() const { return *preferences_; }
+    const AppConfig& config() const { return config_; }
+
+    // The screen as PNG, drawn now (pixels per layout unit).
+    std::vector<std::uint8_t> Screenshot(double scale = 1.0);
+    bool SaveScreenshot(const std::string& path, double scale = 1.0, std::string* error = nullptr);
+
+    // The top objects of the tree the screens are built into.
+    ui::UIObject* canvas = nullptr;      // full screen, the reference layout
+    ui::UIObject* safeArea = nullptr;    // inside the device's safe area: the views
+    ui::UIObject* popupLayer = nullptr;  // above the views
+    ui::UIObject* managers = nullptr;
+
+private:
+    void BuildCanvas();
+
+    engine::Engine& engine_;
+    AppConfig config_;
+    AppStatics::Saved statics_;
+    std::unique_ptr<ui::Scene> scene_;
+    std::unique_ptr<device::Preferences> preferences_;
+    std::unique_ptr<StyleManager> style_;
+    std::unique_ptr<BCConfig> bcConfig_;
+    std::unique_ptr<BrainCloudInterface> brainCloud_;
+    std::unique_ptr<DataManager> dataManager_;
+    std::unique_ptr<LanguageManager> languageManager_;
+    std::unique_ptr<ViewsManager> viewsManager_;
+    std::unique_ptr<BoardCheckController> boardCheck_;
+    std::unique_ptr<render::SceneRenderer> renderer_;
+};

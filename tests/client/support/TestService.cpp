@@ -1,0 +1,43 @@
+#include "tests/client/support/TestService.h"
+
+#include "server/service/GameScripts.h"
+#include "server/service/Service.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace apptest {
+
+namespace {
+std::atomic<int> counter{0};
+}
+
+TestService::TestService() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quibbix-app-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    server::ServiceConfig config;
+    config.listen = "127.0.0.1:0";
+    config.databaseUrl = "sqlite:" + (folder_ / "service.db").string();
+    config.dataDir = (folder_ / "data").string();
+    config.threads = 2;
+    config.logLevel = "warn";
+    config.passwordHash.opsLimit = 1;
+    config.passwordHash.memLimitBytes = 8u << 20;
+    service_ = std::make_unique<server::Service>(config);
+    server::RegisterGameScripts(service_->Scripts());
+    service_->Start();
+}
+
+TestService::~TestService() {
+    service_->Stop();
+    service_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string TestService::url() const { return service_->BaseUrl(); }
+
+}  // namespace apptest
