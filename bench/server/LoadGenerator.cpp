@@ -1,8 +1,11 @@
 // Load generator for the service: many clients sign in anonymously and hold real-time sockets;
 // then plain requests and events between them. Reports sign-ins per second, requests per second
 // and the delivery latency of events (median and p99), from sending to arrival on the socket.
+// Last, /healthz latency alone and during a storm of password sign-ins for unknown names (S
+// clients, each sending the next as soon as the last is answered, at the real hashing cost).
 //
-//   bench_server_load [--clients N] [--workers W] [--requests R] [--events E] [--threads T] [--db URL]
+//   bench_server_load [--clients N] [--workers W] [--requests R] [--events E] [--threads T]
+//                     [--storm S] [--db URL]
 //
 // The service runs in this process on loopback (SQLite in a temporary folder unless --db names
 // another database), with the sign-in rate limits switched off.
@@ -49,6 +52,7 @@ struct Options {
     int requests = 300;  // per worker
     int events = 100;    // per worker
     int threads = 0;
+    int storm = 32;
     std::string db;
 };
 
@@ -60,6 +64,19 @@ std::int64_t NowNs() {
 class HttpClient {
 public:
     explicit HttpClient(std::uint16_t port) : port_(port), stream_(ioc_) { Connect(); }
+
+    // Milliseconds until the answer of GET path arrived.
+    double TimedGet(const std::string& path) {
+        auto started = Clock::now();
+        http::request<http::empty_body> req{http::verb::get, path, 11};
+        req.set(http::field::host, "127.0.0.1");
+        req.keep_alive(true);
+        http::write(stream_, req);
+        http::response<http::string_body> res;
+        http::read(stream_, buffer_, res);
+        if (!res.keep_alive()) Connect();
+        return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    }
 
     Json Call(const std::string& service, const std::string& operation, const Json& data,
               const std::string& session = "") {
@@ -169,6 +186,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (name == "--requests") options.requests = std::stoi(value);
         else if (name == "--events") options.events = std::stoi(value);
         else if (name == "--threads") options.threads = std::stoi(value);
+        else if (name == "--storm") options.storm = std::stoi(value);
         else if (name == "--db") options.db = value;
         else throw std::runtime_error("unknown option " + name);
     }
@@ -197,7 +215,11 @@ int main(int argc, char** argv) {
     config.databaseUrl = options.db;
     config.threads = options.threads;
     config.logLevel = "warn";
-    config.rateLimits = {0, 0, 0, 0};
+    config.rateLimits.signInPerMinutePerAccount = 0;
+    config.rateLimits.signInPerMinutePerClient = 0;
+    config.rateLimits.passwordPerMinutePerClient = 0;
+    config.rateLimits.resetPerHourPerAddress = 0;
+    config.rateLimits.resetPerHourPerClient = 0;
     config.limits.maxConnections = options.clients * 2 + options.workers + 100;
     server::Service service(config);
     std::uint16_t port = service.Start();
@@ -275,6 +297,42 @@ int main(int argc, char** argv) {
     std::printf("events sent:     %d in %.2f s = %.0f per second\n", expected, eventSeconds, expected / eventSeconds);
     std::printf("events received: %d; delivery latency median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 latencies.received.load(), Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+
+    auto healthz = [&](int samples) {
+        HttpClient client(port);
+        std::vector<double> out;
+        for (int i = 0; i < samples; ++i) {
+            out.push_back(client.TimedGet("/healthz"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return out;
+    };
+    auto quiet = healthz(200);
+    std::atomic<bool> storming{true};
+    std::atomic<int> stormAnswers{0}, stormBusy{0};
+    std::vector<std::thread> storm;
+    for (int w = 0; w < options.storm; ++w) {
+        storm.emplace_back([&, w] {
+            HttpClient client(port);
+            for (int i = 0; storming; ++i) {
+                auto json = client.Call("authentication", "AUTHENTICATE",
+                                        {{"authenticationType", "Universal"},
+                                         {"externalId", "storm-" + std::to_string(w) + "-" + std::to_string(i)},
+                                         {"authenticationToken", "not-the-password"}});
+                ++stormAnswers;
+                if (json.value("status", 0) == 503) ++stormBusy;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto stormed = healthz(200);
+    storming = false;
+    for (auto& thread : storm) thread.join();
+    std::printf("healthz alone:   median %.2f ms, p99 %.2f ms\n", Percentile(quiet, 0.5), Percentile(quiet, 0.99));
+    std::printf("healthz storm:   median %.2f ms, p99 %.2f ms (%d clients signing in with passwords; %d answers, "
+                "%d of them 503)\n",
+                Percentile(stormed, 0.5), Percentile(stormed, 0.99), options.storm, stormAnswers.load(),
+                stormBusy.load());
 
     sockets.clear();
     service.Stop();

@@ -110,13 +110,6 @@ Stage& TheStage() {
     return stage;
 }
 
-// Faults found and not yet mended, each kept as an input in fuzz/open/call/: the fuzzer goes on
-// past them rather than stopping at the first one again.
-bool KnownOpenFault(const std::string& body, const server::HttpResponse& answer) {
-    const bool nul = body.find("\\u0000") != std::string::npos;  // nul-member: a NUL in a script member
-    return nul && answer.status == 500;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -147,7 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const server::HttpResponse answer = stage.Send(method, path, authorization, body);
     const std::string shown = requestLine + " -> " + std::to_string(answer.status) + " " + answer.body.substr(0, 300);
     if (std::getenv("QUIBBIX_FUZZ_SHOW_WORLD")) std::fprintf(stderr, "%s\n", shown.c_str());
-    if (KnownOpenFault(body, answer)) return 0;
     fuzz::Check(answer.status != 500, "no request fails inside the service (500)", shown);
     if (answer.status == 503) {
         bool retryAfter = false;

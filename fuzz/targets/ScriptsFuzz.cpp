@@ -2,7 +2,7 @@
 // service's script hook calls it, on a copy of a small stored world (three players, ann and ben
 // in a running match, cat a system administrator) in a SQLite file.
 //
-// Input: the script name on the first line, the caller's profile id on the second, the
+// Input: the script name on the first line, the caller on the second (ann, ben or cat), the
 // "scriptData" object as JSON text after that; "$MATCH" anywhere stands for the running match's
 // id. Up to eight such calls, separated by a line "%%", run one after the other.
 //
@@ -140,12 +140,6 @@ World& TheWorld() {
 }
 
 
-// Faults found and not yet mended, each kept as an input in fuzz/open/scripts/: the fuzzer goes
-// on past them rather than stopping at the first one again.
-bool KnownOpenFault(std::string_view message) {
-    return message.find("holds a NUL character") != std::string_view::npos;  // nul-in-player-id
-}
-
 struct ParsedCall {
     std::string script;
     std::string caller;
@@ -161,7 +155,9 @@ std::optional<ParsedCall> ReadCall(const World& world, const std::string& text) 
     ParsedCall call;
     call.script = text.substr(0, first);
     if (world.table.count(call.script) == 0) return std::nullopt;
-    call.caller = Replaced(text.substr(first + 1, second - first - 1), "$MATCH", world.matchId);
+    // The caller is whoever the session belongs to: one of the world's players, never outside text.
+    call.caller = text.substr(first + 1, second - first - 1);
+    if (call.caller != "ann" && call.caller != "ben" && call.caller != "cat") return std::nullopt;
     call.args = Json::parse(Replaced(text.substr(second + 1), "$MATCH", world.matchId), nullptr, false);
     if (call.args.is_discarded() || !call.args.is_object()) return std::nullopt;  // the hook refuses these itself
     return call;
@@ -186,8 +182,7 @@ bool RunCall(World& world, World::Open& open, const ParsedCall& call) {
     } catch (const store::ConstraintError&) {
         // 409
     } catch (const std::exception& e) {
-        if (!KnownOpenFault(e.what()))
-            fuzz::Fail("a call never fails inside the service (500)", call.script + ": " + e.what());
+        fuzz::Fail("a call never fails inside the service (500)", call.script + ": " + e.what());
     }
     return true;
 }

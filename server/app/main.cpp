@@ -8,18 +8,12 @@
 #include <pthread.h>
 
 #include "server/service/ConfigFile.h"
-#include "server/service/Service.h"
-#ifdef QUIBBIX_HAVE_GAME_SCRIPTS
 #include "server/service/GameScripts.h"
-#endif
+#include "server/service/Service.h"
 
 namespace {
 
-void RegisterScripts([[maybe_unused]] server::ScriptRegistry& registry) {
-#ifdef QUIBBIX_HAVE_GAME_SCRIPTS
-    server::RegisterGameScripts(registry);
-#endif
-}
+void RegisterScripts(server::ScriptRegistry& registry) { server::RegisterGameScripts(registry); }
 
 // Blocks SIGINT and SIGTERM in every thread (the pool inherits the mask), so that only
 // WaitForStopSignal receives them.
@@ -90,7 +84,7 @@ int main(int argc, char** argv) {
     CLI::App* serve = app.add_subcommand("serve", "run the service until SIGTERM or SIGINT");
     addCommon(serve);
     serve->add_option("--listen", listen, "host:port to listen on (default 127.0.0.1:8765)");
-    serve->add_option("--threads", threads, "I/O threads (default: one per core)")->check(CLI::PositiveNumber);
+    serve->add_option("--threads", threads, "request workers (default: one per core)")->check(CLI::PositiveNumber);
 
     CLI::App* migrate = app.add_subcommand("migrate", "create or update the database schema, then exit");
     addCommon(migrate);

@@ -41,6 +41,7 @@ std::optional<std::vector<PlacedTile>> PlacedList(const core::OptStringList& tex
 std::optional<int> Decimal(const core::OptString& text) {
     if (!text || text->empty() || text->size() > 4) return std::nullopt;
     if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (text->size() > 1 && text->front() == '0') return std::nullopt;  // as tile texts: no leading zeros
     return std::stoi(*text);
 }
 

@@ -1,3 +1,7 @@
+#include <chrono>
+
+#include "server/match/MatchEnding.h"
+#include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
 #include "server/store/Tx.h"
@@ -5,14 +9,48 @@
 namespace server::scripts {
 namespace {
 
-// A deleted player takes their matches, queue places, rows, friends and chat along.
+// The name the opponent sees in place of a player who deleted the account.
+constexpr const char* kDeletedPlayerName = "Deleted player";
+
+// The seat of a deleted player in a match that stays in the opponent's list.
+void ShowAsDeleted(match::MatchPlayer& seat) {
+    seat.name = kDeletedPlayerName;
+    seat.picture.clear();
+    seat.pushIds.clear();
+    seat.hidden = true;
+}
+
+// A deleted player's matches: invitations go; a match the opponent still lists stays there with
+// the seat shown as a deleted player (running matches have been forfeited before this, when the
+// service deletes the account); the others go.
+void CleanUpMatches(store::Tx& tx, const std::string& id) {
+    for (const auto& listed : MatchStore::OfPlayer(tx, id)) {
+        auto stored = MatchStore::Load(tx, listed.id);
+        if (!stored) continue;
+        match::Match m = stored->match;
+        const match::MatchPlayer* opponent = m.Opponent(id);
+        if (m.gameState == "invite" || !opponent || opponent->hidden) {
+            MatchStore::Delete(tx, m.id);
+            continue;
+        }
+        if (!m.IsFinished()) match::EndByForfeit(m, id);
+        ShowAsDeleted(*m.Player(id));
+        m.version = stored->match.version + 1;
+        const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        MatchStore::Update(tx, m, stored->version, nowMs);
+    }
+}
+
+// A deleted player takes their queue places, rows, friends and chat along.
 void CleanUpPlayer(store::Tx& tx, const std::string& id) {
+    CleanUpMatches(tx, id);
     tx.Exec("DELETE FROM qb_players WHERE player_id = $1", {id});
     tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
     tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
     tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
     tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_matches WHERE player_a = $1 OR player_b = $1", {id});
 }
 
 }  // namespace

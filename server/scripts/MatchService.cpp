@@ -96,11 +96,16 @@ void MatchService::Flush(const Pending& pending) {
     // The match is committed by now: an award that cannot be stored (the player's account was
     // deleted meanwhile) must not turn the answer into an error.
     for (const auto& [player, achievement] : pending.awards) {
+        if (env_.awards) {
+            env_.awards(player, achievement);
+            continue;
+        }
         try {
             env_.accounts.Award(player, achievement, env_.NowMs());
         } catch (const std::exception&) {
         }
     }
+    if (env_.committed) env_.committed();
 }
 
 void MatchService::Notify(Pending& pending, const Match& m, const std::string& recipient, const std::string& operation,
@@ -401,6 +406,25 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
         RefreshSeats(tx, stored.match, seen);
         return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
     });
+}
+
+void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId,
+                                std::vector<std::pair<std::string, std::string>>& awards) {
+    Pending pending;
+    for (const auto& listed : MatchStore::OfPlayer(tx, playerId)) {
+        if (listed.gameState != "accepted" || listed.IsFinished()) continue;
+        auto stored = MatchStore::Load(tx, listed.id);
+        if (!stored) continue;
+        Match m = stored->match;
+        match::Outcome outcome = match::EndByForfeit(m, playerId);
+        m.version = stored->match.version + 1;
+        StoreOrConflict(tx, m, stored->version, env_.NowMs());
+        ApplyOutcome(tx, m, outcome, pending);
+        Notify(pending, m, outcome.winnerId, "COMPLETE_MATCH");
+    }
+    for (const auto& frame : pending.frames)
+        if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
+    awards.insert(awards.end(), pending.awards.begin(), pending.awards.end());
 }
 
 }  // namespace server::scripts

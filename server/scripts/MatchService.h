@@ -47,6 +47,13 @@ public:
     // Settles up to `limit` overdue matches; returns how many.
     int SweepOverdue(int limit = 100);
 
+    // Inside the transaction that deletes the player's account: every running match of the
+    // player is forfeited (the opponent wins the forfeit's points and is sent the completing
+    // frame through the environment's sink, which must hold it until the commit). Achievements
+    // earned are added to `awards` (player, achievement) for after the commit.
+    void ForfeitAllOf(store::Tx& tx, const std::string& playerId,
+                      std::vector<std::pair<std::string, std::string>>& awards);
+
 private:
     struct Pending {
         struct Frame {

@@ -4,11 +4,10 @@
 #include <cstdlib>
 
 #include "server/match/RulesBoardJudge.h"
+#include "server/service/Params.h"
 
 namespace server::scripts {
 namespace {
-
-[[noreturn]] void BadArgument(const std::string& message) { throw ScriptFailure(400, Reason::BadArgument, message); }
 
 // Unset, empty or not a whole number: no override.
 std::optional<int> EnvironmentInt(const char* name) {
@@ -51,20 +50,12 @@ std::int64_t ScriptEnv::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
 }
 
+// The game's members go through the service's one reader, with the scripts' reason code.
 std::string TextArg(const Json& args, const char* key, size_t maxLength) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) BadArgument(std::string("\"") + key + "\" must be a text");
-    const std::string& text = it->get_ref<const std::string&>();
-    if (text.size() > maxLength) BadArgument(std::string("\"") + key + "\" is too long");
-    return text;
+    return Params(args, Params::kScriptCodes).Text(key, maxLength, true);
 }
 
-Json JsonTextArg(const Json& args, const char* key) {
-    const std::string text = TextArg(args, key, 256 * 1024);
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return Json(text);
-    return parsed;
-}
+Json JsonTextArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).JsonText(key); }
 
 ScriptTable AllGameScripts() {
     ScriptTable table;
@@ -77,12 +68,6 @@ ScriptTable AllGameScripts() {
     return table;
 }
 
-Json RecordArg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    if (it != args.end() && it->is_object()) return *it;
-    Json parsed = JsonTextArg(args, key);
-    if (!parsed.is_object()) BadArgument(std::string("\"") + key + "\" must hold a JSON object");
-    return parsed;
-}
+Json RecordArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).Record(key); }
 
 }  // namespace server::scripts

@@ -16,6 +16,8 @@
 #include "core/Clock.h"
 #include "server/match/BagRandom.h"
 #include "server/match/TurnVerifier.h"
+#include "server/service/ReasonCodes.h"
+#include "server/service/RequestError.h"
 
 namespace server::store {
 class Database;
@@ -26,33 +28,9 @@ namespace server::scripts {
 
 using Json = nlohmann::ordered_json;
 
-// A refusal the caller sees: HTTP status, reason code (45000..45999 for the game scripts) and
-// a message.
-class ScriptFailure : public std::runtime_error {
-public:
-    ScriptFailure(int status, int reasonCode, const std::string& message)
-        : std::runtime_error(message), status_(status), reasonCode_(reasonCode) {}
-    int Status() const { return status_; }
-    int ReasonCode() const { return reasonCode_; }
-
-private:
-    int status_;
-    int reasonCode_;
-};
-
-// Reason codes of the game scripts.
-namespace Reason {
-inline constexpr int BadArgument = 45001;     // 400: a member missing, mistyped or out of range
-inline constexpr int NotFound = 45002;        // 404: no such match or player
-inline constexpr int NotAPlayer = 45003;      // 403: the caller does not play in the match
-inline constexpr int NotYourTurn = 45004;     // 409
-inline constexpr int MatchOver = 45005;       // 409
-inline constexpr int OutOfDate = 45006;       // 409: the match changed since it was loaded
-inline constexpr int IllegalTurn = 45007;     // 422: tiles conjured or lost, illegal board, ...
-inline constexpr int NotAllowed = 45008;      // 403: not an administrator, someone else's record
-inline constexpr int WrongState = 45009;      // 409: invitation already answered, match running
-inline constexpr int Conflict = 45010;        // 409: a simultaneous change won
-}  // namespace Reason
+// A refusal the caller sees: the service's one error type, with a code of the one table.
+using ScriptFailure = server::RequestError;
+namespace Reason = server::reason::game;
 
 // The settings the scripts answer with (the service's settings file, "[client]").
 struct ScriptSettings {
@@ -109,6 +87,12 @@ struct ScriptEnv {
     GameRuntime& runtime;
     const ScriptSettings& settings;
     EventSink events;
+    // Queues an achievement won; empty: stored at once. Like the frames, handed on only after the
+    // work that earned it has committed.
+    std::function<void(const std::string& profileId, const std::string& achievementId)> awards = {};
+    // Called after each commit whose frames and awards were handed on: they go out even if the
+    // call is refused afterwards (a turn on an overdue match settles it, then is refused).
+    std::function<void()> committed = {};
 
     std::int64_t NowMs() const;
 };
@@ -138,7 +122,8 @@ ScriptTable AllGameScripts();
 // before Database::Migrate().
 void RegisterGameSchema(store::Database& db);
 
-// Argument readers: each throws ScriptFailure(400, BadArgument) naming the member.
+// Argument readers over the service's one reader (Params): each throws ScriptFailure(400,
+// BadArgument) naming the member; texts never hold control characters.
 std::string TextArg(const Json& args, const char* key, size_t maxLength = 256);
 // A member whose value is a JSON text (the turn's members): parsed; a plain string that is not
 // JSON is taken as that string.

@@ -127,15 +127,22 @@ store::Profile AccountOperations::SignInWithPassword(const Call& call, const std
         if (!address) WrongCredentials();
         key = *address;
     }
+    // Across all names, so that guessing with many different names is limited too.
+    if (!limiter_.Allow("password-client:" + call.clientAddress,
+                        config_.rateLimits.passwordPerMinutePerClient, kMinuteMs, config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
+    }
     if (!limiter_.Allow("signin-account:" + type + ":" + key,
                         config_.rateLimits.signInPerMinutePerAccount, kMinuteMs, config_.Now())) {
         throw ScriptError(429, reason::kRateLimited, "too many sign-in attempts; try again later");
     }
     auto identity = accounts_.FindIdentity(type, key);
     if (!identity || !identity->passwordHash) {
+        if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
         Crypto::VerifyPassword(decoyHash_, password);
         WrongCredentials();
     }
+    if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
     if (!Crypto::VerifyPassword(*identity->passwordHash, password)) WrongCredentials();
     auto profile = accounts_.FindProfile(identity->profileId);
     if (!profile) WrongCredentials();
@@ -210,6 +217,7 @@ nlohmann::ordered_json AccountOperations::Attach(const Call& call) {
             }
         }
     }
+    if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
     std::string hash = Crypto::HashPassword(password, config_.passwordHash);
     if (existing) {
         accounts_.SetPasswordHash(type, key, hash);
@@ -245,17 +253,6 @@ nlohmann::ordered_json AccountOperations::List(const Call& call) {
     nlohmann::ordered_json data;
     data["identities"] = IdentitiesJson(call.profileId);
     return data;
-}
-
-nlohmann::ordered_json AccountOperations::DeleteAccount(const Call& call) {
-    auto diskPaths = accounts_.DeleteProfile(call.profileId);
-    if (!diskPaths) throw ScriptError(404, reason::kNotFound, "no such profile");
-    for (const auto& path : *diskPaths) {
-        if (hooks_.removeFile) hooks_.removeFile(path);
-    }
-    if (hooks_.profileDeleted) hooks_.profileDeleted(call.profileId);
-    spdlog::info("event=account_deleted profile={}", call.profileId);
-    return nlohmann::ordered_json::object();
 }
 
 }  // namespace server

@@ -14,13 +14,11 @@
 
 namespace server {
 
-// Sign-in, log-out, identities and account deletion.
+// Sign-in, log-out and identities.
 class AccountOperations {
 public:
     struct Hooks {
         std::function<void(const std::string& sessionHash)> sessionEnded;
-        std::function<void(const std::string& profileId)> profileDeleted;
-        std::function<void(const std::string& diskPath)> removeFile;
     };
 
     AccountOperations(store::AccountStore& accounts, Sessions& sessions, RateLimiter& limiter,
@@ -31,7 +29,6 @@ public:
     nlohmann::ordered_json Attach(const Call& call);
     nlohmann::ordered_json Detach(const Call& call);
     nlohmann::ordered_json List(const Call& call);
-    nlohmann::ordered_json DeleteAccount(const Call& call);
 
     // Identities as {"type","externalId"} in attach order, without the anonymous installation ids.
     nlohmann::ordered_json IdentitiesJson(const std::string& profileId);

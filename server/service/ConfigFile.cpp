@@ -37,6 +37,16 @@ public:
         out = static_cast<T>(value);
     }
 
+    // A setting for which 0 means nothing sensible (a session of no days, a pool of no threads).
+    template <class T>
+    void Positive(const char* key, T& out) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return;
+        if (!node->is_integer() || node->as_integer()->get() < 1) Fail(key, "a whole number of 1 or more");
+        out = static_cast<T>(node->as_integer()->get());
+    }
+
     const toml::table* Table(const char* key) {
         seen_.insert(key);
         const toml::node* node = table_.get(key);
@@ -74,6 +84,10 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Text("database_schema", config.databaseSchema);
         top.Text("data", config.dataDir);
         top.Number("threads", config.threads);
+        top.Positive("network_threads", config.networkThreads);
+        top.Positive("password_threads", config.passwordThreads);
+        top.Positive("queue_limit", config.queueLimit);
+        top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);
         top.Text("log_level", config.logLevel);
         if (const auto* table = top.Table("push")) {
@@ -96,7 +110,7 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             limits.Number("max_upload_bytes", config.limits.maxUploadBytes);
             limits.Number("max_frame_bytes", config.limits.maxFrameBytes);
             limits.Number("max_connections", config.limits.maxConnections);
-            limits.Number("session_days", config.limits.sessionDays);
+            limits.Positive("session_days", config.limits.sessionDays);
             limits.Number("max_pending_pushes", config.limits.maxPendingPushes);
             limits.Number("pending_push_days", config.limits.pendingPushDays);
             limits.Number("reset_link_minutes", config.limits.resetLinkMinutes);
@@ -106,6 +120,7 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             Reader rates(*table, "rate_limits.");
             rates.Number("sign_in_per_minute_per_account", config.rateLimits.signInPerMinutePerAccount);
             rates.Number("sign_in_per_minute_per_client", config.rateLimits.signInPerMinutePerClient);
+            rates.Number("password_per_minute_per_client", config.rateLimits.passwordPerMinutePerClient);
             rates.Number("reset_per_hour_per_address", config.rateLimits.resetPerHourPerAddress);
             rates.Number("reset_per_hour_per_client", config.rateLimits.resetPerHourPerClient);
             rates.RejectUnknown();

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/service/ImageDecoder.h"
 #include "server/service/Params.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/ScriptError.h"
 #include "server/service/UrlCodec.h"
+#include "server/store/Tx.h"
 
 namespace server {
 
@@ -39,12 +41,15 @@ std::string Files::CloudLocation(const std::string& ownerId, const std::string& 
 
 std::optional<std::string> Files::SniffImage(const std::string& bytes) {
     static const std::string kPng("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() > kPng.size() && bytes.compare(0, kPng.size(), kPng) == 0) return "image/png";
+    std::optional<std::string> type;
+    if (bytes.size() > kPng.size() && bytes.compare(0, kPng.size(), kPng) == 0) type = "image/png";
     if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
-        return "image/jpeg";
+        type = "image/jpeg";
     }
-    return std::nullopt;
+    // The first bytes only name the format: the whole picture must decode.
+    if (!type || !ImageDecoder::Decodes(bytes)) return std::nullopt;
+    return type;
 }
 
 std::optional<std::string> Files::CanonicalLocation(const std::string& rawLocation) {
@@ -108,11 +113,15 @@ HttpResponse Files::Upload(const HttpRequest& request, const std::string& ownerI
     record.updatedAt = now;
     std::string replacedDiskPath;
     try {
-        record = accounts_.PutFile(record, &replacedDiskPath);
-        database_.Exec(
-            "INSERT INTO service_file_access (cloud_location, owner_id, shareable) VALUES ($1, $2, $3) "
-            "ON CONFLICT (cloud_location) DO UPDATE SET shareable = excluded.shareable",
-            {record.cloudLocation, ownerId, shareable ? 1 : 0});
+        // The file's row and its access row commit together or not at all.
+        record = database_.Transact([&](store::Tx& tx) {
+            auto stored = store::AccountStore::PutFileIn(tx, record, &replacedDiskPath);
+            tx.Exec(
+                "INSERT INTO service_file_access (cloud_location, owner_id, shareable) VALUES ($1, $2, $3) "
+                "ON CONFLICT (cloud_location) DO UPDATE SET shareable = excluded.shareable",
+                {stored.cloudLocation, ownerId, shareable ? 1 : 0});
+            return stored;
+        });
     } catch (...) {
         RemoveDiskFile(diskPath.string());
         throw;

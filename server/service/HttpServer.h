@@ -15,10 +15,13 @@
 
 namespace server {
 
-// HTTP/1.1 and WebSocket on an Asio thread pool (Boost.Beast stays inside the .cpp). Handlers run
-// on the pool's threads and may block on the database.
+// HTTP/1.1 and WebSocket on a few Asio threads (Boost.Beast stays inside the .cpp). These
+// threads only read, parse and write: the handlers are called on them and must not block; they
+// hand slow work to a worker pool and answer later, from any thread, through the callback.
 class HttpServer {
 public:
+    // Answers one request; call exactly once, from any thread.
+    using Respond = std::function<void(HttpResponse)>;
     struct Upgrade {
         bool accept = false;
         HttpResponse refusal;  // sent when not accepted
@@ -31,8 +34,9 @@ public:
     struct Handlers {
         // Largest body accepted for a request with these headers (path and method are set).
         std::function<std::size_t(const HttpRequest&)> bodyLimit;
-        std::function<HttpResponse(HttpRequest&)> onRequest;
-        std::function<Upgrade(const HttpRequest&)> onUpgrade;
+        std::function<void(HttpRequest, Respond)> onRequest;
+        // Decides on a WebSocket upgrade; call `decide` exactly once, from any thread.
+        std::function<void(HttpRequest, std::function<void(Upgrade)> decide)> onUpgrade;
     };
 
     HttpServer(Handlers handlers, Metrics& metrics, const LimitsConfig& limits);
@@ -40,9 +44,10 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds host:port (port 0: any free port), starts `threads` threads; returns the bound port.
+    // Binds host:port (port 0: any free port), starts `threads` network threads; returns the
+    // bound port.
     std::uint16_t Start(const std::string& host, std::uint16_t port, int threads);
-    // Runs fn on the pool every interval until Shutdown.
+    // Calls fn on a network thread every interval until Shutdown; fn must not block.
     void RunEvery(std::chrono::milliseconds interval, std::function<void()> fn);
     void StopAccepting();
     // Stops the pool and joins its threads; handlers in progress finish first.

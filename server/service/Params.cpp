@@ -3,17 +3,70 @@
 #include <charconv>
 
 #include "server/service/ReasonCodes.h"
-#include "server/service/ScriptError.h"
+#include "server/service/RequestError.h"
 
 namespace server {
 
 namespace {
 
-[[noreturn]] void Missing(const char* name, const char* what) {
-    throw ScriptError(400, reason::kMalformed, std::string("\"") + name + "\" must be " + what);
+bool HasControl(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
 }
 
 }  // namespace
+
+void Params::Missing(const char* name, const char* what) const {
+    throw RequestError(400, codes_.malformed, std::string("\"") + name + "\" must be " + what);
+}
+
+// CheckText with this reader's code.
+void Params::Check(const std::string& value, const char* name, std::size_t maxBytes, bool allowEmpty) const {
+    try {
+        CheckText(value, name, maxBytes, allowEmpty);
+    } catch (const RequestError& e) {
+        throw RequestError(400, codes_.invalid, e.what());
+    }
+}
+
+void Params::CheckTexts(const nlohmann::ordered_json& value, const std::string& where) const {
+    auto refuse = [&] { throw RequestError(400, codes_.invalid, "\"" + where + "\" holds a control character"); };
+    if (value.is_string()) {
+        if (HasControl(value.get_ref<const std::string&>())) refuse();
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (HasControl(key)) refuse();
+            CheckTexts(member, where + "." + key);
+        }
+    } else if (value.is_array()) {
+        for (const auto& member : value) CheckTexts(member, where);
+    }
+}
+
+nlohmann::ordered_json Params::JsonText(const char* name, std::size_t maxBytes) const {
+    const auto* value = Find(name);
+    if (value == nullptr || !value->is_string()) Missing(name, "a text");
+    const std::string& text = value->get_ref<const std::string&>();
+    if (text.size() > maxBytes) {
+        throw RequestError(400, codes_.invalid, std::string("\"") + name + "\" is too long");
+    }
+    auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) parsed = text;
+    CheckTexts(parsed, name);
+    return parsed;
+}
+
+nlohmann::ordered_json Params::Record(const char* name) const {
+    const auto* value = Find(name);
+    if (value != nullptr && value->is_object()) {
+        CheckTexts(*value, name);
+        return *value;
+    }
+    auto parsed = JsonText(name);
+    if (!parsed.is_object()) Missing(name, "a JSON object");
+    return parsed;
+}
 
 const nlohmann::ordered_json* Params::Find(const char* name) const {
     if (!data_.is_object()) return nullptr;
@@ -38,13 +91,37 @@ void Params::CheckText(const std::string& value, const char* name, std::size_t m
                               std::string("\"") + name + "\" holds a control character");
         }
     }
+    // JSON texts are checked by the parser; names from a URL are not.
+    if (!IsUtf8(value)) {
+        throw ScriptError(400, reason::kInvalidValue, std::string("\"") + name + "\" is not UTF-8 text");
+    }
+}
+
+bool Params::IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return false;
+        std::uint32_t code = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= more; ++k) {
+            auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
 }
 
 std::string Params::Text(const char* name, std::size_t maxBytes, bool allowEmpty) const {
     const auto* value = Find(name);
     if (value == nullptr || !value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
-    CheckText(text, name, maxBytes, allowEmpty);
+    Check(text, name, maxBytes, allowEmpty);
     return text;
 }
 
@@ -54,7 +131,7 @@ std::string Params::OptionalText(const char* name, const std::string& fallback,
     if (value == nullptr) return fallback;
     if (!value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
-    CheckText(text, name, maxBytes, true);
+    Check(text, name, maxBytes, true);
     return text;
 }
 
@@ -63,7 +140,7 @@ std::string Params::Password(const char* name) const {
     if (value == nullptr || !value->is_string()) Missing(name, "a text");
     std::string text = value->get<std::string>();
     if (text.size() < 6 || text.size() > 256) {
-        throw ScriptError(400, reason::kBadPassword, "a password must be 6 to 256 bytes long");
+        throw RequestError(400, reason::kBadPassword, "a password must be 6 to 256 bytes long");
     }
     return text;
 }

@@ -108,6 +108,7 @@ HttpResponse PasswordResets::Confirm(const HttpRequest& request) {
                     "<p>The password must be 6 to 256 characters long. Go back and try again.</p>");
     }
     // Hash first: the token is spent only when everything else is ready.
+    if (config_.passwordHash.beforeEach) config_.passwordHash.beforeEach();
     std::string hash = Crypto::HashPassword(password, config_.passwordHash);
     auto reset = token.size() == 64 ? accounts_.ConsumePasswordReset(Crypto::Sha256Hex(token), config_.Now())
                                     : std::nullopt;

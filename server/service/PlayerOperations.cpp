@@ -57,6 +57,10 @@ nlohmann::ordered_json PlayerOperations::Award(const Call& call) {
             throw ScriptError(400, reason::kInvalidValue,
                               "achievement ids are 1 to 128 characters of A-Z a-z 0-9 _ . -");
         }
+        if (reserved_.count(entry.get<std::string>()) != 0) {
+            throw ScriptError(403, reason::kForbidden,
+                              "\"" + entry.get<std::string>() + "\" is awarded by the game's own rules only");
+        }
         ids.push_back(entry.get<std::string>());
     }
     auto awarded = nlohmann::ordered_json::array();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "server/service/Call.h"
@@ -15,6 +18,9 @@ class PlayerOperations {
 public:
     PlayerOperations(store::AccountStore& accounts, RealTime& realTime, const ServiceConfig& config)
         : accounts_(accounts), realTime_(realTime), config_(config) {}
+
+    // Ids that Award refuses (granted by the game's own rules only).
+    void SetReservedAchievements(std::set<std::string> ids) { reserved_ = std::move(ids); }
 
     nlohmann::ordered_json SetPictureUrl(const Call& call);
     nlohmann::ordered_json Award(const Call& call);
@@ -32,6 +38,7 @@ private:
     store::AccountStore& accounts_;
     RealTime& realTime_;
     const ServiceConfig& config_;
+    std::set<std::string> reserved_;
 };
 
 }  // namespace server

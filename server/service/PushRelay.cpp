@@ -161,6 +161,8 @@ HttpServer::Upgrade PushRelay::Open(const HttpRequest& request) {
     upgrade.kind = "push";
     upgrade.onOpen = [this, pushId](std::shared_ptr<Socket> socket) {
         hub_.Add(pushId, "", socket);
+        // This runs on a worker: the socket may have ended meanwhile, its close already handled.
+        if (socket->Ended()) return hub_.Remove(pushId, socket.get());
         nlohmann::ordered_json hello;
         hello["service"] = "push";
         hello["operation"] = "CONNECTED";

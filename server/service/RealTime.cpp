@@ -111,6 +111,8 @@ HttpServer::Upgrade RealTime::Open(const std::string& profileId, const std::stri
         // Registered before the stored events are read, so an event stored meanwhile is sent at
         // least once (perhaps twice; the client deletes events by id).
         hub_.Add(profileId, sessionHash, socket);
+        // This runs on a worker: the socket may have ended meanwhile, its close already handled.
+        if (socket->Ended()) return hub_.Remove(profileId, socket.get());
         nlohmann::ordered_json hello;
         hello["service"] = "rtt";
         hello["operation"] = "CONNECTED";

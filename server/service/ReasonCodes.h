@@ -1,6 +1,7 @@
 #pragma once
 
-// The service's own reason codes (docs/protocol.md lists them with their HTTP statuses).
+// Every reason code of the service, in one table: the protocol's own (docs/protocol.md) and the
+// game scripts' (docs/scripts.md, 45000..45999).
 namespace server::reason {
 
 inline constexpr int kMalformed = 40001;
@@ -28,5 +29,20 @@ inline constexpr int kRateLimited = 42901;
 inline constexpr int kInternal = 50001;
 inline constexpr int kNotSupported = 50101;
 inline constexpr int kUnavailable = 50301;
+
+// The game scripts' refusals (the scripts name them Reason::BadArgument and so on).
+namespace game {
+inline constexpr int BadArgument = 45001;  // 400: a member missing, mistyped or out of range
+inline constexpr int NotFound = 45002;     // 404: no such match or player
+inline constexpr int NotAPlayer = 45003;   // 403: the caller does not play in the match
+inline constexpr int NotYourTurn = 45004;  // 409
+inline constexpr int MatchOver = 45005;    // 409
+inline constexpr int OutOfDate = 45006;    // 409: the match changed since it was loaded
+inline constexpr int IllegalTurn = 45007;  // 422: tiles conjured or lost, illegal board, ...
+inline constexpr int NotAllowed = 45008;   // 403: not an administrator, someone else's record
+inline constexpr int WrongState = 45009;   // 409: invitation already answered, match running
+// A simultaneous change won: the same code as everywhere else in the protocol.
+inline constexpr int Conflict = kConflict;
+}  // namespace game
 
 }  // namespace server::reason

@@ -37,7 +37,25 @@ void ScriptContext::SendPasswordResetMail(const std::string& emailAddress) {
     resetMails_.push_back(emailAddress);
 }
 
+void ScriptContext::Award(const std::string& profileId, const std::string& achievementId) {
+    awards_.emplace_back(profileId, achievementId);
+}
+
+void ScriptContext::Commit() {
+    committed_ = {matchEvents_.size(), events_.size(), pushes_.size(), resetMails_.size(), awards_.size()};
+}
+
+void ScriptContext::DropUncommitted() {
+    matchEvents_.resize(committed_.matchEvents);
+    events_.resize(committed_.events);
+    pushes_.resize(committed_.pushes);
+    resetMails_.resize(committed_.resetMails);
+    awards_.resize(committed_.awards);
+}
+
 void ScriptContext::ClearOutgoing() {
+    committed_ = {};
+    awards_.clear();
     matchEvents_.clear();
     events_.clear();
     pushes_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,9 +14,11 @@
 
 namespace server {
 
-// What a script sees of the call and of the service. Outgoing events, pushes and mails are
-// queued here and sent by the service only after the script has returned normally, so a refused
-// request sends nothing.
+// What a script sees of the call and of the service, and the call's one outbox. Outgoing frames,
+// events, pushes, mails and awards are queued here and sent by the service after the script has
+// returned normally, so a refused request sends nothing, except what the script marked with
+// Commit(): that belongs to work already committed and is sent even when the call is refused
+// afterwards.
 class ScriptContext {
 public:
     struct MatchEvent {
@@ -62,12 +65,19 @@ public:
     void SendPush(const std::vector<std::string>& pushIds, const std::string& message);
     // The password-reset mail to this address, when it is an attached e-mail identity.
     void SendPasswordResetMail(const std::string& emailAddress);
+    // An achievement for a player, stored once the work has committed.
+    void Award(const std::string& profileId, const std::string& achievementId);
 
     const std::vector<MatchEvent>& MatchEvents() const { return matchEvents_; }
     const std::vector<Event>& Events() const { return events_; }
     const std::vector<Push>& Pushes() const { return pushes_; }
     const std::vector<std::string>& ResetMails() const { return resetMails_; }
+    const std::vector<std::pair<std::string, std::string>>& Awards() const { return awards_; }
     void ClearOutgoing();
+    // Everything queued so far belongs to committed work.
+    void Commit();
+    // Forgets what was queued after the last Commit() (the call is being refused).
+    void DropUncommitted();
 
 private:
     std::string profileId_;
@@ -79,6 +89,10 @@ private:
     std::vector<Event> events_;
     std::vector<Push> pushes_;
     std::vector<std::string> resetMails_;
+    std::vector<std::pair<std::string, std::string>> awards_;
+    struct Marks {
+        std::size_t matchEvents = 0, events = 0, pushes = 0, resetMails = 0, awards = 0;
+    } committed_;
 };
 
 }  // namespace server

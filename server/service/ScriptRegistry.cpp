@@ -12,6 +12,12 @@ void ScriptRegistry::RegisterTask(const std::string& name, std::chrono::seconds 
 
 void ScriptRegistry::RegisterDatabaseSetup(DatabaseSetup fn) { setups_.push_back(std::move(fn)); }
 
+void ScriptRegistry::RegisterAccountDeletion(AccountDeletion fn) { deletions_.push_back(std::move(fn)); }
+
+void ScriptRegistry::ReserveAchievements(const std::vector<std::string>& ids) {
+    reserved_.insert(ids.begin(), ids.end());
+}
+
 const ScriptRegistry::Script* ScriptRegistry::Find(const std::string& name) const {
     auto it = scripts_.find(name);
     return it == scripts_.end() ? nullptr : &it->second;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
         std::function<nlohmann::ordered_json(ScriptContext&, const nlohmann::ordered_json&)>;
     using Task = std::function<void(ScriptContext&)>;
     using DatabaseSetup = std::function<void(store::Database&)>;
+    // Runs inside the transaction that deletes an account, before its rows go; what it queues on
+    // the context is sent after the commit.
+    using AccountDeletion = std::function<void(store::Tx&, ScriptContext&, const std::string& profileId)>;
 
     struct TaskEntry {
         std::string name;
@@ -40,16 +44,23 @@ public:
     // Called with the opened database before it is migrated: register migrations
     // (Database::RegisterMigrations) and profile cleanups here.
     void RegisterDatabaseSetup(DatabaseSetup fn);
+    void RegisterAccountDeletion(AccountDeletion fn);
+    // Achievements that only the scripts' own rules grant: "achievement/AWARD" refuses them.
+    void ReserveAchievements(const std::vector<std::string>& ids);
 
     const Script* Find(const std::string& name) const;
     std::vector<std::string> Names() const;
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
     void SetUpDatabase(store::Database& database) const;
+    const std::vector<AccountDeletion>& AccountDeletions() const { return deletions_; }
+    const std::set<std::string>& ReservedAchievements() const { return reserved_; }
 
 private:
     std::map<std::string, Script> scripts_;
     std::vector<TaskEntry> tasks_;
     std::vector<DatabaseSetup> setups_;
+    std::vector<AccountDeletion> deletions_;
+    std::set<std::string> reserved_;
 };
 
 }  // namespace server

@@ -6,35 +6,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
-#include "server/service/AccountOperations.h"
-#include "server/service/Call.h"
 #include "server/service/Crypto.h"
-#include "server/service/Files.h"
-#include "server/service/HttpServer.h"
-#include "server/service/JsonBody.h"
-#include "server/service/Mailer.h"
-#include "server/service/Metrics.h"
-#include "server/service/Params.h"
-#include "server/service/PasswordResets.h"
-#include "server/service/PlayerOperations.h"
-#include "server/service/PushRelay.h"
-#include "server/service/RateLimiter.h"
-#include "server/service/RealTime.h"
-#include "server/service/ReasonCodes.h"
-#include "server/service/ScriptError.h"
+#include "server/service/ServiceImpl.h"
 #include "server/service/ServiceTables.h"
-#include "server/service/Sessions.h"
 
 namespace server {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::pair<std::string, std::uint16_t> ParseListen(const std::string& listen) {
     std::size_t colon = listen.rfind(':');
@@ -55,82 +39,29 @@ std::pair<std::string, std::uint16_t> ParseListen(const std::string& listen) {
     return {host, static_cast<std::uint16_t>(port)};
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
-struct Service::Impl {
-    explicit Impl(ServiceConfig c) : config(std::move(c)) {}
+std::string Service::Impl::BaseUrl() const {
+    std::string shown = host == "0.0.0.0" || host == "::" ? "127.0.0.1" : host;
+    if (shown.find(':') != std::string::npos) shown = "[" + shown + "]";
+    return "http://" + shown + ":" + std::to_string(port);
+}
 
-    using Handler = std::function<Json(const Call&)>;
-    struct Operation {
-        bool needsSession;
-        Handler fn;
-    };
+std::string Service::Impl::PublicUrl() const {
+    std::string url = config.publicUrl.empty() ? BaseUrl() : config.publicUrl;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
 
-    ServiceConfig config;
-    ScriptRegistry scripts;
-    Metrics metrics;
-    RateLimiter limiter;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::AccountStore> accounts;
-    std::unique_ptr<Sessions> sessions;
-    std::unique_ptr<Mailer> mailer;
-    std::unique_ptr<RealTime> realTime;
-    std::unique_ptr<PushRelay> push;
-    std::unique_ptr<Files> files;
-    std::unique_ptr<PasswordResets> resets;
-    std::unique_ptr<AccountOperations> accountOps;
-    std::unique_ptr<PlayerOperations> playerOps;
-    std::map<std::string, Operation> operations;
-    std::unique_ptr<HttpServer> http;
-
-    std::string host;
-    std::uint16_t port = 0;
-    std::atomic<bool> running{false};
-    bool started = false;
-    std::mutex stopMutex;
-    std::condition_variable stoppedCv;
-    bool stopped = false;
-
-    std::string BaseUrl() const {
-        std::string shown = host == "0.0.0.0" || host == "::" ? "127.0.0.1" : host;
-        if (shown.find(':') != std::string::npos) shown = "[" + shown + "]";
-        return "http://" + shown + ":" + std::to_string(port);
-    }
-    std::string PublicUrl() const {
-        std::string url = config.publicUrl.empty() ? BaseUrl() : config.publicUrl;
-        while (!url.empty() && url.back() == '/') url.pop_back();
-        return url;
-    }
-
-    int EffectiveThreads() const {
-        return config.threads > 0 ? config.threads
-                                  : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
-    }
-    void OpenStorage();
-    void BuildParts();
-    void BuildOperations();
-    HttpServer::Handlers MakeHandlers();
-
-    HttpResponse OnRequest(HttpRequest& request);
-    HttpResponse Route(HttpRequest& request, std::string& route);
-    HttpResponse HandleCall(const HttpRequest& request);
-    HttpServer::Upgrade OnUpgrade(const HttpRequest& request);
-    Sessions::Resolved RequireSession(const HttpRequest& request);
-    Json RunScript(const Call& call);
-    void SendOutgoing(ScriptContext& context);
-    void RunTask(const ScriptRegistry::TaskEntry& task);
-    void Cleanup();
-};
+int Service::Impl::EffectiveThreads() const {
+    return config.threads > 0 ? config.threads : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
     store::DatabaseOptions options;
     options.schema = config.databaseSchema;
-    options.poolSize = EffectiveThreads() + 2;
+    options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + 2;
     db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
     ServiceTables::Register(*db);
@@ -148,290 +79,30 @@ void Service::Impl::BuildParts() {
                                               [this] { return PublicUrl(); });
     AccountOperations::Hooks hooks;
     hooks.sessionEnded = [this](const std::string& hash) { realTime->Hub().CloseSession(hash); };
-    hooks.profileDeleted = [this](const std::string& id) { realTime->Hub().CloseAll(id); };
-    hooks.removeFile = [this](const std::string& path) { files->RemoveDiskFile(path); };
     accountOps = std::make_unique<AccountOperations>(*accounts, *sessions, limiter, metrics, config, hooks);
     playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, config);
-}
-
-void Service::Impl::BuildOperations() {
-    auto add = [this](const std::string& key, bool needsSession, Handler fn) {
-        operations[key] = Operation{needsSession, std::move(fn)};
-    };
-    auto& a = *accountOps;
-    auto& p = *playerOps;
-    add("authentication/AUTHENTICATE", false, [&a](const Call& c) { return a.Authenticate(c); });
-    add("authentication/LOGOUT", true, [&a](const Call& c) { return a.Logout(c); });
-    add("authentication/RESET_EMAIL_PASSWORD", false, [this](const Call& c) {
-        resets->Request(Params(c.data).Text("externalId"), c.clientAddress);
-        return Json::object();
-    });
-    add("identity/ATTACH", true, [&a](const Call& c) { return a.Attach(c); });
-    add("identity/DETACH", true, [&a](const Call& c) { return a.Detach(c); });
-    add("identity/LIST", true, [&a](const Call& c) { return a.List(c); });
-    add("account/DELETE", true, [&a](const Call& c) { return a.DeleteAccount(c); });
-    add("profile/SET_PICTURE_URL", true, [&p](const Call& c) { return p.SetPictureUrl(c); });
-    add("achievement/AWARD", true, [&p](const Call& c) { return p.Award(c); });
-    add("push/REGISTER", true, [&p](const Call& c) { return p.RegisterPush(c); });
-    add("event/SEND", true, [&p](const Call& c) { return p.SendEvent(c); });
-    add("event/DELETE_INCOMING", true, [&p](const Call& c) { return p.DeleteEvent(c); });
-    add("event/LIST_INCOMING", true, [&p](const Call& c) { return p.ListEvents(c); });
-    add("script/RUN", true, [this](const Call& c) { return RunScript(c); });
-}
-
-HttpServer::Handlers Service::Impl::MakeHandlers() {
-    HttpServer::Handlers handlers;
-    handlers.bodyLimit = [this](const HttpRequest& request) {
-        return StartsWith(request.path, Files::kUploadPrefix) ? config.limits.maxUploadBytes
-                                                              : config.limits.maxBodyBytes;
-    };
-    handlers.onRequest = [this](HttpRequest& request) { return OnRequest(request); };
-    handlers.onUpgrade = [this](const HttpRequest& request) { return OnUpgrade(request); };
-    return handlers;
-}
-
-HttpResponse Service::Impl::OnRequest(HttpRequest& request) {
-    auto started = std::chrono::steady_clock::now();
-    std::string route = "other";
-    HttpResponse response;
-    try {
-        response = Route(request, route);
-    } catch (const ScriptError& e) {
-        response = HttpResponse::Error(e.status, e.reasonCode, e.what());
-    } catch (const store::ConflictError&) {
-        response = HttpResponse::Error(409, reason::kConflict, "a concurrent change won; try again");
-    } catch (const std::exception& e) {
-        spdlog::error("event=request_failed route={} error=\"{}\"", route, e.what());
-        response = HttpResponse::Error(500, reason::kInternal, "internal error");
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    metrics.CountRequest(route, response.status, seconds);
-    if (route != "healthz" && route != "metrics") {
-        spdlog::debug("event=request route={} method={} status={} ms={:.2f}", route, request.method,
-                      response.status, seconds * 1000);
-    }
-    return response;
-}
-
-Sessions::Resolved Service::Impl::RequireSession(const HttpRequest& request) {
-    auto session = sessions->Resolve(request.AuthorizationToken("Bearer"));
-    if (!session) throw ScriptError(401, reason::kNoSession, "a valid session is required");
-    return *session;
-}
-
-HttpResponse Service::Impl::Route(HttpRequest& request, std::string& route) {
-    const std::string& path = request.path;
-    const std::string& method = request.method;
-    auto only = [&](const char* allowed) {
-        if (method != allowed) throw ScriptError(405, reason::kMethodNotAllowed, "method not allowed");
-    };
-    if (path == "/healthz") {
-        route = "healthz";
-        only("GET");
-        return HttpResponse::Text(200, "ok\n");
-    }
-    if (path == "/metrics") {
-        route = "metrics";
-        only("GET");
-        auto response = HttpResponse::Text(200, metrics.Render());
-        response.contentType = "text/plain; version=0.0.4; charset=utf-8";
-        return response;
-    }
-    if (path == "/api/v1/call") {
-        route = "call";
-        only("POST");
-        return HandleCall(request);
-    }
-    if (StartsWith(path, Files::kUploadPrefix)) {
-        route = "upload";
-        only("PUT");
-        return files->Upload(request, RequireSession(request).profileId);
-    }
-    if (StartsWith(path, Files::kDownloadPrefix)) {
-        route = "download";
-        only("GET");
-        std::optional<std::string> caller;
-        if (auto session = sessions->Resolve(request.AuthorizationToken("Bearer"))) caller = session->profileId;
-        return files->Download(request, caller);
-    }
-    if (path == "/api/v1/notifications") {
-        route = "notifications";
-        only("POST");
-        RequireSession(request);
-        return push->HandlePost(request);
-    }
-    if (path == "/reset") {
-        route = "reset";
-        only("GET");
-        return resets->WebHook(request);
-    }
-    if (path == "/reset/confirm") {
-        route = "reset_confirm";
-        if (method == "GET") return resets->Form(request);
-        only("POST");
-        return resets->Confirm(request);
-    }
-    if (path == "/api/v1/rtt" || path == "/api/v1/push") {
-        route = path == "/api/v1/rtt" ? "rtt" : "push";
-        throw ScriptError(400, reason::kMalformed, "this address takes a WebSocket upgrade");
-    }
-    throw ScriptError(404, reason::kUnknownPath, "no such address");
-}
-
-HttpResponse Service::Impl::HandleCall(const HttpRequest& request) {
-    auto started = std::chrono::steady_clock::now();
-    auto body = JsonBody::Parse(request.body);
-    if (body.is_discarded() || !body.is_object()) {
-        throw ScriptError(400, reason::kMalformed, "the body must be a JSON object");
-    }
-    Params envelope(body);
-    std::string service = envelope.Text("service", 64);
-    std::string operation = envelope.Text("operation", 64);
-    Json data = Json::object();
-    if (body.contains("data") && !body["data"].is_null()) {
-        if (!body["data"].is_object()) throw ScriptError(400, reason::kMalformed, "\"data\" must be an object");
-        data = body["data"];
-    }
-    auto it = operations.find(service + "/" + operation);
-    if (it == operations.end()) {
-        throw ScriptError(400, reason::kUnknownOperation, "unknown operation " + service + "/" + operation);
-    }
-    Call call{data, "", "", request.clientAddress};
-    if (it->second.needsSession) {
-        auto session = RequireSession(request);
-        call.profileId = session.profileId;
-        call.sessionHash = session.tokenHash;
-    }
-    auto log = [&](int status) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        spdlog::info("event=call service={} operation={} profile={} status={} ms={:.1f}", service, operation,
-                     call.profileId, status, ms);
-    };
-    try {
-        Json result = it->second.fn(call);
-        log(200);
-        return HttpResponse::Success(result);
-    } catch (const ScriptError& e) {
-        log(e.status);
-        throw;
-    } catch (const store::ConflictError&) {
-        log(409);
-        throw;
-    } catch (...) {
-        log(500);
-        throw;
-    }
-}
-
-Json Service::Impl::RunScript(const Call& call) {
-    Params params(call.data);
-    std::string name = params.Text("scriptName", 256);
-    const auto* script = scripts.Find(name);
-    if (script == nullptr) throw ScriptError(404, reason::kUnknownScript, "unknown script \"" + name + "\"");
-    Json scriptData = Json::object();
-    if (call.data.contains("scriptData") && !call.data["scriptData"].is_null()) {
-        const Json& given = call.data["scriptData"];
-        if (given.is_object()) {
-            scriptData = given;
-        } else if (given.is_string()) {
-            scriptData = JsonBody::Parse(given.get<std::string>());
-            if (scriptData.is_discarded() || !scriptData.is_object()) {
-                throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
-            }
-        } else {
-            throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
-        }
-    }
-    auto profile = accounts->FindProfile(call.profileId);
-    ScriptContext context(call.profileId, profile && profile->sysAdmin, *db, *accounts, config);
-    Json response;
-    try {
-        response = (*script)(context, scriptData);
-    } catch (const ScriptError&) {
-        throw;
-    } catch (const nlohmann::json::exception& e) {
-        throw ScriptError(400, reason::kMalformed, std::string("malformed script data: ") + e.what());
-    } catch (const store::ConstraintError& e) {
-        spdlog::warn("event=script_constraint script={} error=\"{}\"", name, e.what());
-        throw ScriptError(409, reason::kConflict, "the change conflicts with stored data");
-    }
-    SendOutgoing(context);
-    spdlog::info("event=script script={} profile={}", name, call.profileId);
-    Json data;
-    data["response"] = response;
-    data["success"] = true;
-    return data;
-}
-
-void Service::Impl::SendOutgoing(ScriptContext& context) {
-    auto guarded = [](const char* what, auto&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            spdlog::error("event=outgoing_failed kind={} error=\"{}\"", what, e.what());
-        }
-    };
-    for (const auto& event : context.MatchEvents()) {
-        guarded("match_event", [&] {
-            realTime->SendMatchEvent(event.toProfileId, event.operation, event.matchId, event.status, event.from);
-        });
-    }
-    for (const auto& event : context.Events()) {
-        guarded("event", [&] {
-            playerOps->StoreAndDeliver(context.ProfileId(), event.toProfileId, event.eventType, event.eventData);
-        });
-    }
-    for (const auto& pushOut : context.Pushes()) {
-        guarded("push", [&] {
-            Json notification;
-            notification["contents"]["en"] = pushOut.message;
-            notification["ios_badgeType"] = "Increase";
-            notification["ios_badgeCount"] = 1;
-            push->Post(pushOut.pushIds, notification);
-        });
-    }
-    for (const auto& address : context.ResetMails()) {
-        guarded("reset_mail", [&] { resets->SendMail(address); });
-    }
-    context.ClearOutgoing();
-}
-
-HttpServer::Upgrade Service::Impl::OnUpgrade(const HttpRequest& request) {
-    HttpServer::Upgrade refused;
-    try {
-        if (request.path == "/api/v1/rtt") {
-            auto session = sessions->Resolve(request.AuthorizationToken("Bearer"));
-            if (!session) {
-                refused.refusal = HttpResponse::Error(401, reason::kNoSession, "a valid session is required");
-                metrics.CountRequest("rtt", 401, 0);
-                return refused;
-            }
-            metrics.CountRequest("rtt", 101, 0);
-            return realTime->Open(session->profileId, session->tokenHash);
-        }
-        if (request.path == "/api/v1/push") {
-            auto upgrade = push->Open(request);
-            metrics.CountRequest("push", upgrade.accept ? 101 : upgrade.refusal.status, 0);
-            return upgrade;
-        }
-    } catch (const std::exception& e) {
-        spdlog::error("event=upgrade_failed error=\"{}\"", e.what());
-        refused.refusal = HttpResponse::Error(500, reason::kInternal, "internal error");
-        return refused;
-    }
-    refused.refusal = HttpResponse::Error(404, reason::kUnknownPath, "no WebSocket at this address");
-    return refused;
+    playerOps->SetReservedAchievements(scripts.ReservedAchievements());
 }
 
 void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
     ScriptContext context("", false, *db, *accounts, config);
-    task.fn(context);
+    try {
+        task.fn(context);
+    } catch (...) {
+        context.DropUncommitted();  // what committed work queued still goes out
+        SendOutgoing(context);
+        throw;
+    }
     SendOutgoing(context);
 }
 
 void Service::Impl::Cleanup() {
     std::int64_t now = config.Now();
     accounts->DeleteExpiredSessions(now);
+    // A socket lives no longer than the session it was opened with.
+    for (const auto& hash : realTime->Hub().SessionHashes()) {
+        if (!accounts->FindSession(hash, now)) realTime->Hub().CloseSession(hash);
+    }
     push->Cleanup(now);
     realTime->Cleanup(now);
 }
@@ -458,15 +129,34 @@ std::uint16_t Service::Start() {
     Prepare();
     impl_->BuildParts();
     impl_->BuildOperations();
-    impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
     int threads = impl_->EffectiveThreads();
+    impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
+    impl_->passwords = std::make_unique<WorkerPool>("passwords", std::max(1, impl_->config.passwordThreads),
+                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit));
+    impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
     impl_->host = host;
-    impl_->port = impl_->http->Start(host, port, threads);
+    impl_->port = impl_->http->Start(host, port, std::max(1, impl_->config.networkThreads));
     impl_->realTime->StartListening();
     impl_->push->StartListening();
-    impl_->http->RunEvery(std::chrono::minutes(10), [this] { impl_->Cleanup(); });
+    // Periodic work runs on the workers; a run still going when the next is due skips that one.
+    auto every = [this](std::chrono::milliseconds interval, std::function<void()> fn) {
+        auto busy = std::make_shared<std::atomic<bool>>(false);
+        impl_->http->RunEvery(interval, [this, busy, fn = std::move(fn)] {
+            if (busy->exchange(true)) return;
+            if (!impl_->workers->TrySubmit([busy, fn] {
+                    struct Done {
+                        std::atomic<bool>& flag;
+                        ~Done() { flag = false; }
+                    } done{*busy};
+                    fn();
+                })) {
+                *busy = false;
+            }
+        });
+    };
+    every(std::chrono::minutes(10), [this] { impl_->Cleanup(); });
     for (const auto& task : impl_->scripts.Tasks()) {
-        impl_->http->RunEvery(task.interval, [this, &task] { impl_->RunTask(task); });
+        every(task.interval, [this, &task] { impl_->RunTask(task); });
     }
     {
         std::lock_guard lock(impl_->stopMutex);
@@ -492,6 +182,9 @@ void Service::Stop() {
     }
     impl.realTime->StopListening();
     impl.push->StopListening();
+    // Requests already queued still get their answers; the network threads write them.
+    impl.workers->Stop();
+    impl.passwords->Stop();
     impl.http->Shutdown();
     impl.realTime->Hub().Clear();
     impl.push->Hub().Clear();
@@ -525,7 +218,12 @@ store::AccountStore& Service::Accounts() {
     return *impl_->accounts;
 }
 
-HttpResponse Service::Answer(HttpRequest request) { return impl_->OnRequest(request); }
+HttpResponse Service::Answer(HttpRequest request) {
+    std::promise<HttpResponse> answered;
+    std::future<HttpResponse> answer = answered.get_future();
+    impl_->OnRequest(std::move(request), [&answered](HttpResponse response) { answered.set_value(std::move(response)); });
+    return answer.get();
+}
 
 void Service::RunTask(const std::string& name) {
     for (const auto& task : impl_->scripts.Tasks()) {
@@ -535,6 +233,8 @@ void Service::RunTask(const std::string& name) {
 }
 
 void Service::SendOutgoing(ScriptContext& context) { impl_->SendOutgoing(context); }
+
+void Service::RunCleanup() { impl_->Cleanup(); }
 
 int Service::RealTimeSocketsOf(const std::string& profileId) const {
     return impl_->realTime ? impl_->realTime->Hub().Count(profileId) : 0;

@@ -17,14 +17,15 @@
 namespace server {
 
 // The whole backend service in one object: opens and migrates the database, serves HTTP and
-// WebSocket on a thread pool, runs the registered scripts. Tests start it in-process:
+// WebSocket on a few network threads, runs handlers and the registered scripts on a bounded
+// worker pool (password hashing on a pool of its own). Tests start it in-process:
 //
 //   server::ServiceConfig config;
 //   config.listen = "127.0.0.1:0";
 //   config.databaseUrl = "sqlite:" + dir + "/test.db";
 //   config.dataDir = dir;
 //   server::Service service(config);
-//   server::RegisterGameScripts(service.Scripts());   // when the scripts are linked
+//   server::RegisterGameScripts(service.Scripts());   // the game (qb_server_scripts)
 //   std::uint16_t port = service.Start();
 //   ...
 //   service.Stop();
@@ -60,13 +61,17 @@ public:
     store::Database& Db();
     store::AccountStore& Accounts();
 
-    // Answers one request as if it had come over the network, on the calling thread (the fuzz
+    // Answers one request as if it had come over the network and waits for the answer (the fuzz
     // targets drive the service without sockets). Valid between Start and Stop.
     HttpResponse Answer(HttpRequest request);
 
     // Runs a registered periodic task now, on the calling thread, and sends what it queued.
     // Throws std::out_of_range for an unknown name.
     void RunTask(const std::string& name);
+
+    // Runs the periodic cleanup now, on the calling thread: expired sessions and their sockets,
+    // stale pushes and relayed frames (the service does it every 10 minutes).
+    void RunCleanup();
 
     // Sends what a context queued (events, pushes, mails); the service does this itself after
     // each script and task.

@@ -31,6 +31,7 @@ struct LimitsConfig {
 struct RateLimitConfig {
     int signInPerMinutePerAccount = 10;  // password sign-ins per e-mail address or user name
     int signInPerMinutePerClient = 300;  // every sign-in per client address
+    int passwordPerMinutePerClient = 30;  // password sign-ins per client address, across all names
     int resetPerHourPerAddress = 5;      // reset mails per e-mail address
     int resetPerHourPerClient = 30;      // reset requests per client address
 };
@@ -40,6 +41,9 @@ struct RateLimitConfig {
 struct PasswordHashConfig {
     unsigned long long opsLimit = 2;
     std::size_t memLimitBytes = 64ull << 20;
+    // Called before each hash or check that a request makes; empty in production. Tests hold it
+    // to keep sign-ins inside the hashing step.
+    std::function<void()> beforeEach;
 };
 
 // What the service tells the app at sign-in ("read/getInitialDataNew"). The environment
@@ -56,7 +60,11 @@ struct ServiceConfig {
     std::string databaseUrl;                // "" -> "sqlite:<dataDir>/quibbix.db"
     std::string databaseSchema;             // PostgreSQL: work in this schema (created if missing)
     std::string dataDir = "quibbix-data";   // files/, outbox/ and the default database
-    int threads = 0;                        // 0 -> one per core (at least 2)
+    int threads = 0;                        // request workers; 0 -> one per core (at least 2)
+    int networkThreads = 2;                 // threads that only read, parse and write
+    int passwordThreads = 2;                // password hashing, apart from every other request
+    std::size_t queueLimit = 1000;          // requests waiting for a worker; more answer 503
+    std::size_t passwordQueueLimit = 16;    // password requests waiting for a hashing thread
     std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>
     // The app id that push posts must carry. The default is the one the client's settings ship
     // with for the local service; deployments set their own.

@@ -60,6 +60,19 @@ void SocketHub::CloseSession(const std::string& sessionHash) {
     for (auto& socket : matching) socket->Close();
 }
 
+std::vector<std::string> SocketHub::SessionHashes() const {
+    std::vector<std::string> hashes;
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, entries] : sockets_) {
+        for (const auto& entry : entries) {
+            if (std::find(hashes.begin(), hashes.end(), entry.sessionHash) == hashes.end()) {
+                hashes.push_back(entry.sessionHash);
+            }
+        }
+    }
+    return hashes;
+}
+
 void SocketHub::CloseEverything() {
     std::vector<std::shared_ptr<Socket>> all;
     {

@@ -21,6 +21,8 @@ public:
     int Count(const std::string& key) const;
     void CloseAll(const std::string& key);
     void CloseSession(const std::string& sessionHash);
+    // The sessions that sockets were opened with, each once.
+    std::vector<std::string> SessionHashes() const;
     void CloseEverything();
     // Forgets every socket without closing (after the I/O threads have stopped).
     void Clear();

@@ -254,9 +254,11 @@ std::vector<Profile> AccountStore::SearchProfiles(const std::string& nameContain
                         ToProfile);
 }
 
-std::optional<std::vector<std::string>> AccountStore::DeleteProfile(const std::string& profileId) {
+std::optional<std::vector<std::string>> AccountStore::DeleteProfile(const std::string& profileId,
+                                                                  const std::function<void(Tx&)>& first) {
     return db_.Transact([&](Tx& tx) -> std::optional<std::vector<std::string>> {
         if (!FindProfileIn(tx, profileId)) return std::nullopt;
+        if (first) first(tx);
         // Other modules first: their rows may refer to the account tables.
         db_.RunProfileCleanups(tx, profileId);
         std::vector<std::string> diskPaths;
@@ -420,9 +422,13 @@ bool AccountStore::DeleteEntity(const std::string& entityId) {
 // ---- files
 
 FileRecord AccountStore::PutFile(FileRecord file, std::string* replacedDiskPath) {
+    return db_.Transact([&](Tx& tx) { return PutFileIn(tx, file, replacedDiskPath); });
+}
+
+FileRecord AccountStore::PutFileIn(Tx& tx, FileRecord file, std::string* replacedDiskPath) {
     if (file.cloudLocation.empty()) file.cloudLocation = NewId();
     if (file.updatedAt == 0) file.updatedAt = file.createdAt;
-    return db_.Transact([&](Tx& tx) {
+    {
         auto old = tx.Exec("SELECT disk_path FROM files WHERE owner_id = $1 AND path = $2", {file.ownerId, file.path});
         if (replacedDiskPath) {
             replacedDiskPath->clear();
@@ -439,7 +445,7 @@ FileRecord AccountStore::PutFile(FileRecord file, std::string* replacedDiskPath)
             {file.ownerId, file.path, file.name, file.contentType, file.size, file.diskPath, file.cloudLocation,
              file.createdAt, file.updatedAt});
         return ToFile(stored.front());
-    });
+    }
 }
 
 std::optional<FileRecord> AccountStore::FindFile(const std::string& ownerId, const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +52,9 @@ public:
     // modules registered with Database::RegisterProfileCleanup) in one transaction. Returns the
     // disk paths of the deleted files, for the caller to remove after the commit; nullopt when
     // there was no such profile.
-    std::optional<std::vector<std::string>> DeleteProfile(const std::string& profileId);
+    // `first` runs inside that transaction before anything is removed.
+    std::optional<std::vector<std::string>> DeleteProfile(const std::string& profileId,
+                                                          const std::function<void(Tx&)>& first = {});
 
     // ---- identities
     // Attaches an identity; its order is one more than the profile's last.
@@ -97,6 +100,8 @@ public:
     // of a replaced file are kept). Returns the stored record; when a file was replaced,
     // replacedDiskPath holds the old disk path if it differs from the new one.
     FileRecord PutFile(FileRecord file, std::string* replacedDiskPath = nullptr);
+    // The same inside the caller's transaction (with the rows that belong to the file).
+    static FileRecord PutFileIn(Tx& tx, FileRecord file, std::string* replacedDiskPath = nullptr);
     std::optional<FileRecord> FindFile(const std::string& ownerId, const std::string& path);
     std::optional<FileRecord> FindFileByLocation(const std::string& cloudLocation);
     std::vector<FileRecord> FilesOf(const std::string& ownerId);

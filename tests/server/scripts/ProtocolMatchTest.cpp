@@ -488,6 +488,109 @@ TEST_P(ProtocolMatches, EmptyingTheRackWinsAndFeedsBoardsAndStatistics) {
     EXPECT_EQ(Run(ben_, "read/searchPlayers", {{"q", "ANN"}})["data"]["matches"][0]["profileId"], ann_.id);
 }
 
+// A call refused because the match ran out has still settled it: both players hear of the ending.
+TEST_P(ProtocolMatches, ARefusedDrawOnAnOverdueMatchStillTellsBothPlayersItEnded) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+    const std::string matchId = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
+    Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    Json summary = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY");
+    ASSERT_FALSE(summary.is_null());
+    Player& mover = Named(summary["data"]["status"]["nextPlayer"]);
+
+    nowMs_ += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(74)).count();
+    Reply late = RunRaw(mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
+    EXPECT_EQ(late.status, 409) << late.body.dump();
+    for (Player* p : {&ann_, &ben_}) {
+        Json done = NextFrame(*p, "COMPLETE_MATCH", matchId);
+        ASSERT_FALSE(done.is_null()) << p->name << " was not told";
+        EXPECT_EQ(done["data"]["status"]["playerStats"][p->id]["status"], "ranOut");
+    }
+}
+
+// Deleting an account is no way out of a loss: the running match is forfeited to the opponent,
+// who is told and paid, and the opponent's finished matches stay listed.
+TEST_P(ProtocolMatches, DeletingTheAccountForfeitsItsRunningMatchAndKeepsTheOpponentsHistory) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    auto start = [&] {
+        Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+        const std::string id = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
+        Run(ben_, "update/acceptInvite", {{"ownerId", ann_.id}, {"matchId", id}});
+        EXPECT_FALSE(ann_.rtt->NextMatchEvent("UPDATE_SUMMARY").is_null());
+        return id;
+    };
+    const std::string finished = start();
+    core::Game giveUp = Load(ann_, finished);
+    giveUp.lastMove = "4";
+    giveUp.status = "forfeited";
+    ASSERT_EQ(Submit(ann_, giveUp).status, 200);  // Ann lost the first one: -50, Ben +50
+    ASSERT_FALSE(ben_.rtt->NextMatchEvent("COMPLETE_MATCH").is_null());
+    const std::string running = start();
+
+    Reply deleted = PostJson(port_, "/api/v1/call", {{"service", "account"}, {"operation", "DELETE"}, {"data", Json::object()}},
+                             ben_.session);
+    ASSERT_EQ(deleted.status, 200) << deleted.body.dump();
+
+    Json done = ann_.rtt->NextMatchEvent("COMPLETE_MATCH");
+    ASSERT_FALSE(done.is_null()) << "the opponent hears of the ending";
+    EXPECT_EQ(done["data"]["matchId"], running);
+    EXPECT_EQ(done["data"]["status"]["playerStats"][ann_.id]["status"], "retiredWon");
+    EXPECT_EQ(RankPoints(ann_), Json::parse("[0,0,0,0]")) << "-50 for the first match, +50 for the forfeit";
+
+    Json list = Run(ann_, "read/getPlayerGames2023", {{"playerId", ann_.id}, {"ownerId", ""}, {"matchId", ""}});
+    std::vector<std::string> listed;
+    for (const auto& game : list["@activeGames"]) {
+        listed.push_back(game["challengeId"]);
+        EXPECT_EQ(game["oppName"], "Deleted player") << game.dump();
+    }
+    EXPECT_EQ(listed.size(), 2u) << list.dump();
+    core::Game kept = Load(ann_, running);
+    EXPECT_EQ(kept.status, "retiredWon");
+    EXPECT_EQ(Load(ann_, finished).status, "retiredLost");
+}
+
+// Every text a script reads is free of control characters: a NUL is refused as bad input that
+// names the member, not answered as an internal error.
+TEST_P(ProtocolMatches, ControlCharactersInScriptMembersAreRefusedByName) {
+    ann_ = SignUp("Ann", "en");
+    const std::string nul("a\0b", 3);
+    struct Case {
+        const char* script;
+        Json data;
+        const char* member;
+    } cases[] = {
+        {"read/searchPlayers", {{"q", nul}}, "q"},
+        {"read/getGameData", {{"matchId", nul}}, "matchId"},
+        {"create/inviteMatch", {{"oppId", nul}, {"pushMessage", "hi"}}, "oppId"},
+        {"create/addFriend", {{"friendId", nul}}, "friendId"},
+        {"messages/createMessage", {{"friendId", ann_.id}, {"message", "line\x01"}}, "message"},
+        {"update/updateUserData", {{"json", Json{{"userName", "Ann\x07"}}.dump()}}, "json.userName"},
+    };
+    for (const auto& c : cases) {
+        Reply r = RunRaw(ann_, c.script, c.data);
+        EXPECT_EQ(r.status, 400) << c.script << ": " << r.body.dump();
+        EXPECT_NE(r.body.value("status_message", "").find(c.member), std::string::npos) << c.script << ": " << r.body.dump();
+    }
+    Json profile = Run(ann_, "read/getInitialDataNew", {{"playerId", ann_.id}});
+    EXPECT_EQ(profile.dump().find("\\u0007"), std::string::npos) << "nothing was stored";
+}
+
+// The achievements of the game's rules cannot be claimed through the generic operation.
+TEST_P(ProtocolMatches, TheGenericAwardRefusesTheGamesOwnAchievements) {
+    ann_ = SignUp("Ann", "en");
+    for (const char* id : {"won500", "row10", "winnerweek", "top100year"}) {
+        Reply r = PostJson(port_, "/api/v1/call",
+                           {{"service", "achievement"}, {"operation", "AWARD"}, {"data", {{"achievements", {"ok-one", id}}}}},
+                           ann_.session);
+        EXPECT_EQ(r.status, 403) << id << ": " << r.body.dump();
+        EXPECT_EQ(r.body["reason_code"], 40305) << id;
+    }
+    Json achievements = Run(ann_, "read/getInitialDataNew", {{"playerId", ann_.id}})["@playerAchivements"]["data"]["achievements"];
+    EXPECT_EQ(achievements, Json::array()) << "a refused request awards nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProtocolMatches,
                          ::testing::Values(store::Engine::Sqlite, store::Engine::Postgres),
                          [](const ::testing::TestParamInfo<store::Engine>& info) {

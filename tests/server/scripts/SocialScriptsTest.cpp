@@ -78,7 +78,7 @@ TEST_P(Social, ChatIsStoredWithAuthorAndTimeAndOnlyTheRecipientMarksRead) {
               Reason::BadArgument);
 }
 
-TEST_P(Social, DeletingAPlayerTakesTheirGameRowsAlong) {
+TEST_P(Social, DeletingAPlayerTakesTheirRowsAlongAndLeavesTheOpponentsMatch) {
     Call(alice, "create/addFriend", {{"friendId", bob}});
     Call(bob, "create/addFriend", {{"friendId", alice}});
     Call(alice, "messages/createMessage", {{"friendId", bob}, {"message", "hej"}});
@@ -86,7 +86,11 @@ TEST_P(Social, DeletingAPlayerTakesTheirGameRowsAlong) {
     Call(bob, "read/getRandomGame");
     Call(alice, "read/getRandomGame");
     ASSERT_TRUE(accounts_->DeleteProfile(alice));
-    EXPECT_TRUE(Call(bob, "read/getPlayerGames2023")["@activeGames"].empty());
+    // Bob keeps the match, ended, with alice shown as a deleted player.
+    Json games = Call(bob, "read/getPlayerGames2023")["@activeGames"];
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]["oppName"], "Deleted player");
+    EXPECT_EQ(games[0]["status"], "retiredWon");
     EXPECT_TRUE(Call(bob, "read/getFriendsList")["data"]["friends"].empty());
     EXPECT_TRUE(Call(bob, "messages/getAllMessages", {{"friendId", alice}})["allMessages"].empty());
     EXPECT_TRUE(Call(bob, "read/searchPlayers", {{"q", "alice"}})["data"]["matches"].empty());

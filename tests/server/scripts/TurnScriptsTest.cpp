@@ -567,6 +567,29 @@ TEST_P(TurnScripts, StaleVersionLosesTheWrite) {
     EXPECT_FALSE(second);
 }
 
+// A swap count written with a leading zero is refused as a tile text with one would be; asking to
+// draw from an empty bag says that the bag holds nothing.
+TEST_P(TurnScripts, PassesWithAnEmptyBagOrAPaddedSwapCountAreRefused) {
+    const match::Match initial = Stored("match-1");
+    core::Game padded = PassOf(alice);
+    padded.swaps = "00";
+    const std::string before = StoredText("match-1");
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, padded)), Reason::BadArgument);
+    EXPECT_EQ(StoredText("match-1"), before);
+
+    db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
+    match::Match m = initial;
+    m.bag.clear();
+    PutMatch(m);
+    try {
+        Reveal(alice, 1);
+        ADD_FAILURE() << "a draw from an empty bag was revealed";
+    } catch (const ScriptFailure& failure) {
+        EXPECT_EQ(failure.ReasonCode(), Reason::IllegalTurn);
+        EXPECT_NE(std::string(failure.what()).find("holds only 0 tiles"), std::string::npos) << failure.what();
+    }
+}
+
 QUIBBIX_SCRIPT_ENGINES(TurnScripts);
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST_F(AccountTest, DeletingTheAccountRemovesItsData) {
     ASSERT_EQ(Attach(player, "Email", "gone@example.org", "secret-1").status, 200);
     ASSERT_EQ(Call("event", "SEND", {{"toProfileId", player.profileId}, {"eventType", "hi"}, {"eventData", Json::object()}},
                    friendly.session).status, 200);
-    std::string png("\x89PNG\r\n\x1a\nrest", 12);
-    auto upload = Send(port_, http::verb::put, "/api/v1/files/userPictures/Gone", png,
+    std::string png = PngBytes();
+    auto upload = Send(port_, Method::Put, "/api/v1/files/userPictures/Gone", png,
                        {{"Authorization", "Bearer " + player.session}});
     ASSERT_EQ(upload.status, 200);
     std::string location = upload.json()["data"]["fileDetails"]["cloudLocation"];
@@ -116,7 +116,7 @@ TEST_F(AccountTest, DeletingTheAccountRemovesItsData) {
     EXPECT_EQ(Call("identity", "LIST", Json::object(), player.session).status, 401);
     auto signIn = Authenticate({{"authenticationType", "Email"}, {"externalId", "gone@example.org"}, {"authenticationToken", "secret-1"}});
     EXPECT_EQ(signIn.status, 403);
-    EXPECT_EQ(Send(port_, http::verb::get, "/downloader/" + location, "").status, 404);
+    EXPECT_EQ(Send(port_, Method::Get, "/downloader/" + location, "").status, 404);
     EXPECT_FALSE(service_->Accounts().FindProfile(player.profileId));
     EXPECT_TRUE(service_->Accounts().EventsFor(player.profileId).empty());
     std::size_t filesLeft = 0;

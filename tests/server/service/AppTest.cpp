@@ -101,7 +101,7 @@ protected:
         Json body = {{"service", service}, {"operation", operation}, {"data", data}};
         std::map<std::string, std::string> headers;
         if (!session.empty()) headers["Authorization"] = "Bearer " + session;
-        return Send(port, http::verb::post, "/api/v1/call", body.dump(), headers);
+        return Send(port, Method::Post, "/api/v1/call", body.dump(), headers);
     }
 
     std::filesystem::path folder_;
@@ -115,7 +115,7 @@ TEST_F(AppTest, ServesStopsOnSigtermAndKeepsSecretsOutOfTheLog) {
         Program program(Common({"serve", "--listen", "127.0.0.1:0", "--threads", "2", "--log-level", "debug"}));
         std::uint16_t port = program.Port();
         ASSERT_NE(port, 0) << program.Log();
-        EXPECT_EQ(Send(port, http::verb::get, "/healthz", "").status, 200);
+        EXPECT_EQ(Send(port, Method::Get, "/healthz", "").status, 200);
         auto signIn = Call(port, "authentication", "AUTHENTICATE",
                            {{"authenticationType", "Anonymous"}, {"externalId", "install-app-0001"}, {"forceCreate", true}});
         ASSERT_EQ(signIn.status, 200);

@@ -3,21 +3,21 @@
 namespace server::testing {
 namespace {
 
-const std::string kPng("\x89PNG\r\n\x1a\n-picture-one", 20);
-const std::string kOtherPng("\x89PNG\r\n\x1a\n-picture-two", 20);
-const std::string kJpeg("\xFF\xD8\xFF\xE0-jpeg", 9);
+const std::string kPng = PngBytes(1);
+const std::string kOtherPng = PngBytes(2);
+const std::string kJpeg = JpegBytes();
 
 class FilesTest : public ServiceTest {
 protected:
     Reply Upload(const SignIn& who, const std::string& encodedName, const std::string& bytes,
                  const std::string& query = "") {
-        return Send(port_, http::verb::put, "/api/v1/files/userPictures/" + encodedName + query, bytes,
+        return Send(port_, Method::Put, "/api/v1/files/userPictures/" + encodedName + query, bytes,
                     {{"Authorization", "Bearer " + who.session}, {"Content-Type", "image/png"}});
     }
     Reply Download(const std::string& location, const std::string& session = "") {
         std::map<std::string, std::string> headers;
         if (!session.empty()) headers["Authorization"] = "Bearer " + session;
-        return Send(port_, http::verb::get, "/downloader/" + location, "", headers);
+        return Send(port_, Method::Get, "/downloader/" + location, "", headers);
     }
     std::vector<std::filesystem::path> FilesOnDisk() {
         std::vector<std::filesystem::path> out;
@@ -92,7 +92,7 @@ TEST_F(FilesTest, AnotherPlayerNeverReplacesYourFile) {
     EXPECT_NE(theirs.json()["data"]["fileDetails"]["cloudLocation"], mine.json()["data"]["fileDetails"]["cloudLocation"]);
     EXPECT_EQ(Download(mine.json()["data"]["fileDetails"]["cloudLocation"]).body, kPng);
     // Not even by naming the owner's folder in the upload path.
-    auto sneaky = Send(port_, http::verb::put, "/api/v1/files/" + ann.profileId + "/userPictures/Ann", kOtherPng,
+    auto sneaky = Send(port_, Method::Put, "/api/v1/files/" + ann.profileId + "/userPictures/Ann", kOtherPng,
                        {{"Authorization", "Bearer " + eve.session}});
     EXPECT_EQ(sneaky.status, 404);
     EXPECT_EQ(Download(mine.json()["data"]["fileDetails"]["cloudLocation"]).body, kPng);
@@ -120,7 +120,7 @@ TEST_F(FilesTest, RefusedUploadsStoreNothing) {
     for (const auto& c : cases) {
         std::map<std::string, std::string> headers;
         if (!c.session.empty()) headers["Authorization"] = "Bearer " + c.session;
-        auto reply = Send(port_, http::verb::put, "/api/v1/files/userPictures/" + c.name + c.query, c.bytes, headers);
+        auto reply = Send(port_, Method::Put, "/api/v1/files/userPictures/" + c.name + c.query, c.bytes, headers);
         EXPECT_EQ(reply.status, c.status) << c.name;
         EXPECT_EQ(reply.json()["reason_code"], c.reason) << c.name;
     }

@@ -6,13 +6,13 @@ namespace {
 class HttpTest : public ServiceTest {};
 
 TEST_F(HttpTest, HealthAndMetrics) {
-    auto health = Send(port_, http::verb::get, "/healthz", "");
+    auto health = Send(port_, Method::Get, "/healthz", "");
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(health.body, "ok\n");
     NewPlayer();
     Raw("garbage");
     auto socket = RealTimeSocket(NewPlayer());
-    auto metrics = Send(port_, http::verb::get, "/metrics", "");
+    auto metrics = Send(port_, Method::Get, "/metrics", "");
     EXPECT_EQ(metrics.status, 200);
     for (const char* line : {"quibbix_http_requests_total{route=\"call\",status=\"200\"} 2",
                              "quibbix_http_errors_total{route=\"call\"} 1",
@@ -24,17 +24,17 @@ TEST_F(HttpTest, HealthAndMetrics) {
 
 TEST_F(HttpTest, UnknownAddressesMethodsAndOversizedBodies) {
     struct Case {
-        http::verb method;
+        Method method;
         std::string target;
         std::string body;
         int status;
         int reason;
     } cases[] = {
-        {http::verb::get, "/nowhere", "", 404, 40404},
-        {http::verb::get, "/api/v1/call", "", 405, 40501},
-        {http::verb::delete_, "/downloader/x/userPictures/y", "", 405, 40501},
-        {http::verb::post, "/api/v1/call", std::string((1 << 20) + 1, ' '), 413, 41301},
-        {http::verb::get, "/downloader/nothing", "", 404, 40402},
+        {Method::Get, "/nowhere", "", 404, 40404},
+        {Method::Get, "/api/v1/call", "", 405, 40501},
+        {Method::Delete, "/downloader/x/userPictures/y", "", 405, 40501},
+        {Method::Post, "/api/v1/call", std::string((1 << 20) + 1, ' '), 413, 41301},
+        {Method::Get, "/downloader/nothing", "", 404, 40402},
     };
     for (const auto& c : cases) {
         auto reply = Send(port_, c.method, c.target, c.body);
@@ -45,20 +45,9 @@ TEST_F(HttpTest, UnknownAddressesMethodsAndOversizedBodies) {
 }
 
 TEST_F(HttpTest, MalformedHttpIsAnsweredAndTheServiceCarriesOn) {
-    net::io_context ioc;
-    tcp::socket socket(ioc);
-    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
-    net::write(socket, net::buffer(std::string("THIS IS NOT HTTP\r\n\r\n")));
-    std::string answer;
-    beast::error_code ec;
-    char buffer[1024];
-    for (;;) {
-        std::size_t n = socket.read_some(net::buffer(buffer), ec);
-        if (ec) break;
-        answer.append(buffer, n);
-    }
+    std::string answer = RawExchange(port_, "THIS IS NOT HTTP\r\n\r\n");
     EXPECT_NE(answer.find("400"), std::string::npos) << answer;
-    EXPECT_EQ(Send(port_, http::verb::get, "/healthz", "").status, 200);
+    EXPECT_EQ(Send(port_, Method::Get, "/healthz", "").status, 200);
 }
 
 class ConnectionLimitTest : public ServiceTest {
@@ -82,7 +71,7 @@ TEST_F(ConnectionLimitTest, ConnectionsBeyondTheLimitAreTurnedAway) {
     auto a = open(ann);
     auto b = open(bob);
     ASSERT_TRUE(a && b);
-    auto refused = Send(port_, http::verb::get, "/healthz", "");
+    auto refused = Send(port_, Method::Get, "/healthz", "");
     EXPECT_EQ(refused.status, 503);
     EXPECT_EQ(refused.json()["reason_code"], 50301);
 }
@@ -93,18 +82,11 @@ class SmallFrameTest : public ServiceTest {
 
 TEST_F(SmallFrameTest, AnOversizedFrameFromTheClientClosesItsSocket) {
     auto player = NewPlayer();
-    net::io_context ioc;
-    websocket::stream<beast::tcp_stream> ws(ioc);
-    beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
-    ws.set_option(websocket::stream_base::decorator(
-        [&](websocket::request_type& req) { req.set(http::field::authorization, "Bearer " + player.session); }));
-    ws.handshake("127.0.0.1", "/api/v1/rtt");
-    ws.write(net::buffer(std::string(4096, 'x')));
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    for (int i = 0; i < 10 && !ec; ++i) ws.read(buffer, ec);
-    EXPECT_TRUE(ec);
-    EXPECT_EQ(Send(port_, http::verb::get, "/healthz", "").status, 200);
+    TestSocket socket(port_, "/api/v1/rtt", "Bearer " + player.session);
+    socket.Write(std::string(4096, 'x'));
+    for (int i = 0; i < 10 && !socket.Closed(); ++i) socket.Read();
+    EXPECT_TRUE(socket.Closed());
+    EXPECT_EQ(Send(port_, Method::Get, "/healthz", "").status, 200);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
     }
 
     Reply Confirm(const std::string& token, const std::string& password, const std::string& repeated) {
-        return Send(port_, http::verb::post, "/reset/confirm",
+        return Send(port_, Method::Post, "/reset/confirm",
                     "token=" + token + "&password=" + password + "&password2=" + repeated,
                     {{"Content-Type", "application/x-www-form-urlencoded"}});
     }
@@ -41,7 +41,7 @@ TEST_F(PasswordResetTest, TheMailsLinkSetsANewPasswordOnce) {
     EXPECT_NE(mails[0].find("To: <ann@example.org>"), std::string::npos);
     std::string token = TokenIn(mails[0]);
 
-    auto form = Send(port_, http::verb::get, "/reset/confirm?token=" + token, "");
+    auto form = Send(port_, Method::Get, "/reset/confirm?token=" + token, "");
     EXPECT_EQ(form.status, 200);
     EXPECT_NE(form.body.find("<form"), std::string::npos);
 
@@ -57,8 +57,8 @@ TEST_F(PasswordResetTest, TheMailsLinkSetsANewPasswordOnce) {
 }
 
 TEST_F(PasswordResetTest, TheWebHookSendsTheSameMailAndNeverTellsWhetherTheAddressExists) {
-    auto known = Send(port_, http::verb::get, "/reset?email=ann%40example.org", "");
-    auto unknown = Send(port_, http::verb::get, "/reset?email=nobody%40example.org", "");
+    auto known = Send(port_, Method::Get, "/reset?email=ann%40example.org", "");
+    auto unknown = Send(port_, Method::Get, "/reset?email=nobody%40example.org", "");
     EXPECT_EQ(known.status, 200);
     EXPECT_EQ(known.status, unknown.status);
     EXPECT_EQ(known.body, unknown.body);
@@ -94,7 +94,7 @@ TEST_F(PasswordResetLimitTest, ResetMailsAreLimitedPerAddress) {
     }
     auto limited = Call("authentication", "RESET_EMAIL_PASSWORD", {{"externalId", "ann@example.org"}});
     EXPECT_EQ(limited.status, 429);
-    EXPECT_EQ(Send(port_, http::verb::get, "/reset?email=ann%40example.org", "").status, 429);
+    EXPECT_EQ(Send(port_, Method::Get, "/reset?email=ann%40example.org", "").status, 429);
     EXPECT_EQ(WaitForMails(2).size(), 2u);
 }
 

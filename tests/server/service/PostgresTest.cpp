@@ -43,7 +43,7 @@ protected:
         Json body = {{"service", service}, {"operation", operation}, {"data", data}};
         std::map<std::string, std::string> headers;
         if (!session.empty()) headers["Authorization"] = "Bearer " + session;
-        auto reply = Send(ports_[on], http::verb::post, "/api/v1/call", body.dump(), headers);
+        auto reply = Send(ports_[on], Method::Post, "/api/v1/call", body.dump(), headers);
         EXPECT_EQ(reply.status, 200) << reply.body;
         return reply.json();
     }
@@ -88,7 +88,7 @@ TEST_F(PostgresTest, EventsAndPushesCrossBetweenProcesses) {
     Json push = {{"app_id", "test-push-app"},
                  {"contents", {{"en", "your move"}}},
                  {"include_player_ids", {PushRelay::PushIdOf(key)}}};
-    auto reply = Send(ports_[1], http::verb::post, "/api/v1/notifications", push.dump(),
+    auto reply = Send(ports_[1], Method::Post, "/api/v1/notifications", push.dump(),
                       {{"Authorization", "Bearer " + bobSession}});
     ASSERT_EQ(reply.status, 200) << reply.body;
     auto frame = device.ReadUntil("push", "NOTIFICATION");
@@ -100,17 +100,17 @@ TEST_F(PostgresTest, FilesAndAccountDeletionOnPostgres) {
     auto json = Call(0, "authentication", "AUTHENTICATE",
                      {{"authenticationType", "Anonymous"}, {"externalId", "install-pg-files"}, {"forceCreate", true}});
     std::string session = json["data"]["sessionId"];
-    std::string png("\x89PNG\r\n\x1a\nbytes", 13);
+    std::string png = PngBytes();
     for (const char* query : {"?shareable=false", "?shareable=true"}) {  // the second replaces the first
-        auto upload = Send(ports_[0], http::verb::put, std::string("/api/v1/files/userPictures/..%2Fme") + query, png,
+        auto upload = Send(ports_[0], Method::Put, std::string("/api/v1/files/userPictures/..%2Fme") + query, png,
                            {{"Authorization", "Bearer " + session}});
         ASSERT_EQ(upload.status, 200) << upload.body;
     }
     std::string location = json["data"]["profileId"].get<std::string>() + "/userPictures/%2E%2E%2Fme";
     // Shareable now, so anyone downloads it (from the process that holds the file).
-    EXPECT_EQ(Send(ports_[0], http::verb::get, "/downloader/" + location, "").body, png);
+    EXPECT_EQ(Send(ports_[0], Method::Get, "/downloader/" + location, "").body, png);
     Call(1, "account", "DELETE", Json::object(), session);
-    EXPECT_EQ(Send(ports_[0], http::verb::get, "/downloader/" + location, "").status, 404);
+    EXPECT_EQ(Send(ports_[0], Method::Get, "/downloader/" + location, "").status, 404);
     auto rows = services_[0]->Db().Exec("SELECT count(*) AS n FROM service_file_access");
     EXPECT_EQ(rows.front()["n"].AsInt(), 0);
 }

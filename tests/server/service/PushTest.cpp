@@ -9,7 +9,7 @@ protected:
     void Configure(ServiceConfig& config) override { config.limits.maxPendingPushes = 3; }
 
     Reply Post(const SignIn& sender, const Json& body) {
-        return Send(port_, http::verb::post, "/api/v1/notifications", body.dump(),
+        return Send(port_, Method::Post, "/api/v1/notifications", body.dump(),
                     {{"Authorization", "Bearer " + sender.session}, {"Content-Type", "application/json"}});
     }
 
@@ -91,7 +91,7 @@ TEST_F(PushTest, RefusedPostsDeliverNothing) {
     for (const auto& c : cases) {
         std::map<std::string, std::string> headers;
         if (!c.session.empty()) headers["Authorization"] = "Bearer " + c.session;
-        auto reply = Send(port_, http::verb::post, "/api/v1/notifications", c.body, headers);
+        auto reply = Send(port_, Method::Post, "/api/v1/notifications", c.body, headers);
         EXPECT_EQ(reply.status, c.status) << c.body;
         EXPECT_EQ(reply.json()["reason_code"], c.reason) << c.body;
     }

@@ -117,7 +117,7 @@ TEST_F(RealTimeTest, TheChannelNeedsAValidSession) {
     EXPECT_THROW(Socket("/api/v1/rtt", ""), std::runtime_error);
     EXPECT_THROW(Socket("/api/v1/rtt", "Bearer " + std::string(64, '0')), std::runtime_error);
     EXPECT_THROW(Socket("/api/v1/nowhere", "Bearer " + NewPlayer().session), std::runtime_error);
-    auto plain = Send(port_, http::verb::get, "/api/v1/rtt", "");
+    auto plain = Send(port_, Method::Get, "/api/v1/rtt", "");
     EXPECT_EQ(plain.status, 400);
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 
-// A real service on loopback and a real HTTP and WebSocket client for the integration tests.
+// A real service on loopback for the integration tests; the clients are in tests/server/support.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <utility>
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,107 +19,12 @@
 #include <vector>
 
 #include "server/service/Service.h"
+#include "server/store/AccountStore.h"
+#include "server/store/Tx.h"
+#include "tests/server/support/Pictures.h"
+#include "tests/server/support/TestClient.h"
 
 namespace server::testing {
-
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
-using Json = nlohmann::ordered_json;
-
-struct Reply {
-    int status = 0;
-    std::string body;
-    std::string contentType;
-    Json json() const { return Json::parse(body, nullptr, false); }
-};
-
-// One request per connection, like a simple client; enough for the tests.
-inline Reply Send(std::uint16_t port, http::verb method, const std::string& target, const std::string& body,
-                  const std::map<std::string, std::string>& headers = {}) {
-    net::io_context ioc;
-    beast::tcp_stream stream(ioc);
-    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    http::request<http::string_body> req{method, target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    for (const auto& [name, value] : headers) req.set(name, value);
-    req.body() = body;
-    req.prepare_payload();
-    beast::error_code writeError;
-    // The service may answer (413) and stop reading before a large body is sent; its answer
-    // is still there to read.
-    http::write(stream, req, writeError);
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(16 << 20);
-    http::read(stream, buffer, parser);
-    auto res = parser.release();
-    beast::error_code ec;
-    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-    return {static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::content_type])};
-}
-
-// A WebSocket client with read time-outs.
-class TestSocket {
-public:
-    // Throws std::runtime_error with the HTTP status when the upgrade is refused.
-    TestSocket(std::uint16_t port, const std::string& target, const std::string& authorization)
-        : ws_(ioc_) {
-        beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-        ws_.set_option(websocket::stream_base::decorator([authorization](websocket::request_type& req) {
-            if (!authorization.empty()) req.set(http::field::authorization, authorization);
-        }));
-        websocket::response_type res;
-        beast::error_code ec;
-        ws_.handshake(res, "127.0.0.1", target, ec);
-        if (ec) throw std::runtime_error("upgrade refused: " + std::to_string(res.result_int()));
-    }
-
-    // The next text frame, or nullopt after the time-out or when the socket closed.
-    std::optional<Json> Read(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) {
-        std::optional<Json> out;
-        bool done = false;
-        ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
-            done = true;
-            if (!ec) out = Json::parse(beast::buffers_to_string(buffer_.data()));
-            buffer_.consume(buffer_.size());
-            if (ec) closed_ = true;
-        });
-        ioc_.restart();
-        ioc_.run_for(timeout);
-        if (!done) {
-            beast::get_lowest_layer(ws_).cancel();
-            ioc_.restart();
-            ioc_.run();
-            closed_ = true;  // a cancelled read leaves the stream unusable
-        }
-        return out;
-    }
-
-    // Reads until a frame of this service and operation arrives.
-    std::optional<Json> ReadUntil(const std::string& service, const std::string& operation,
-                                  std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!closed_) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            auto frame = Read(left);
-            if (!frame) break;
-            if ((*frame)["service"] == service && (*frame)["operation"] == operation) return frame;
-        }
-        return std::nullopt;
-    }
-
-    bool Closed() const { return closed_; }
-
-private:
-    net::io_context ioc_;
-    websocket::stream<beast::tcp_stream> ws_;
-    beast::flat_buffer buffer_;
-    bool closed_ = false;
-};
 
 struct SignIn {
     std::string profileId;
@@ -149,18 +49,34 @@ protected:
         config_.passwordHash.opsLimit = 1;
         config_.passwordHash.memLimitBytes = 8192;
         config_.clock = [this] { return nowMs_.load(); };
+        if (Engine() == store::Engine::Postgres) {
+            const char* pg = std::getenv("QUIBBIX_TEST_PG");
+            if (!pg || !*pg) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+            config_.databaseUrl = pg;
+            schema_ = "svc_" + store::AccountStore::NewId();
+            config_.databaseSchema = schema_;
+        }
         Configure(config_);
         service_ = std::make_unique<Service>(config_);
+        BeforeStart(*service_);
         port_ = service_->Start();
     }
 
     void TearDown() override {
+        if (service_ && service_->Running() && !schema_.empty()) {
+            service_->Db().Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema_ + "\" CASCADE"); });
+        }
         service_.reset();
         std::filesystem::remove_all(folder_);
     }
 
+    // The engine the service stores on; suites for both engines override it.
+    virtual store::Engine Engine() const { return store::Engine::Sqlite; }
+
     // Tests change settings here before the service starts.
     virtual void Configure(ServiceConfig&) {}
+    // Tests register their own scripts here.
+    virtual void BeforeStart(Service&) {}
 
     Reply Call(const std::string& service, const std::string& operation, const Json& data,
                const std::string& session = "") {
@@ -174,7 +90,7 @@ protected:
     Reply Raw(const std::string& body, const std::string& session = "") {
         std::map<std::string, std::string> headers{{"Content-Type", "application/json"}};
         if (!session.empty()) headers["Authorization"] = "Bearer " + session;
-        return Send(port_, http::verb::post, "/api/v1/call", body, headers);
+        return Send(port_, Method::Post, "/api/v1/call", body, headers);
     }
 
     Reply Authenticate(const Json& data) { return Call("authentication", "AUTHENTICATE", data); }
@@ -238,9 +154,25 @@ protected:
     int players_ = 0;
     std::atomic<std::int64_t> nowMs_{1'764'633'600'000};
     std::filesystem::path folder_;
+    std::string schema_;
     ServiceConfig config_;
     std::unique_ptr<Service> service_;
     std::uint16_t port_ = 0;
 };
+
+// A ServiceTest run on SQLite and, when QUIBBIX_TEST_PG is set, on PostgreSQL.
+class BothEnginesTest : public ServiceTest, public ::testing::WithParamInterface<store::Engine> {
+protected:
+    store::Engine Engine() const override { return GetParam(); }
+};
+
+inline std::string EngineName(const ::testing::TestParamInfo<store::Engine>& info) {
+    return info.param == store::Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define QUIBBIX_SERVICE_ENGINES(Suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                               \
+                             ::testing::Values(::server::store::Engine::Sqlite, ::server::store::Engine::Postgres), \
+                             ::server::testing::EngineName)
 
 }  // namespace server::testing

@@ -1,0 +1,73 @@
+#pragma once
+// Inside the HTTP server: the state its listener and its sessions share. Only HttpServer.cpp
+// (the listener) and HttpSessions.cpp (HTTP and WebSocket sessions) include this; it brings
+// Boost.Beast along, which no other file of the service needs.
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "server/service/HttpServer.h"
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct HttpServer::Impl {
+    Impl(Handlers h, Metrics& m, const LimitsConfig& l)
+        : handlers(std::move(h)), metrics(m), limits(l) {}
+
+    Handlers handlers;
+    Metrics& metrics;
+    const LimitsConfig& limits;
+    std::atomic<int> connections{0};
+    std::atomic<bool> accepting{false};
+    std::mutex timersMutex;
+    net::io_context ioc;
+    // After ioc: I/O objects must go before the context they belong to.
+    std::vector<std::shared_ptr<net::steady_timer>> timers;
+    std::vector<std::shared_ptr<std::function<void()>>> ticks;
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> acceptRetry;
+    std::vector<std::thread> threads;
+
+    void DoAccept();
+    void OnAccepted(tcp::socket socket);
+};
+
+// Counts one open TCP connection for as long as some session holds it.
+class ConnectionSlot {
+public:
+    explicit ConnectionSlot(HttpServer::Impl& server) : server_(server) {
+        ++server_.connections;
+        server_.metrics.ConnectionOpened();
+    }
+    ~ConnectionSlot() {
+        --server_.connections;
+        server_.metrics.ConnectionClosed();
+    }
+
+private:
+    HttpServer::Impl& server_;
+};
+
+// The answer as Beast writes it.
+http::response<http::string_body> ToBeast(const HttpResponse& response, unsigned version, bool keepAlive);
+// Serves HTTP on an accepted connection (and upgrades it to a WebSocket when asked).
+void StartHttpSession(tcp::socket socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot);
+
+}  // namespace server

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+// A fixed set of threads working through a bounded queue of jobs. Request handlers, store
+// transactions and password hashing run here, never on the network threads.
+class WorkerPool {
+public:
+    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit);
+    ~WorkerPool();  // Stop()
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Queues the job; false (and the job is dropped) when the queue is full or the pool stopped.
+    bool TrySubmit(std::function<void()> job);
+    // Runs the jobs already queued, then joins the threads. Later submissions are refused.
+    void Stop();
+
+    const std::string& Name() const { return name_; }
+    std::size_t Queued() const;
+
+private:
+    void Work();
+
+    std::string name_;
+    std::size_t queueLimit_;
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace server
