@@ -19,10 +19,38 @@
 
 namespace server {
 
+namespace {
+
+// The JPEG decoder writes a Huffman table's symbols into room for 256 of them without checking
+// the count the table declares, so a table declaring more overruns the decoder's memory. Every
+// place where a table segment could begin (the bytes FF C4, wherever they stand) is read the way
+// the decoder reads it (zeros past the end), and a count above 256 refuses the picture. The
+// client's picture decoder (platform/render) makes the same check.
+bool HuffmanTablesFit(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4) continue;
+        std::size_t pos = at + 2;
+        if (pos + 2 > size) return true;
+        long left = ((long{bytes[pos]} << 8) | bytes[pos + 1]) - 2;
+        pos += 2;
+        while (left > 0 && pos < size) {
+            std::size_t symbols = 0;
+            for (std::size_t i = pos + 1; i <= pos + 16 && i < size; ++i) symbols += bytes[i];
+            if (symbols > 256) return false;
+            pos += 17 + symbols;
+            left -= 17 + static_cast<long>(symbols);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ImageDecoder::Decodes(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
+    if (!HuffmanTablesFit(data, bytes.size())) return false;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return false;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
