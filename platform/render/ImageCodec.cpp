@@ -53,6 +53,22 @@ bool HuffmanTablesFit(const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
+
+// The PNG decoder grows its buffer to the length a data chunk declares before it reads the
+// chunk, so a tiny file declaring a huge chunk makes it allocate gigabytes. Every chunk up to
+// the end marker must fit in the file (as the decoder would find out only afterwards).
+bool PngChunksFit(const unsigned char* bytes, std::size_t size) {
+    std::size_t pos = 8;  // after the signature
+    while (pos + 8 <= size) {
+        const std::uint32_t length = (std::uint32_t{bytes[pos]} << 24) | (std::uint32_t{bytes[pos + 1]} << 16) |
+                                     (std::uint32_t{bytes[pos + 2]} << 8) | bytes[pos + 3];
+        if (length > size - pos - 8) return false;
+        if (bytes[pos + 4] == 'I' && bytes[pos + 5] == 'E' && bytes[pos + 6] == 'N' && bytes[pos + 7] == 'D') break;
+        pos += 12 + static_cast<std::size_t>(length);  // length, type, data, checksum
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImageCodec::IsPng(const std::uint8_t* bytes, std::size_t size) {
@@ -80,6 +96,10 @@ std::optional<ui::Texture> ImageCodec::Decode(const std::uint8_t* bytes, std::si
     }
     if (IsJpeg(bytes, size) && !HuffmanTablesFit(bytes, size)) {
         SetError(error, "unreadable picture: a Huffman table is too large");
+        return std::nullopt;
+    }
+    if (IsPng(bytes, size) && !PngChunksFit(bytes, size)) {
+        SetError(error, "unreadable picture: a chunk is longer than the file");
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

@@ -1,6 +1,7 @@
 #include "server/service/ImageDecoder.h"
 
 #include <climits>
+#include <cstdint>
 
 // Only this file sees the decoder; its functions stay private to it.
 #define STB_IMAGE_STATIC
@@ -44,6 +45,22 @@ bool HuffmanTablesFit(const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+
+// The PNG decoder grows its buffer to the length a data chunk declares before it reads the
+// chunk, so a tiny file declaring a huge chunk makes it allocate gigabytes. Every chunk up to
+// the end marker must fit in the file (as the decoder would find out only afterwards). The client's decoder makes the same check.
+bool PngChunksFit(const unsigned char* bytes, std::size_t size) {
+    std::size_t pos = 8;  // after the signature
+    while (pos + 8 <= size) {
+        const std::uint32_t length = (std::uint32_t{bytes[pos]} << 24) | (std::uint32_t{bytes[pos + 1]} << 16) |
+                                     (std::uint32_t{bytes[pos + 2]} << 8) | bytes[pos + 3];
+        if (length > size - pos - 8) return false;
+        if (bytes[pos + 4] == 'I' && bytes[pos + 5] == 'E' && bytes[pos + 6] == 'N' && bytes[pos + 7] == 'D') break;
+        pos += 12 + static_cast<std::size_t>(length);  // length, type, data, checksum
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImageDecoder::Decodes(const std::string& bytes) {
@@ -51,6 +68,8 @@ bool ImageDecoder::Decodes(const std::string& bytes) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     if (!HuffmanTablesFit(data, bytes.size())) return false;
+    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && !PngChunksFit(data, bytes.size()))
+        return false;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return false;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;

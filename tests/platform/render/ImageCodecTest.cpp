@@ -82,6 +82,20 @@ TEST(ImageCodec, RefusesAJpegWhoseHuffmanTableIsTooLarge) {
     }
 }
 
+// A data chunk declaring far more bytes than the file holds would make the decoder allocate
+// that much first; the picture is refused instead.
+TEST(ImageCodec, RefusesAPngWhoseChunkIsLongerThanTheFile) {
+    std::vector<std::uint8_t> png = ImageCodec::EncodePng(ui::Texture(2, 2, 0xFF102030u));
+    ASSERT_TRUE(ImageCodec::Decode(png).has_value());
+    const std::string text(png.begin(), png.end());
+    const std::size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat - 4] = 0x7F, png[idat - 3] = png[idat - 2] = png[idat - 1] = 0xFF;
+    std::string error;
+    EXPECT_FALSE(ImageCodec::Decode(png, &error).has_value());
+    EXPECT_NE(error.find("chunk"), std::string::npos) << error;
+}
+
 TEST(ImageCodec, SavePngWritesAFileAndRefusesAnEmptyTexture) {
     const auto dir = std::filesystem::temp_directory_path() / ("qb_codec_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -24,5 +24,16 @@ TEST(ImageDecoderTest, RefusesAJpegWhoseHuffmanTableIsTooLarge) {
     EXPECT_FALSE(ImageDecoder::Decodes(cut));
 }
 
+// A data chunk declaring far more bytes than the file holds would make the decoder allocate that
+// much before finding out; such an upload is refused.
+TEST(ImageDecoderTest, RefusesAPngWhoseChunkIsLongerThanTheFile) {
+    std::string png = testing::PngBytes();
+    ASSERT_TRUE(ImageDecoder::Decodes(png));
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat - 4] = '\x7F', png[idat - 3] = png[idat - 2] = png[idat - 1] = '\xFF';
+    EXPECT_FALSE(ImageDecoder::Decodes(png));
+}
+
 }  // namespace
 }  // namespace server
