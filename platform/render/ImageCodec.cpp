@@ -1,12 +1,19 @@
 #include "platform/render/ImageCodec.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #define STB_IMAGE_IMPLEMENTATION
+// Memory the decoder takes is zeroed: a JPEG scan may name a Huffman table the file never
+// defined, and the decoder then reads that table as it finds it; zeroed, it reads as empty and
+// stays inside its arrays instead of indexing with whatever the memory held.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO

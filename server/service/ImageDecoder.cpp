@@ -1,11 +1,18 @@
 #include "server/service/ImageDecoder.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 
 // Only this file sees the decoder; its functions stay private to it.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+// Memory the decoder takes is zeroed: a JPEG scan may name a Huffman table the file never
+// defined, and the decoder then reads that table as it finds it; zeroed, it reads as empty and
+// stays inside its arrays instead of indexing with whatever the memory held.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
