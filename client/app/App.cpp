@@ -1,5 +1,9 @@
 #include "client/app/App.h"
 
+#include "client/account/BCAuthenticator.h"
+#include "client/account/ResetPasswordView.h"
+#include "client/account/WelcomeViewController.h"
+#include "client/admin/AdminManager.h"
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
@@ -8,11 +12,15 @@
 #include "client/game/GameManager.h"
 #include "client/game/Validator.h"
 #include "client/scene/MainSpinnerView.h"
+#include "client/scene/Screens.h"
 #include "client/scene/SplashView.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ColorChanger.h"
 #include "client/shell/Init.h"
+#include "client/shell/KeyboardNavigation.h"
 #include "client/shell/MainSpinnerComponent.h"
+#include "client/shell/MenusManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/SafeAreaFitter.h"
 #include "client/shell/StyleManager.h"
@@ -45,6 +53,10 @@ void TrackStatics() {
     AppStatics::Track(AppManager::instance);
     AppStatics::Track(PopupManager::instance);
     AppStatics::Track(ViewsManager::instance);
+    AppStatics::Track(PopupActionManager::instance);
+    AppStatics::Track(MenusManager::instance);
+    AppStatics::Track(BCAuthenticator::instance);
+    AppStatics::Track(AdminManager::instance);
     AppStatics::Track(MainSpinnerComponent::instance);
     AppStatics::Track(GameManager::instance);
     AppStatics::Track(BoardManager::instance);
@@ -91,7 +103,8 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     brainCloud_ = std::make_unique<BrainCloudInterface>(bcConfig_.get());
     dataManager_ = std::make_unique<DataManager>();
     languageManager_ = std::make_unique<LanguageManager>();
-    viewsManager_ = std::make_unique<ViewsManager>();
+    popupActions_ = std::make_unique<PopupActionManager>();
+    adminManager_ = std::make_unique<AdminManager>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -103,22 +116,35 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     appManager->canvasScalers = {canvas};
     appManager->languageCode = [] { return LanguageManager::instance ? LanguageManager::instance->currLang : ""; };
     appManager->activeViewName = [] {
-        const std::string name = ViewsManager::instance ? ViewsManager::instance->activeViewName : "";
-        return name.empty() ? std::string("SplashView") : name;
+        const ViewsManager* views = ViewsManager::instance;
+        return views && views->activeView ? views->activeView->name() : std::string("SplashView");
     };
     // Screenshots land in the device folder, as a phone keeps them in the app's storage.
     appManager->screenshotWriter = [this](const std::string& name) {
         return SaveScreenshot((config_.profileFolder / name).string());
     };
-    managers->AddComponent<PopupManager>();
+    auto* popups = managers->AddComponent<PopupManager>();
     managers->AddChild("GameManager")->AddComponent<GameManager>();
     ui::UIObject* board = managers->AddChild("BoardManager");
     board->AddComponent<BoardManager>();
     board->AddComponent<Validator>();
     boardCheck_ = std::make_unique<BoardCheckController>();
 
-    scene::BuildSplashView(canvas, config_.settings.friendlyAppVersion);
+    scene::ScreenHosts hosts;
+    hosts.views = safeArea;
+    hosts.popups = popupLayer;
+    hosts.popupManager = popups;
+    hosts.splash = scene::BuildSplashView(canvas, config_.settings.friendlyAppVersion);
     appManager->mainSpinner = scene::BuildMainSpinner(canvas);
+    hosts.spinner = appManager->mainSpinner;
+    const scene::Screens screens = scene::BuildScreens(hosts);
+    screens.welcome->privacyAddress = config_.settings.privacyPage;
+    screens.welcome->termsAddress = config_.settings.termsPage;
+    screens.resetPassword->SetWebhookUrl(config_.settings.resetWebHook);
+    screens.menus->rulesAddress = config_.settings.rulesPage;
+    authenticator = screens.authenticator->object();
+    languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
+    keyboard_ = std::make_unique<KeyboardNavigation>();
 
     managers->AddComponent<Init>()->languageManager = languageManager_.get();
     Utilities::ReadScreenSize();
@@ -140,9 +166,11 @@ App::~App() {
     Use();
     // The scene holds the components (AppManager ... Validator); it goes first, then the plain
     // single instances in reverse order of creation.
+    keyboard_.reset();
     scene_.reset();
     boardCheck_.reset();
-    viewsManager_.reset();
+    adminManager_.reset();
+    popupActions_.reset();
     languageManager_.reset();
     dataManager_.reset();
     brainCloud_.reset();

@@ -8,13 +8,16 @@
 //   2. the stored preferences (device::Preferences::current)
 //   3. StyleManager
 //   4. BCConfig (the backend client, initialised with the settings), BrainCloudInterface
-//   5. DataManager, LanguageManager, ViewsManager
+//   5. DataManager, LanguageManager, PopupActionManager, AdminManager
 //   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
 //      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
 //      GameManager, BoardManager, Validator; BoardCheckController beside them
-//   7. the screens (client/scene): the splash, the main loading indicator
+//   7. the screens (client/scene): the splash, the main loading indicator, then the views under
+//      the ViewsManager, the menus under the MenusManager, the popup objects and the
+//      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys
 //   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
-//      sets the layout up, Init starts the language tables.
+//      sets the layout up, Init starts the language tables, and the sign-in starts 0.2 s after
+//      the first table has loaded.
 
 #include "client/app/AppSettings.h"
 #include "client/shell/AppStatics.h"
@@ -40,7 +43,10 @@ class Scene;
 class UIObject;
 }  // namespace ui
 
+class AdminManager;
 class AppManager;
+class KeyboardNavigation;
+class PopupActionManager;
 class BCConfig;
 class BoardCheckController;
 class BrainCloudInterface;
@@ -87,6 +93,7 @@ public:
     ui::UIObject* safeArea = nullptr;    // inside the device's safe area: the views
     ui::UIObject* popupLayer = nullptr;  // above the views
     ui::UIObject* managers = nullptr;
+    ui::UIObject* authenticator = nullptr;  // the sign-in's object, switched on after the first texts
 
 private:
     void BuildCanvas();
@@ -101,7 +108,9 @@ private:
     std::unique_ptr<BrainCloudInterface> brainCloud_;
     std::unique_ptr<DataManager> dataManager_;
     std::unique_ptr<LanguageManager> languageManager_;
-    std::unique_ptr<ViewsManager> viewsManager_;
+    std::unique_ptr<PopupActionManager> popupActions_;
+    std::unique_ptr<AdminManager> adminManager_;
+    std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };

@@ -22,4 +22,9 @@ public:
     float delay = 0;
     std::vector<PopupValue> dataArray;
     bool isSysAdmin = false;
+
+    // The record as compact JSON (for the log).
+    std::string ToJson() const;
+    // dataArray[index] as text ("" when absent); numbers in plain decimal.
+    std::string DataText(std::size_t index) const;
 };

@@ -30,6 +30,8 @@ public:
     static std::string CapitalizeFirstLetter(std::string_view value);
     // The whole text in upper case, by the full Unicode mapping ("Straße" -> "STRASSE").
     static std::string ToUpper(std::string_view value);
+    // Full Unicode lower case ("ÅSE" -> "åse").
+    static std::string ToLower(std::string_view value);
 
     // The clock every function above reads; nullptr goes back to the system clock. The clock
     // is not owned and must outlive its use.

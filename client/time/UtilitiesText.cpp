@@ -40,3 +40,9 @@ std::string Utilities::ToUpper(std::string_view value) {
     text.toUpper(icu::Locale::getRoot());
     return ToUtf8(text);
 }
+
+std::string Utilities::ToLower(std::string_view value) {
+    icu::UnicodeString text = FromUtf8(value);
+    text.toLower(icu::Locale::getRoot());
+    return ToUtf8(text);
+}

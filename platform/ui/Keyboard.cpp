@@ -10,6 +10,7 @@ InputField* g_focused = nullptr;
 std::string g_memoryClipboard;
 Keyboard::ClipboardGet g_get;
 Keyboard::ClipboardSet g_set;
+Keyboard::KeyHook g_keyHook;
 
 }  // namespace
 
@@ -23,7 +24,14 @@ bool Keyboard::Text(std::string_view utf8) {
     return true;
 }
 
+void Keyboard::SetKeyHook(KeyHook hook) { g_keyHook = std::move(hook); }
+
 bool Keyboard::KeyDown(Key key, KeyModifiers mods) {
+    if (g_keyHook) {
+        // A copy: the hook may replace itself while it runs.
+        const KeyHook hook = g_keyHook;
+        if (hook(key, mods)) return true;
+    }
     if (!g_focused) return false;
     g_focused->KeyPressed(key, mods);
     return true;

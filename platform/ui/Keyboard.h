@@ -29,6 +29,10 @@ public:
     // A press anywhere: ends editing when it is outside the focused field. The window calls
     // it before handing the press on.
     static void PressAt(Vec2 screen);
+    // The app's own keys (moving between fields, submitting, going back): the hook sees every
+    // key first and returns true when it took it; otherwise the focused field gets it.
+    using KeyHook = std::function<bool(Key key, KeyModifiers mods)>;
+    static void SetKeyHook(KeyHook hook);  // null removes it
     // True while a field is focused: the window then asks the system for text input.
     static bool WantsText() { return Focused() != nullptr; }
 

@@ -131,6 +131,10 @@ TEST(HarnessTest, TwoAppsOnOneServiceKeepTheirOwnInstancesAndListeners) {
     TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
     ASSERT_TRUE(SignUp(ann));
     ASSERT_TRUE(SignUp(bob));
+    // Each app's own start-up (the sign-in resumes the identity and asks for the initial data)
+    // is over before the listeners below start counting.
+    ann.Advance(2);
+    bob.Advance(2);
 
     ann.Use();
     DataManager* annData = DataManager::instance;

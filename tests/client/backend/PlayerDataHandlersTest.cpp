@@ -11,6 +11,8 @@
 #include "client/backend/UpdateUserHandler.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
+#include "client/scene/PopupLayer.h"
+#include "client/shell/Tweens.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/tutorial/HowToPlayController.h"
@@ -42,6 +44,8 @@ protected:
         auto* managers = ui::UIObject::Create("Managers", scene.root());
         app = managers->AddComponent<AppManager>();
         popups = managers->AddComponent<PopupManager>();
+        scene::BuildPopupObjects(ui::UIObject::Create("Popups", scene.root()), popups);
+        BuildViews();
         auto client = std::make_unique<FakeBackendClient>(engine.Queue());
         fake = client.get();
         config = std::make_unique<BCConfig>(std::move(client), cloud::Settings{});
@@ -55,6 +59,20 @@ protected:
         LanguageManager::TEXT.clear();
         device::Preferences::current = nullptr;
     }
+
+    // The views manager with the two views the handlers open, on its own object.
+    void BuildViews() {
+        auto* root = ui::UIObject::Create("Views", scene.root());
+        views = root->AddComponent<ViewsManager>();
+        views->mobile = root->AddChild("Mobile");
+        views->inactiveViewsGrid = root->AddChild("InactiveViews");
+        for (const char* name : {"MainView", "WelcomeView"}) {
+            views->inactiveViewsGrid->AddChild(name)->AddComponent<Tweens>()->move = true;
+        }
+        views->mainView = views->inactiveViewsGrid->FindChild("MainView");
+        views->welcomeView = views->inactiveViewsGrid->FindChild("WelcomeView");
+    }
+    std::string ActiveViewName() const { return views->activeView ? views->activeView->name() : ""; }
 
     static Json Recorded(const std::string& name) { return fixtures::Reply(name); }
     static Json& R(Json& reply) { return reply["data"]["response"]; }
@@ -86,7 +104,7 @@ protected:
     std::unique_ptr<BrainCloudInterface> gateway;
     device::Preferences preferences;
     LanguageManager language;
-    ViewsManager views;
+    ViewsManager* views = nullptr;
     HowToPlayController howTo;
     DataManager store;
     std::vector<ResponseData> events;
@@ -103,7 +121,7 @@ TEST_F(PlayerDataHandlersTest, NewPlayersReplyFillsTheStoreOpensTheMainViewAndRa
     EXPECT_EQ(store.thisUser->country, "DK");
     EXPECT_FALSE(store.thisUser->userPicture);
     EXPECT_EQ(language.currLang, "da");
-    EXPECT_EQ(views.activeViewName, "MainView");
+    EXPECT_EQ(ActiveViewName(), "MainView");
     EXPECT_EQ(app->leadError, "false");
     EXPECT_EQ(app->messagesVersion, 1);
     EXPECT_TRUE(PopupsAfter(2).empty()) << "the service's minimum version is the app's own";
@@ -385,13 +403,15 @@ TEST_F(PlayerDataHandlersTest, CreatedPlayerOpensTheMainViewAndTheWelcomeTutoria
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        views.activeViewName.clear();
+        views->activeView = nullptr;
+        views->viewsHistory.clear();
         howTo.isWelcome = false;
         app->howToIsOpen = false;
         Deliver("create/createPlayerData", c.reply);
-        EXPECT_EQ(views.activeViewName, c.opened ? "MainView" : "");
+        engine.Advance(0.3);  // the main view slides in after a frame and 0.2 s
+        EXPECT_EQ(ActiveViewName(), c.opened ? "MainView" : "");
         EXPECT_EQ(howTo.isWelcome, c.opened);
-        engine.Advance(2.9);
+        engine.Advance(2.6);
         EXPECT_FALSE(app->howToIsOpen) << "the tutorial waits 3 s";
         engine.Advance(0.2);
         EXPECT_EQ(app->howToIsOpen, c.opened);

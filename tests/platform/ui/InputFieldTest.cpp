@@ -235,4 +235,20 @@ TEST_F(InputFieldTest, DeactivatingTheObjectDropsFocus) {
 }
 
 }  // namespace
+TEST_F(InputFieldTest, TheAppsKeyHookSeesKeysFirstAndMayTakeThem) {
+    field->ActivateInputField();
+    Keyboard::Text("ab");
+    std::vector<Key> seen;
+    Keyboard::SetKeyHook([&](Key key, KeyModifiers) {
+        seen.push_back(key);
+        return key == Key::Tab;  // the app takes Tab, leaves the rest to the field
+    });
+    EXPECT_TRUE(Keyboard::KeyDown(Key::Tab));
+    EXPECT_TRUE(Keyboard::KeyDown(Key::Backspace));
+    Keyboard::SetKeyHook(nullptr);
+    EXPECT_EQ(seen, (std::vector<Key>{Key::Tab, Key::Backspace}));
+    EXPECT_EQ(field->text(), "a") << "the field got the key the hook left";
+    EXPECT_TRUE(field->isFocused());
+}
+
 }  // namespace ui

@@ -1,0 +1,187 @@
+#include "client/account/BCAuthenticator.h"
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/shell/TextOf.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/time/Utilities.h"
+#include "platform/cloud/BackendClient.h"
+#include "platform/device/PlatformLog.h"
+#include "platform/device/Preferences.h"
+
+
+BCAuthenticator* BCAuthenticator::instance = nullptr;
+
+BCAuthenticator::BCAuthenticator() { instance = this; }
+
+BCAuthenticator::~BCAuthenticator() {
+    *alive_ = false;
+    if (instance == this) instance = nullptr;
+}
+
+namespace {
+
+std::string FailureText(int status, int reasonCode, const std::string& message) {
+    return std::to_string(status) + " " + std::to_string(reasonCode) + " " + message;
+}
+
+}  // namespace
+
+cloud::BackendClient* BCAuthenticator::Client() { return BrainCloudInterface::_bc; }
+
+void BCAuthenticator::Start() { CheckForUser(); }
+
+void BCAuthenticator::RequestInitialData() {
+    cloud::BackendClient* bc = Client();
+    const std::string profileId = bc ? bc->GetStoredProfileId() : std::string();
+    BrainCloudInterface::CallCloudScript("read/getInitialDataNew", CloudScriptData{{"playerId", profileId}});
+}
+
+void BCAuthenticator::OpenErrorPop(const std::string& headLineKey, const std::string& contentKey,
+                                   const std::string& buttonKey) {
+    if (!PopupManager::instance) return;
+    PopupData pop;
+    pop.id = "CreateUserError";
+    pop.headLine = TextOf(headLineKey);
+    pop.content = TextOf(contentKey);
+    pop.buttons = {TextOf(buttonKey)};
+    PopupManager::instance->OpenPop(pop);
+}
+
+void BCAuthenticator::CheckForUser() {
+    cloud::BackendClient* bc = Client();
+    if (!bc) {
+        StartRoutine(InitiatingDone(false));
+        return;
+    }
+    auto alive = alive_;
+    bc->Reconnect(
+        [this, alive](const std::string&) {
+            if (!*alive) return;
+            RequestInitialData();
+        },
+        [this, alive](int status, int reasonCode, const std::string& message) {
+            if (!*alive) return;
+            QB::Log("BCINTERFACE", "reconnect failed: " + FailureText(status, reasonCode, message));
+            StartRoutine(InitiatingDone(false));
+        });
+}
+
+engine::Routine BCAuthenticator::InitiatingDone(bool hasUser) {
+    co_await engine::Wait(0.5);
+    if (ViewsManager::instance) ViewsManager::instance->OpenInitialView(hasUser);
+}
+
+void BCAuthenticator::AuthenticateAnonymous(const std::string& userName) {
+    if (userName.empty()) {
+        OpenErrorPop("registration_error", "please_type_username", "try_again");
+        return;
+    }
+    cloud::BackendClient* bc = Client();
+    if (!bc) {
+        AppManager::CloseMainSpinner();
+        return;
+    }
+    // A sign-up always starts a fresh identity; an earlier player on the device stays theirs.
+    bc->ResetStoredAnonymousId();
+    bc->ResetStoredProfileId();
+    auto alive = alive_;
+    bc->AuthenticateAnonymous(
+        true,
+        [alive, userName](const std::string&) {
+            if (!*alive) return;
+            AppManager::CloseMainSpinner();
+            PlayerData user;
+            cloud::BackendClient* client = Client();
+            user.userId = client ? client->GetStoredProfileId() : std::string();
+            user.userName = userName;
+            user.userNameLower = Utilities::ToLower(userName);
+            user.appVersion = AppManager::instance ? AppManager::instance->appVersion : 0;
+            if (LanguageManager::instance) {
+                user.language = LanguageManager::instance->currLang;
+                user.country = LanguageManager::instance->currCountry;
+            }
+            if (DataManager::instance) DataManager::instance->thisUser = user;
+            BrainCloudInterface::CallCloudScript("create/createPlayerData", CloudScriptData{{"jsondata", ToJsonText(user)}});
+        },
+        [alive](int status, int reasonCode, const std::string& message) {
+            if (!*alive) return;
+            QB::Log("BCINTERFACE", "sign-up failed: " + FailureText(status, reasonCode, message));
+            AppManager::CloseMainSpinner();
+        });
+}
+
+void BCAuthenticator::LoginUserPass(const std::string& username, const std::string& password) {
+    cloud::BackendClient* bc = Client();
+    if (!bc) {
+        OpenErrorPop("login_error", "login_error_text", "ok");
+        return;
+    }
+    auto alive = alive_;
+    auto onSuccess = [this, alive](const std::string&) {
+        if (!*alive) return;
+        RequestInitialData();
+    };
+    auto onFailure = [this, alive](int status, int reasonCode, const std::string& message) {
+        if (!*alive) return;
+        QB::Log("BCINTERFACE", "sign-in failed: " + FailureText(status, reasonCode, message));
+        OpenErrorPop("login_error", "login_error_text", "ok");
+    };
+    if (Utilities::emailIsValid(username)) {
+        bc->AuthenticateEmailPassword(username, password, false, onSuccess, onFailure);
+    } else {
+        bc->AuthenticateUniversal(username, password, false, onSuccess, onFailure);
+    }
+}
+
+void BCAuthenticator::LogOut() {
+    cloud::BackendClient* bc = Client();
+    if (!bc) return;
+    auto alive = alive_;
+    bc->Logout(
+        [this, alive](const std::string&) {
+            if (!*alive) return;
+            if (cloud::BackendClient* client = Client()) {
+                client->ResetStoredAnonymousId();
+                client->ResetStoredProfileId();
+            }
+            if (ViewsManager::instance) ViewsManager::instance->OpenView("WelcomeView");
+            if (device::Preferences::current) device::Preferences::current->DeleteAll();
+        },
+        [alive](int status, int reasonCode, const std::string& message) {
+            if (!*alive) return;
+            QB::Log("BCINTERFACE", "log-out failed: " + FailureText(status, reasonCode, message));
+        });
+}
+
+void BCAuthenticator::ReCheckForUser() {
+    cloud::BackendClient* bc = Client();
+    if (!bc) return;
+    auto alive = alive_;
+    bc->Reconnect(
+        [alive](const std::string&) {
+            if (!*alive) return;
+            if (DataManager::instance) DataManager::instance->GetPlayerGames("ReCheckForUser");
+        },
+        [](int, int, const std::string&) {});
+}
+
+void BCAuthenticator::TestAuthenticate() {
+    if (cloud::BackendClient* bc = Client()) {
+        bc->ResetStoredAnonymousId();
+        bc->ResetStoredProfileId();
+    }
+    AuthenticateAnonymous("Test");
+}
+
+void BCAuthenticator::OnApplicationPause(bool paused) {
+    if (paused) return;
+    if (AppManager::instance && AppManager::instance->socialAuth) return;
+    cloud::BackendClient* bc = Client();
+    if (!bc) return;
+    bc->Reconnect([](const std::string&) {}, [](int, int, const std::string&) {});
+}

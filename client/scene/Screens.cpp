@@ -1,0 +1,327 @@
+#include "client/scene/Screens.h"
+
+#include "client/account/BCAuthenticator.h"
+#include "client/account/LoginView.h"
+#include "client/account/ResetPasswordView.h"
+#include "client/account/SignupView.h"
+#include "client/account/WelcomeViewController.h"
+#include "client/scene/PopupLayer.h"
+#include "client/scene/Widgets.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/ButtonController.h"
+#include "client/shell/MenusManager.h"
+#include "client/shell/Tweens.h"
+#include "client/shell/ViewComponent.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/TranslateText.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/UIObject.h"
+
+#include <functional>
+
+namespace scene {
+namespace {
+
+ui::Label* Keyed(ui::UIObject* object, const std::string& key, float size, ui::Color color,
+                 ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter, bool bold = false) {
+    ui::Label* label = Text(object, "", size, color, alignment, bold);
+    TranslateText::AddTo(object, key);
+    return label;
+}
+
+ui::Button* KeyedButton(ui::UIObject* object, const std::string& key, ButtonKind kind, std::function<void()> onClick) {
+    ui::Button* button = MakeButton(object, "", kind);
+    TranslateText::AddTo(object->GetChild(0), key);
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+constexpr float kMargin = 40;  // the screens' side margin for content columns
+constexpr float kHeader = 132;
+
+ui::UIObject* MakeView(ui::UIObject* parent, const std::string& name) {
+    ui::UIObject* view = Fill(parent->AddChild(name), 0);
+    Card(view, Palette::Background, 0);
+    auto* tween = view->AddComponent<Tweens>();
+    tween->move = true;
+    tween->speed = 0.25f;
+    tween->curve = ui::Ease::OutQuad;
+    view->AddComponent<ViewComponent>()->viewTween = tween;
+    return view;
+}
+
+// The game's mark: four 7s, one per colour, fanned like a hand.
+void Hand(ui::UIObject* parent, float centerY, float tileWidth) {
+    const ui::Color colors[] = {Palette::Red, Palette::Blue, Palette::Yellow, Palette::Green};
+    const float turns[] = {6, 2, -2, -6};
+    const float lifts[] = {-10, 0, 0, -10};
+    const float step = tileWidth + 16;
+    for (int i = 0; i < 4; ++i) {
+        ui::UIObject* t = PlaceTop(parent->AddChild("Tile" + std::to_string(i)), centerY - lifts[i] * tileWidth / 96,
+                                   tileWidth, tileWidth * 124 / 96);
+        t->rect.anchoredPosition.x = (i - 1.5f) * step;
+        t->rect.localRotation = turns[i];
+        Card(t, Palette::TileFace, 14 * tileWidth / 96);
+        AddShadow(t, 2);
+        Text(Fill(t->AddChild("Number"), 0), "7", tileWidth * 124 / 96 * 0.55f, colors[i], ui::TextAnchor::MiddleCenter, true);
+    }
+}
+
+// The night title bar of a view: a back arrow (one view back) and the view's title.
+void Header(ui::UIObject* view, const std::string& titleKey) {
+    ui::UIObject* bar = BandTop(view->AddChild("Header"), kHeader / 2, kHeader, 0);
+    Card(bar, Palette::Night, 0);
+    ui::UIObject* back = bar->AddChild("BackButton");
+    back->rect.anchorMin = {0, 0.5f};
+    back->rect.anchorMax = {0, 0.5f};
+    back->rect.anchoredPosition = {56, -8};
+    back->rect.sizeDelta = {72, 72};
+    MakeIconButton(back, "\u2190")->onClick.AddListener([] {
+        if (ViewsManager::instance && ViewsManager::instance->viewsHistory.size() >= 2) ViewsManager::instance->BackView();
+    });
+    ui::UIObject* title = Fill(bar->AddChild("Title"), 0);
+    title->rect.sizeDelta = {-224, -16};
+    title->rect.anchoredPosition = {0, -8};
+    Keyed(title, titleKey, 34, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
+}
+
+void OpenViewNamed(const std::string& name) {
+    if (ViewsManager::instance) ViewsManager::instance->OpenView(name);
+}
+
+ui::UIObject* BuildSplash(ui::UIObject* parent) {
+    ui::UIObject* splash = Fill(parent->AddChild("SplashView"), 0);
+    Card(splash, Palette::Night, 0);
+    splash->AddComponent<ui::CanvasGroup>();
+    auto* tween = splash->AddComponent<Tweens>();
+    tween->fade = true;
+    Hand(splash, 476, 96);
+    Text(PlaceTop(splash->AddChild("Wordmark"), 656, 560, 100), "Quibbix", 72, Palette::NightText,
+         ui::TextAnchor::MiddleCenter, true);
+    splash->SetActive(false);
+    return splash;
+}
+
+// A quiet text button (a link).
+ui::UIObject* Link(ui::UIObject* object, const std::string& key, float size, ui::Color color, std::function<void()> onClick) {
+    object->AddComponent<ui::Image>()->color = ui::Color::Clear();
+    Keyed(object, key, size, color, ui::TextAnchor::MiddleCenter, true);
+    object->AddComponent<ui::Button>()->onClick.AddListener(std::move(onClick));
+    object->AddComponent<ButtonController>();
+    return object;
+}
+
+WelcomeViewController* BuildWelcome(ui::UIObject* parent) {
+    ui::UIObject* view = MakeView(parent, "WelcomeView");
+    auto* controller = view->AddComponent<WelcomeViewController>();
+    ui::UIObject* brand = BandTop(view->AddChild("Brand"), 330, 660, 0);
+    Card(brand, Palette::Night, 0);
+    Hand(brand, 250, 88);
+    Text(PlaceTop(brand->AddChild("Wordmark"), 420, 560, 100), "Quibbix", 72, Palette::NightText,
+         ui::TextAnchor::MiddleCenter, true);
+    Keyed(BandTop(brand->AddChild("Tagline"), 540, 120, 56), "welcome_tagline", 26, Palette::NightSecondary);
+    KeyedButton(BandTop(view->AddChild("SignupButton"), 770, 88, kMargin), "sign_up", ButtonKind::Primary,
+                [] { OpenViewNamed("SignupView"); });
+    KeyedButton(BandTop(view->AddChild("LoginButton"), 874, 88, kMargin), "log_in", ButtonKind::Secondary,
+                [] { OpenViewNamed("LoginView"); });
+    ui::UIObject* links = BandTop(view->AddChild("Links"), 1060, 56, kMargin);
+    ui::UIObject* privacy = links->AddChild("Privacy");
+    privacy->rect.anchorMin = {0, 0};
+    privacy->rect.anchorMax = {0.5f, 1};
+    privacy->rect.sizeDelta = {-8, 0};
+    Link(privacy, "privacy_policy", 20, Palette::Muted, [controller] { controller->OpenPrivacy(); });
+    ui::UIObject* terms = links->AddChild("Terms");
+    terms->rect.anchorMin = {0.5f, 0};
+    terms->rect.anchorMax = {1, 1};
+    terms->rect.sizeDelta = {-8, 0};
+    Link(terms, "terms", 20, Palette::Muted, [controller] { controller->OpenTerms(); });
+    return controller;
+}
+
+ui::InputField* Field(ui::UIObject* view, const std::string& name, float centerY, const std::string& captionKey,
+                      bool password) {
+    ui::UIObject* holder = BandTop(view->AddChild(name), centerY, 118, kMargin);
+    ui::InputField* field = MakeField(holder, "", "", password);
+    TranslateText::AddTo(holder->FindChild("Caption"), captionKey);
+    return field;
+}
+
+ui::Label* Intro(ui::UIObject* view, const std::string& key) {
+    return Keyed(BandTop(view->AddChild("Info"), 240, 150, kMargin), key, 26, Palette::Muted, ui::TextAnchor::MiddleLeft);
+}
+
+SignupView* BuildSignup(ui::UIObject* parent) {
+    ui::UIObject* view = MakeView(parent, "SignupView");
+    auto* controller = view->AddComponent<SignupView>();
+    Header(view, "sign_up");
+    Intro(view, "sign_up_info");
+    controller->userNameField = Field(view, "UserName", 400, "user_name", false);
+    controller->userNameField->characterLimit = 24;
+    controller->userNameField->onSubmit.AddListener([controller](const std::string&) { controller->Createuser(); });
+    KeyedButton(BandTop(view->AddChild("CreateButton"), 548, 88, kMargin), "create_player", ButtonKind::Primary,
+                [controller] { controller->Createuser(); });
+    return controller;
+}
+
+LoginView* BuildLogin(ui::UIObject* parent) {
+    ui::UIObject* view = MakeView(parent, "LoginView");
+    auto* controller = view->AddComponent<LoginView>();
+    Header(view, "log_in");
+    controller->username = Field(view, "UserName", 250, "username_or_email", false);
+    controller->password = Field(view, "Password", 396, "password", true);
+    controller->username->onSubmit.AddListener([controller](const std::string&) { controller->Login(); });
+    controller->password->onSubmit.AddListener([controller](const std::string&) { controller->Login(); });
+    KeyedButton(BandTop(view->AddChild("LoginButton"), 548, 88, kMargin), "log_in", ButtonKind::Primary,
+                [controller] { controller->Login(); });
+    Link(BandTop(view->AddChild("ForgotButton"), 652, 64, kMargin), "forgot_password", 24, Palette::Primary,
+         [] { OpenViewNamed("ResetPasswordView"); });
+    return controller;
+}
+
+ResetPasswordView* BuildResetPassword(ui::UIObject* parent) {
+    ui::UIObject* view = MakeView(parent, "ResetPasswordView");
+    auto* controller = view->AddComponent<ResetPasswordView>();
+    Header(view, "reset_password");
+    Intro(view, "reset_password_info");
+    controller->email = Field(view, "Email", 400, "email", false);
+    controller->email->onSubmit.AddListener([controller](const std::string&) { controller->ResetPassword(); });
+    KeyedButton(BandTop(view->AddChild("ResetButton"), 548, 88, kMargin), "reset_password", ButtonKind::Primary,
+                [controller] { controller->ResetPassword(); });
+    return controller;
+}
+
+ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
+    ui::UIObject* view = MakeView(parent, "MainView");
+    ui::UIObject* bar = BandTop(view->AddChild("TopBar"), kHeader / 2, kHeader, 0);
+    Card(bar, Palette::Night, 0);
+    ui::UIObject* title = Fill(bar->AddChild("Title"), 0);
+    title->rect.anchoredPosition = {0, -8};
+    Text(title, "Quibbix", 40, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
+    menuButton = bar->AddChild("MenuButton");
+    menuButton->rect.anchorMin = {0, 0.5f};
+    menuButton->rect.anchorMax = {0, 0.5f};
+    menuButton->rect.anchoredPosition = {56, -8};
+    menuButton->rect.sizeDelta = {72, 72};
+    MakeIconButton(menuButton, "\u2261");
+    // The games list fills this area (the lobby builds it).
+    ui::UIObject* content = Fill(view->AddChild("Content"), 0);
+    content->rect.sizeDelta = {-48, -(kHeader + 24)};
+    content->rect.anchoredPosition = {0, -(kHeader - 24) / 2};
+    Keyed(BandTop(content->AddChild("SectionHead"), 40, 40, 0), "your_games", 20, Palette::Muted,
+          ui::TextAnchor::MiddleLeft, true)
+        ->object()->GetComponent<TranslateText>()->upperCase = true;
+    return view;
+}
+
+ui::UIObject* BuildSideMenu(ui::UIObject* parent, MenusManager* menus) {
+    ui::UIObject* menu = parent->AddChild("SideMenu");
+    menu->rect.anchorMin = {0, 0};
+    menu->rect.anchorMax = {0, 1};
+    menu->rect.pivot = {0, 0.5f};
+    menu->rect.sizeDelta = {480, 0};
+    Card(menu, Palette::Surface, 0);
+    AddShadow(menu, 3);
+    auto* tween = menu->AddComponent<Tweens>();
+    tween->move = true;
+    tween->moveStart = {-480, 0};
+    tween->curve = ui::Ease::OutQuad;
+    tween->startOnEnable = true;
+    ui::UIObject* top = BandTop(menu->AddChild("Brand"), kHeader / 2, kHeader, 0);
+    Card(top, Palette::Night, 0);
+    ui::UIObject* wordmark = Fill(top->AddChild("Wordmark"), 0);
+    wordmark->rect.anchoredPosition = {0, -8};
+    Text(wordmark, "Quibbix", 40, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
+    KeyedButton(BandTop(menu->AddChild("LanguageButton"), 204, 88, 32), "language", ButtonKind::Secondary, [menus] {
+        menus->CloseMenu();
+        menus->OpenLanguageMenu();
+    });
+    KeyedButton(BandTop(menu->AddChild("HowToButton"), 308, 88, 32), "how_to_play", ButtonKind::Secondary,
+                [menus] { menus->OpenHowTo(); });
+    KeyedButton(BandTop(menu->AddChild("RulesButton"), 412, 88, 32), "rules", ButtonKind::Secondary,
+                [menus] { menus->OpenRules(); });
+    ui::UIObject* version = BandTop(menu->AddChild("Version"), 1088, 40, 32);
+    menus->versionsText = Text(version, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
+    menu->SetActive(false);
+    return menu;
+}
+
+ui::UIObject* BuildSpinner(ui::UIObject* parent) {
+    ui::UIObject* spinner = Fill(parent->AddChild("MainSpinner"), 0);
+    spinner->AddComponent<ui::Image>()->color = Hex(0x000000, 0.45f);
+    ui::UIObject* card = spinner->AddChild("Card");
+    card->rect.sizeDelta = {160, 160};
+    Card(card, Palette::Surface, 32);
+    AddShadow(card, 3);
+    const ui::Color colors[] = {Palette::Red, Palette::Blue, Palette::Yellow, Palette::Green};
+    for (int i = 0; i < 4; ++i) {
+        ui::UIObject* t = card->AddChild("Tile" + std::to_string(i));
+        t->rect.sizeDelta = {44, 44};
+        t->rect.anchoredPosition = {(i % 2 ? 26.f : -26.f), (i < 2 ? 26.f : -26.f)};
+        Card(t, colors[i], 10);
+    }
+    spinner->SetActive(false);
+    return spinner;
+}
+
+}  // namespace
+
+Screens BuildScreens(const ScreenHosts& hosts) {
+    Screens s;
+    ui::UIObject* viewsRoot = Fill(hosts.views->AddChild("Views"), 0);
+    s.views = viewsRoot->AddComponent<ViewsManager>();
+    ui::UIObject* mobile = Fill(viewsRoot->AddChild("Mobile"), 0);
+    mobile->clipChildren = true;
+    ui::UIObject* inactive = Fill(viewsRoot->AddChild("InactiveViews"), 0);
+    inactive->SetActive(false);
+    s.views->mobile = mobile;
+    s.views->inactiveViewsGrid = inactive;
+
+    s.welcome = BuildWelcome(inactive);
+    s.signup = BuildSignup(inactive);
+    s.login = BuildLogin(inactive);
+    s.resetPassword = BuildResetPassword(inactive);
+    ui::UIObject* menuButton = nullptr;
+    s.views->mainView = BuildMain(inactive, menuButton);
+    s.views->welcomeView = s.welcome->object();
+    s.views->splashView = hosts.splash ? hosts.splash : BuildSplash(viewsRoot);
+
+    ui::UIObject* dimmer = Fill(hosts.views->AddChild("MainDimmer"), 0);
+    dimmer->AddComponent<ui::Image>()->color = Palette::Dim;
+    dimmer->SetActive(false);
+    ui::UIObject* menusRoot = Fill(hosts.views->AddChild("Menus"), 0);
+    s.menus = menusRoot->AddComponent<MenusManager>();
+    s.menus->mainDimmer = dimmer;
+    s.sideMenu = BuildSideMenu(menusRoot, s.menus);
+    dimmer->AddComponent<ui::Button>()->onClick.AddListener([menus = s.menus] { menus->CloseMenu(); });
+    menuButton->GetComponent<ui::Button>()->onClick.AddListener(
+        [menus = s.menus, menu = s.sideMenu] { menus->OpenMenu(menu); });
+
+    if (hosts.popupManager) {
+        BuildPopupObjects(hosts.popups, hosts.popupManager);
+        s.popups = hosts.popupManager;
+    } else {
+        s.popups = BuildPopupLayer(hosts.popups);
+    }
+    s.mainSpinner = hosts.spinner ? hosts.spinner : BuildSpinner(hosts.popups);
+
+    ui::UIObject* auth = hosts.views->AddChild("BCAuthenticator");
+    auth->SetActive(false);
+    s.authenticator = auth->AddComponent<BCAuthenticator>();
+    return s;
+}
+
+Screens BuildScreens(ui::UIObject* root) {
+    ui::UIObject* canvas = Fill(root->AddChild("Canvas"), 0);
+    Card(canvas, Palette::Night, 0);
+    ScreenHosts hosts;
+    hosts.views = canvas;
+    hosts.popups = canvas;
+    return BuildScreens(hosts);
+}
+
+}  // namespace scene

@@ -1,0 +1,142 @@
+#include "client/shell/MenusManager.h"
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/game/GameManager.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/shell/TextOf.h"
+#include "client/shell/Tweens.h"
+#include "client/text/LanguageManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIObject.h"
+
+MenusManager* MenusManager::instance = nullptr;
+
+MenusManager::MenusManager() { instance = this; }
+
+MenusManager::~MenusManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void MenusManager::SetMainDimmer(bool on, const std::string& logNumber) {
+    QB::Log("DIM", logNumber);
+    if (ui::UIObject::Alive(mainDimmer)) mainDimmer->SetActive(on);
+}
+
+void MenusManager::OpenMenu(ui::UIObject* whatMenu) {
+    if (!whatMenu) return;
+    if (versionsText) {
+        versionsText->text = "Quibbix v. " + (AppManager::instance ? AppManager::instance->friendlyAppVersion : std::string());
+    }
+    if (auto* tween = whatMenu->GetComponent<Tweens>()) tween->moveEnd = {0, 0};
+    whatMenu->SetActive(true);
+    activeMenu = whatMenu;
+    SetMainDimmer(true, "5");
+}
+
+void MenusManager::CloseMenu() {
+    if (ui::UIObject::Alive(activeMenu)) {
+        if (auto* tween = activeMenu->GetComponent<Tweens>()) {
+            tween->AnimationStart();
+        } else {
+            activeMenu->SetActive(false);
+        }
+    }
+    SetMainDimmer(false, "6");
+    activeMenu = nullptr;
+}
+
+void MenusManager::OpenListMenu(ui::UIObject* menu) {
+    if (menu) StartRoutine(OpenListMenuRoutine(menu));
+}
+
+engine::Routine MenusManager::OpenListMenuRoutine(ui::UIObject* menu) {
+    ui::ObjectRef keep = menu;
+    auto* group = menu->GetComponent<ui::CanvasGroup>();
+    if (!group) group = menu->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    co_await engine::Wait(0.4);
+    ui::UIObject* m = keep.Get();
+    if (!m) co_return;
+    SetMainDimmer(true, "7");
+    activeMenu = m;
+    if (auto* tween = m->GetComponent<Tweens>()) {
+        tween->scale = true;
+        tween->scaleStart = {1.2f, 1.2f};
+        tween->scaleEnd = {1, 1};
+        tween->objectState = Tweens::AniState::CLOSED;
+        tween->AnimationStart();
+    } else {
+        group->alpha = 1;
+    }
+    m->SetActive(true);
+}
+
+void MenusManager::CloseListMenu() {
+    if (ui::UIObject::Alive(activeMenu)) {
+        if (auto* tween = activeMenu->GetComponent<Tweens>()) {
+            tween->scale = true;
+            tween->scaleStart = {0.8f, 0.8f};
+            tween->scaleEnd = {1, 1};
+            tween->objectState = Tweens::AniState::OPEN;
+            tween->AnimationStart();
+        } else {
+            activeMenu->SetActive(false);
+        }
+    }
+    SetMainDimmer(false, "8");
+    activeMenu = nullptr;
+}
+
+void MenusManager::OpenRules() {
+    const std::string lang = LanguageManager::instance ? LanguageManager::instance->currLang : "en";
+    if (openWebPage) openWebPage(rulesAddress + "/rules/?lang=" + lang);
+}
+
+void MenusManager::DeleteGame() {
+    CloseMenu();
+    if (!PopupManager::instance) return;
+    const GameManager* games = GameManager::instance;
+    const DataManager* data = DataManager::instance;
+    const bool myTurn = games && data && data->thisUser && games->thisGame.whosTurn &&
+                        *games->thisGame.whosTurn == data->thisUser->userId;
+    PopupData pop;
+    pop.delay = 0.5f;
+    if (myTurn) {
+        pop.id = "ForfeitGame";
+        pop.headLine = TextOf("forfeit");
+        pop.content = TextOf("sure_forfeit");
+        pop.buttons = {TextOf("yes_forfeit"), TextOf("cancel")};
+    } else {
+        pop.id = "NotAllowedDeleteGame";
+        pop.headLine = TextOf("delete_game");
+        pop.content = TextOf("not_allowed_delete_game");
+        pop.buttons = {TextOf("ok")};
+    }
+    PopupManager::instance->OpenPop(pop);
+}
+
+void MenusManager::AddFriend() {
+    const GameManager* games = GameManager::instance;
+    const std::string oppId = games && games->thisGame.oppId ? *games->thisGame.oppId : std::string();
+    BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
+    CloseMenu();
+}
+
+void MenusManager::OpenLanguageMenu() {
+    if (!PopupManager::instance) return;
+    PopupData pop;
+    pop.type = PopupTypes::LANGUAGE;
+    pop.id = "Language";
+    pop.buttons = {TextOf("ok"), TextOf("ok"), TextOf("ok")};
+    pop.delay = 0.5f;
+    PopupManager::instance->OpenPop(pop);
+}
+
+void MenusManager::OpenHowTo() {
+    if (AppManager::instance) AppManager::instance->OpenHowTo(0.5f);
+    CloseMenu();
+}

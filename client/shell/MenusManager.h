@@ -1,0 +1,47 @@
+#pragma once
+// Opens and closes the side menu and the list menus that lie over a view, with the main
+// dimmer behind them, and carries the menu commands: rules page, forfeit/delete, add friend,
+// language, how-to.
+
+#include "platform/engine/Routine.h"
+#include "platform/ui/Component.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+class Label;
+class UIObject;
+}  // namespace ui
+
+class MenusManager : public ui::Component {
+public:
+    static MenusManager* instance;
+
+    MenusManager();
+    ~MenusManager() override;
+
+    ui::UIObject* activeMenu = nullptr;
+    ui::Label* versionsText = nullptr;
+    ui::UIObject* mainDimmer = nullptr;  // the dimming layer behind menus
+    std::string rulesAddress;            // a setting
+    // Opens a full-screen web page (the native web view); set by the app.
+    std::function<void(const std::string& url)> openWebPage;
+
+    void OpenMenu(ui::UIObject* whatMenu);
+    void CloseMenu();
+    void OpenListMenu(ui::UIObject* menu);
+    void CloseListMenu();
+
+    void OpenRules();
+    void DeleteGame();
+    void AddFriend();
+    void OpenLanguageMenu();
+    void OpenHowTo();
+
+    // Switches the main dimmer, logging the change under "DIM" with its number.
+    void SetMainDimmer(bool on, const std::string& logNumber);
+
+private:
+    engine::Routine OpenListMenuRoutine(ui::UIObject* menu);
+};
