@@ -62,7 +62,8 @@ for target in $TARGETS; do
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
     ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
     corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")
-    crashes=$(find "$BUILD/crashes/$target" -type f | wc -l)
+    # slow-unit-* files are inputs that took long, not faults.
+    crashes=$(find "$BUILD/crashes/$target" -type f ! -name 'slow-unit-*' | wc -l)
     printf '%-12s %12s %10s %8s %8s %8s %8s\n' "$target" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$crashes"
     if [ "$crashes" -gt 0 ] || grep -q 'ERROR: libFuzzer\|ERROR: AddressSanitizer\|runtime error' "$log"; then
         failed=1
