@@ -62,6 +62,26 @@ macro(quibbix_add_existing)
     endforeach()
 endmacro()
 
+# quibbix_add_subfolders([parent]): add every folder right below the calling one (or below its
+# folder `parent`) that has a CMakeLists.txt, by name. The folders link each other by target
+# name, so their order does not matter; a folder someone adds is built without touching the
+# caller, and no name is written down for a folder that does not exist. The glob is checked
+# again at each build, so a new folder is found then.
+function(quibbix_add_subfolders)
+    set(_qb_parent ${CMAKE_CURRENT_SOURCE_DIR})
+    set(_qb_prefix "")
+    if(ARGC GREATER 0)
+        set(_qb_parent ${CMAKE_CURRENT_SOURCE_DIR}/${ARGV0})
+        set(_qb_prefix "${ARGV0}/")
+    endif()
+    file(GLOB _qb_lists CONFIGURE_DEPENDS RELATIVE ${_qb_parent} ${_qb_parent}/*/CMakeLists.txt)
+    list(SORT _qb_lists)
+    foreach(_qb_list ${_qb_lists})
+        get_filename_component(_qb_dir ${_qb_list} DIRECTORY)
+        add_subdirectory(${_qb_prefix}${_qb_dir})
+    endforeach()
+endfunction()
+
 # quibbix_library(NAME SOURCES a.cpp b.cpp LIBS x y)
 function(quibbix_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,6 +1,6 @@
 // Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
-// through the game scripts on a SQLite file (no HTTP in between). Each turn is a pass whose draw
-// is revealed ("update/revealTiles") first, timed on its own.
+// through the service's script registry on a SQLite file (no HTTP in between). Each turn is a
+// pass whose draw is revealed ("update/revealTiles") first, timed on its own.
 //
 //   bench_scripts [turns]     (default 3000)
 #include <chrono>
@@ -13,6 +13,8 @@
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/service/ScriptContext.h"
+#include "server/service/ScriptRegistry.h"
 #include "server/store/Store.h"
 
 using namespace server;
@@ -25,31 +27,34 @@ struct Bench {
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::AccountStore> accounts;
     core::FixedClock clock{core::UtcTime(std::chrono::sys_days(std::chrono::year{2026} / 12 / 22))};
-    std::unique_ptr<scripts::GameRuntime> runtime;
-    scripts::ScriptSettings settings;
-    std::unique_ptr<scripts::ScriptEnv> env;
-    scripts::ScriptTable table = scripts::AllGameScripts();
+    ServiceConfig config;
+    ScriptRegistry registry;
 
     Bench() {
         folder = std::filesystem::temp_directory_path() / ("quibbix-bench-" + store::AccountStore::NewId());
         std::filesystem::create_directories(folder);
         db = store::Database::Open("sqlite:" + (folder / "bench.db").string());
         accounts = std::make_unique<store::AccountStore>(*db);
-        scripts::RegisterGameSchema(*db);
+        config.clock = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
+        };
+        scripts::RegisterGameScripts(registry, std::make_shared<scripts::GameRuntime>(7));
+        registry.SetUpDatabase(*db);
         db->Migrate();
-        runtime = std::make_unique<scripts::GameRuntime>(7);
-        env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{*db, *accounts, clock, *runtime, settings, {}});
     }
     ~Bench() {
-        env.reset();
         accounts.reset();
         db.reset();
         std::filesystem::remove_all(folder);
     }
 
     scripts::Json Call(const std::string& who, const std::string& script, const scripts::Json& args) {
-        scripts::ScriptCall call{*env, who, false, args, {}};
-        return table.at(script)(call);
+        // Through the service's registry, as a request runs it; the frames are not sent anywhere,
+        // the awards are stored.
+        ScriptContext context(who, false, *db, *accounts, config);
+        scripts::Json response = (*registry.Find(script))(context, args);
+        for (const auto& [player, achievement] : context.Awards()) accounts->Award(player, achievement, config.Now());
+        return response;
     }
 
     std::string Player(const std::string& name) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@
 #include "core/Clock.h"
 #include "fuzz/FuzzSupport.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/service/ScriptContext.h"
+#include "server/service/ScriptRegistry.h"
+#include "server/service/ServiceConfig.h"
 #include "server/store/Store.h"
 
 namespace {
@@ -65,34 +69,41 @@ struct World {
     std::filesystem::path runFile;
     std::string matchId;
     std::string snapshot;
-    scripts::ScriptTable table = scripts::AllGameScripts();
-    scripts::ScriptSettings settings{7, 12, "true"};
+    server::ServiceConfig config = [] {
+        server::ServiceConfig c;
+        c.client = {7, 12, "true"};
+        c.clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(TheClock().UtcNow().time_since_epoch()).count();
+        };
+        return c;
+    }();
 
     struct Open {
         std::unique_ptr<store::Database> db;
         std::unique_ptr<store::AccountStore> accounts;
-        std::unique_ptr<scripts::GameRuntime> runtime;
-        std::unique_ptr<scripts::ScriptEnv> env;
+        std::unique_ptr<ScriptRegistry> registry;
     };
 
-    Open OpenFile(const std::filesystem::path& file) {
+    // A fresh registry with a fresh seeded runtime for every copy, so the deals are the same.
+    Open OpenFile(const std::filesystem::path& file) const {
         Open open;
         open.db = store::Database::Open("sqlite:" + file.string());
         open.accounts = std::make_unique<store::AccountStore>(*open.db);
-        scripts::RegisterGameSchema(*open.db);
+        open.registry = std::make_unique<ScriptRegistry>();
+        scripts::RegisterGameScripts(*open.registry, std::make_shared<scripts::GameRuntime>(42));
+        open.registry->SetUpDatabase(*open.db);
         open.db->Migrate();
-        open.runtime = std::make_unique<scripts::GameRuntime>(42);
-        open.env = std::make_unique<scripts::ScriptEnv>(scripts::ScriptEnv{
-            *open.db, *open.accounts, TheClock(), *open.runtime, settings,
-            [this](const std::string&, const std::string&, const std::string& id, const Json&, const Json&) {
-                if (matchId.empty()) matchId = id;
-            }});
         return open;
     }
 
+    std::set<std::string> names;
+
     Json Run(Open& open, const std::string& who, const std::string& script, const Json& args, bool admin = false) {
-        scripts::ScriptCall call{*open.env, who, admin, args, [](const std::string&) {}};
-        return table.at(script)(call);
+        const ScriptRegistry::Script* fn = open.registry->Find(script);
+        ScriptContext context(who, admin, *open.db, *open.accounts, config);
+        Json answer = (*fn)(context, args);
+        if (matchId.empty() && !context.MatchEvents().empty()) matchId = context.MatchEvents().front().matchId;
+        return answer;
     }
 
     World() {
@@ -102,6 +113,7 @@ struct World {
         runFile = folder / "run.db";
         {
             Open open = OpenFile(templateFile);
+            for (const auto& name : open.registry->Names()) names.insert(name);
             for (const char* name : {"ann", "ben", "cat"}) {
                 store::Profile profile;
                 profile.id = name;
@@ -154,7 +166,7 @@ std::optional<ParsedCall> ReadCall(const World& world, const std::string& text) 
     if (second == std::string::npos) return std::nullopt;
     ParsedCall call;
     call.script = text.substr(0, first);
-    if (world.table.count(call.script) == 0) return std::nullopt;
+    if (world.names.count(call.script) == 0) return std::nullopt;
     // The caller is whoever the session belongs to: one of the world's players, never outside text.
     call.caller = text.substr(first + 1, second - first - 1);
     if (call.caller != "ann" && call.caller != "ben" && call.caller != "cat") return std::nullopt;

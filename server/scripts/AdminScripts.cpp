@@ -7,6 +7,7 @@
 #include "server/scripts/PlayerDirectory.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/scripts/Statistics.h"
+#include "server/service/ScriptContext.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Database.h"
 
@@ -70,6 +71,7 @@ Json UpdateUserData(ScriptCall& call) {
         if (!existing) throw ScriptFailure(404, Reason::NotFound, "no such profile record");
         Json data = PlayerDirectory::NormalisedPlayerData(given);
         data["userId"] = existing->playerId;
+        data["computerPlayer"] = existing->ComputerPlayer();  // the service's own mark
         if (std::string problem = PlayerDirectory::ProblemWith(data); !problem.empty())
             throw ScriptFailure(400, Reason::BadArgument, problem);
         return PlayerDirectory::Put(tx, existing->playerId, data, entityId);
@@ -84,7 +86,7 @@ Json SendPasswordReset(ScriptCall& call) {
     for (const auto& identity : call.env.accounts.IdentitiesOf(profileId))
         if (identity.type == "Email") email = identity.externalId;
     if (email.empty()) throw ScriptFailure(409, Reason::WrongState, "the player has no e-mail address attached");
-    if (call.sendResetMail) call.sendResetMail(email);
+    call.env.outbox.SendPasswordResetMail(email);
     return Json::object();
 }
 
@@ -108,13 +110,13 @@ Json TestRandomGame(ScriptCall& call) {
 
 }  // namespace
 
-void AddAdminScripts(ScriptTable& table) {
-    table["admin/getStatistics"] = GetStatistics;
-    table["admin/getUserData"] = GetUserData;
-    table["admin/updateUserData"] = UpdateUserData;
-    table["admin/sendPasswordResetUrl"] = SendPasswordReset;
-    table["admin/createStats"] = CreateStats;
-    table["admin/testRandomGame"] = TestRandomGame;
+void AddAdminScripts(const GameRegistrar& game) {
+    game.Add("admin/getStatistics", GetStatistics);
+    game.Add("admin/getUserData", GetUserData);
+    game.Add("admin/updateUserData", UpdateUserData);
+    game.Add("admin/sendPasswordResetUrl", SendPasswordReset);
+    game.Add("admin/createStats", CreateStats);
+    game.Add("admin/testRandomGame", TestRandomGame);
 }
 
 }  // namespace server::scripts

@@ -68,11 +68,11 @@ Json AwardAchievement(ScriptCall& call) {
 
 }  // namespace
 
-void AddCreateScripts(ScriptTable& table) {
-    table["create/createPlayerData"] = CreatePlayerData;
-    table["create/inviteMatch"] = InviteMatch;
-    table["create/addFriend"] = AddFriend;
-    table["create/awardAchivement"] = AwardAchievement;
+void AddCreateScripts(const GameRegistrar& game) {
+    game.Add("create/createPlayerData", CreatePlayerData);
+    game.Add("create/inviteMatch", InviteMatch);
+    game.Add("create/addFriend", AddFriend);
+    game.Add("create/awardAchivement", AwardAchievement);
 }
 
 }  // namespace server::scripts

@@ -20,9 +20,9 @@ Json RemoveFriend(ScriptCall& call) {
 
 }  // namespace
 
-void AddDeleteScripts(ScriptTable& table) {
-    table["delete/deleteMatch"] = DeleteMatch;
-    table["delete/removeFriend"] = RemoveFriend;
+void AddDeleteScripts(const GameRegistrar& game) {
+    game.Add("delete/deleteMatch", DeleteMatch);
+    game.Add("delete/removeFriend", RemoveFriend);
 }
 
 }  // namespace server::scripts

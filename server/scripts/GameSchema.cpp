@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "server/match/MatchEnding.h"
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/Database.h"
@@ -126,6 +127,7 @@ CREATE TABLE qb_statistics (
     value BIGINT NOT NULL
 )
 )SQL"});
+    RegisterBotSchema(db);
 }
 
 }  // namespace server::scripts

@@ -1,15 +1,16 @@
-// Hooks the game scripts, their tables and the overdue-match sweeper into the service.
+// Registers the game scripts, their tables and the overdue-match sweeper straight into the
+// service's registry.
 #include "server/service/GameScripts.h"
 
 #include <chrono>
 #include <memory>
 
+#include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
-#include "server/scripts/ServiceClock.h"
-#include "server/service/ScriptContext.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
+#include "server/service/ScriptContext.h"
 #include "server/service/ScriptRegistry.h"
 #include "server/store/StoreError.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 using scripts::GameRuntime;
 using scripts::Json;
-
-scripts::EventSink SinkOf(ScriptContext& ctx) {
-    return [&ctx](const std::string& to, const std::string& operation, const std::string& matchId, const Json& status,
-                  const Json& from) { ctx.SendMatchEvent(to, operation, matchId, status, from); };
-}
-
-// The scripts' frames and awards go into the context, the request's one outbox; each commit
-// marks what it handed on as sent whatever the call does afterwards.
-scripts::ScriptEnv EnvOf(ScriptContext& ctx, const scripts::ServiceClock& clock, GameRuntime& runtime,
-                         const scripts::ScriptSettings& settings) {
-    scripts::ScriptEnv env{ctx.Db(), ctx.Accounts(), clock, runtime, settings, SinkOf(ctx)};
-    env.awards = [&ctx](const std::string& player, const std::string& achievement) { ctx.Award(player, achievement); };
-    env.committed = [&ctx] { ctx.Commit(); };
-    return env;
-}
 
 // A lost race inside the store reads like every other lost race.
 template <class F>
@@ -44,52 +30,58 @@ auto Translated(F&& fn) {
     }
 }
 
-// The settings file's values, unless the environment overrides them.
-scripts::ScriptSettings SettingsOf(const GameRuntime& runtime, const ServiceConfig& config) {
-    return runtime.Overrides().Over(
-        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError});
-}
-
-Json RunScript(GameRuntime& runtime, const scripts::ScriptFn& fn, ScriptContext& ctx, const Json& args) {
-    if (!args.is_object()) throw ScriptError(400, scripts::Reason::BadArgument, "scriptData must be an object");
-    scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
-    const scripts::ScriptSettings settings = SettingsOf(runtime, ctx.Config());
-    scripts::ScriptEnv env = EnvOf(ctx, clock, runtime, settings);
-    scripts::ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args,
-                             [&ctx](const std::string& address) { ctx.SendPasswordResetMail(address); }};
-    return Translated([&] { return fn(call); });
-}
-
 }  // namespace
 
 void RegisterGameScripts(ScriptRegistry& registry) {
-    auto runtime =
-        std::make_shared<GameRuntime>(match::SecureRandomBits(), scripts::SettingOverrides::FromEnvironment());
-    registry.RegisterDatabaseSetup([](store::Database& db) {
-        scripts::RegisterGameSchema(db);
+    scripts::RegisterGameScripts(registry, std::make_shared<GameRuntime>(match::SecureRandomBits(),
+                                                                         scripts::SettingOverrides::FromEnvironment()));
+}
+
+namespace scripts {
+
+void GameRegistrar::Add(const std::string& name, ScriptFn fn) const {
+    registry.Register(name, [runtime = runtime, fn = std::move(fn)](ScriptContext& ctx, const Json& args) {
+        if (!args.is_object()) throw RequestError(400, Reason::BadArgument, "scriptData must be an object");
+        ScriptEnv env(ctx, *runtime);
+        ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args};
+        return Translated([&] { return fn(call); });
     });
-    for (auto& [name, fn] : scripts::AllGameScripts())
-        registry.Register(name, [runtime, fn = fn](ScriptContext& ctx, const Json& args) {
-            return RunScript(*runtime, fn, ctx, args);
-        });
+}
+
+void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> runtime) {
+    registry.RegisterDatabaseSetup([](store::Database& db) { RegisterGameSchema(db); });
+    const GameRegistrar game{registry, runtime};
+    AddReadScripts(game);
+    AddCreateScripts(game);
+    AddUpdateScripts(game);
+    AddDeleteScripts(game);
+    AddMessagesScripts(game);
+    AddAdminScripts(game);
+    AddBotScripts(game);
     // Granted by the game's rules only: wins and streaks by the match endings, places by
     // "create/awardAchivement" after checking the boards.
     registry.ReserveAchievements({"row3", "row5", "row10", "won50", "won100", "won500", "top100week",
                                   "top100month", "top100year", "winnerweek", "winnermonth", "winneryear"});
+    // The forfeits' frames and awards go into the deleting call's outbox, sent after its commit.
     registry.RegisterAccountDeletion([runtime](store::Tx& tx, ScriptContext& ctx, const std::string& profileId) {
-        scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
-        const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
-        scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
-        std::vector<std::pair<std::string, std::string>> awards;
-        scripts::MatchService(env).ForfeitAllOf(tx, profileId, awards);
-        for (const auto& [player, achievement] : awards) ctx.Award(player, achievement);
+        ScriptEnv env(ctx, *runtime);
+        MatchService(env).ForfeitAllOf(tx, profileId);
     });
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
-        scripts::ServiceClock clock([&ctx] { return ctx.NowMs(); });
-        const scripts::ScriptSettings settings = SettingsOf(*runtime, ctx.Config());
-        scripts::ScriptEnv env = EnvOf(ctx, clock, *runtime, settings);
-        Translated([&] { return scripts::MatchService(env).SweepOverdue(); });
+        ScriptEnv env(ctx, *runtime);
+        Translated([&] { return MatchService(env).SweepOverdue(); });
+    });
+    registry.RegisterTask("bot/play", std::chrono::seconds(1), [runtime](ScriptContext& ctx) {
+        ScriptEnv env(ctx, *runtime);
+        // A push follows a committed turn, so it belongs to committed work too.
+        Translated([&] {
+            return BotPlayers::PlayRound(env, [&ctx](const std::vector<std::string>& ids, const std::string& text) {
+                ctx.SendPush(ids, text);
+                ctx.Commit();
+            });
+        });
     });
 }
 
+}  // namespace scripts
 }  // namespace server

@@ -10,6 +10,7 @@
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/PlayerDirectory.h"
 #include "server/scripts/Statistics.h"
+#include "server/service/ScriptContext.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Database.h"
 
@@ -71,46 +72,14 @@ const char* StreakAchievement(std::int64_t streak) {
 
 }  // namespace
 
+// One transaction; what it queues in the outbox is kept only once it has committed.
 template <class F>
 auto MatchService::Run(F&& fn) {
-    Pending pending;
-    if constexpr (std::is_void_v<std::invoke_result_t<F&, store::Tx&, Pending&>>) {
-        env_.db.Transact([&](store::Tx& tx) {
-            pending = {};
-            fn(tx, pending);
-        });
-        Flush(pending);
-    } else {
-        auto result = env_.db.Transact([&](store::Tx& tx) {
-            pending = {};
-            return fn(tx, pending);
-        });
-        Flush(pending);
-        return result;
-    }
+    return env_.outbox.Transact(std::forward<F>(fn));
 }
 
-void MatchService::Flush(const Pending& pending) {
-    for (const auto& frame : pending.frames)
-        if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
-    // The match is committed by now: an award that cannot be stored (the player's account was
-    // deleted meanwhile) must not turn the answer into an error.
-    for (const auto& [player, achievement] : pending.awards) {
-        if (env_.awards) {
-            env_.awards(player, achievement);
-            continue;
-        }
-        try {
-            env_.accounts.Award(player, achievement, env_.NowMs());
-        } catch (const std::exception&) {
-        }
-    }
-    if (env_.committed) env_.committed();
-}
-
-void MatchService::Notify(Pending& pending, const Match& m, const std::string& recipient, const std::string& operation,
-                          Json from) {
-    pending.frames.push_back({recipient, operation, m.id, match::StatusFor(m, recipient), std::move(from)});
+void MatchService::Notify(const Match& m, const std::string& recipient, const std::string& operation, Json from) {
+    env_.outbox.SendMatchEvent(recipient, operation, m.id, match::StatusFor(m, recipient), from);
 }
 
 std::string MatchService::NowStamp() const { return core::MoveStamp(env_.clock.UtcNow()); }
@@ -155,7 +124,7 @@ void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
 
 Json MatchService::Invite(const std::string& caller, const std::string& oppId) {
     if (oppId == caller) Refuse(400, Reason::BadArgument, "you cannot invite yourself");
-    return Run([&](store::Tx& tx, Pending& pending) {
+    return Run([&](store::Tx& tx) {
         Match m;
         m.id = NewMatchId();
         m.owner = caller;
@@ -167,14 +136,14 @@ Json MatchService::Invite(const std::string& caller, const std::string& oppId) {
         m.players[1] = SeatFor(tx, oppId);
         MatchStore::Insert(tx, m, env_.NowMs());
         const auto& inviter = m.players[0];
-        Notify(pending, m, oppId, "CREATE_MATCH",
+        Notify(m, oppId, "CREATE_MATCH",
                {{"id", inviter.id}, {"name", inviter.name}, {"pic", inviter.picture}});
         return Json{{"tokens", m.players[1].pushIds}, {"language", m.players[1].language}};
     });
 }
 
 Json MatchService::Accept(const std::string& caller, const std::string& matchId) {
-    return Run([&](store::Tx& tx, Pending& pending) {
+    return Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         Match m = stored.match;
         RequirePlayer(m, caller);
@@ -185,13 +154,13 @@ Json MatchService::Accept(const std::string& caller, const std::string& matchId)
         Deal(m);
         m.version = stored.match.version + 1;
         StoreOrConflict(tx, m, stored.version, env_.NowMs());
-        Notify(pending, m, m.owner, "UPDATE_SUMMARY");
+        Notify(m, m.owner, "UPDATE_SUMMARY");
         return Json{{"@matchId", m.id}, {"@acceptedGame", match::StatusFor(m, caller)}};
     });
 }
 
 void MatchService::Reject(const std::string& caller, const std::string& matchId) {
-    Run([&](store::Tx& tx, Pending&) {
+    Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "invite") Refuse(409, Reason::WrongState, "the match is not an invitation");
@@ -200,7 +169,7 @@ void MatchService::Reject(const std::string& caller, const std::string& matchId)
 }
 
 Json MatchService::FindOpponent(const std::string& caller, bool league) {
-    return Run([&](store::Tx& tx, Pending& pending) {
+    return Run([&](store::Tx& tx) {
         int division = 0;
         std::string queue = "random";
         if (league) {
@@ -223,17 +192,17 @@ Json MatchService::FindOpponent(const std::string& caller, bool league) {
         m.players[1] = SeatFor(tx, caller);
         Deal(m);
         MatchStore::Insert(tx, m, env_.NowMs());
-        Notify(pending, m, *waiting, "UPDATE_SUMMARY");
+        Notify(m, *waiting, "UPDATE_SUMMARY");
         return Json{{"action", "joinedGame"}, {"game", core::ToJson(match::GameSmallFor(m, caller))}};
     });
 }
 
 Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const core::Game& game) {
     bool ranOut = false;
-    Json reply = Run([&](store::Tx& tx, Pending& pending) {
+    Json reply = Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
-        if (SettleIfOverdue(tx, matchId, pending)) {
+        if (SettleIfOverdue(tx, matchId)) {
             ranOut = true;
             return Json();
         }
@@ -244,10 +213,10 @@ Json MatchService::TakeTurn(const std::string& caller, const std::string& matchI
         StoreOrConflict(tx, m, stored.version, env_.NowMs());
         const std::string opponent = m.Opponent(caller)->id;
         if (result.outcome) {
-            ApplyOutcome(tx, m, *result.outcome, pending);
-            Notify(pending, m, opponent, "COMPLETE_MATCH");
+            ApplyOutcome(tx, m, *result.outcome);
+            Notify(m, opponent, "COMPLETE_MATCH");
         } else {
-            Notify(pending, m, opponent, "SUBMIT_TURN");
+            Notify(m, opponent, "SUBMIT_TURN");
         }
         return Json{{"matchId", m.id}, {"version", m.version}};
     });
@@ -259,10 +228,10 @@ Json MatchService::Reveal(const std::string& caller, const std::string& matchId,
     if (count < 1 || count > match::kMaxDraw)
         Refuse(400, Reason::BadArgument, "\"count\" must be a whole number from 1 to 14");
     bool ranOut = false;
-    Json reply = Run([&](store::Tx& tx, Pending& pending) {
+    Json reply = Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
-        if (SettleIfOverdue(tx, matchId, pending)) {
+        if (SettleIfOverdue(tx, matchId)) {
             ranOut = true;
             return Json();
         }
@@ -298,7 +267,7 @@ Json MatchService::Reveal(const std::string& caller, const std::string& matchId,
     return reply;
 }
 
-void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outcome& outcome, Pending& pending) {
+void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outcome& outcome) {
     const auto now = env_.clock.UtcNow();
     const std::int64_t nowMs = env_.NowMs();
     Leaderboards::AddPoints(tx, outcome.winnerId, outcome.points, now, nowMs);
@@ -309,8 +278,8 @@ void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outc
     winner.wins += 1;
     winner.streak += 1;
     PlayerDirectory::SetTally(tx, outcome.winnerId, winner);
-    if (const char* a = WinsAchievement(winner.wins)) pending.awards.emplace_back(outcome.winnerId, a);
-    if (const char* a = StreakAchievement(winner.streak)) pending.awards.emplace_back(outcome.winnerId, a);
+    if (const char* a = WinsAchievement(winner.wins)) env_.outbox.Award(outcome.winnerId, a);
+    if (const char* a = StreakAchievement(winner.streak)) env_.outbox.Award(outcome.winnerId, a);
 
     PlayerTally loser = PlayerDirectory::Tally(tx, outcome.loserId);
     loser.played += 1;
@@ -323,7 +292,7 @@ void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outc
     if (outcome.reason == "timeout") Statistics::Add(tx, "timedOut", 1);
 }
 
-bool MatchService::SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending) {
+bool MatchService::SettleIfOverdue(store::Tx& tx, const std::string& matchId) {
     auto stored = MatchStore::Load(tx, matchId);
     if (!stored || stored->match.gameState != "accepted" || stored->match.IsFinished()) return false;
     if (!core::CheckTimeRunOut(stored->match.nextTurn, env_.clock)) return false;
@@ -331,16 +300,16 @@ bool MatchService::SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pe
     match::Outcome outcome = match::EndByTimeout(m);
     m.version = stored->match.version + 1;
     if (!MatchStore::Update(tx, m, stored->version, env_.NowMs())) return false;
-    ApplyOutcome(tx, m, outcome, pending);
-    for (const auto& player : m.players) Notify(pending, m, player.id, "COMPLETE_MATCH");
+    ApplyOutcome(tx, m, outcome);
+    for (const auto& player : m.players) Notify(m, player.id, "COMPLETE_MATCH");
     return true;
 }
 
 void MatchService::Complete(const std::string& caller, const std::string& matchId) {
-    Run([&](store::Tx& tx, Pending& pending) {
+    Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
-        SettleIfOverdue(tx, matchId, pending);
+        SettleIfOverdue(tx, matchId);
     });
 }
 
@@ -350,12 +319,12 @@ int MatchService::SweepOverdue(int limit) {
         env_.db.Transact([&](store::Tx& tx) { return MatchStore::OverdueIds(tx, core::MoveStamp(cutoff), limit); });
     int settled = 0;
     for (const auto& id : ids)
-        settled += Run([&](store::Tx& tx, Pending& pending) { return SettleIfOverdue(tx, id, pending) ? 1 : 0; });
+        settled += Run([&](store::Tx& tx) { return SettleIfOverdue(tx, id) ? 1 : 0; });
     return settled;
 }
 
 void MatchService::Delete(const std::string& caller, const std::string& matchId) {
-    Run([&](store::Tx& tx, Pending&) {
+    Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         Match m = stored.match;
         RequirePlayer(m, caller);
@@ -376,9 +345,9 @@ void MatchService::Delete(const std::string& caller, const std::string& matchId)
 }
 
 Json MatchService::GamesOf(const std::string& caller) {
-    Run([&](store::Tx& tx, Pending& pending) {
+    Run([&](store::Tx& tx) {
         for (const auto& m : MatchStore::OfPlayer(tx, caller))
-            if (m.gameState == "accepted" && !m.IsFinished()) SettleIfOverdue(tx, m.id, pending);
+            if (m.gameState == "accepted" && !m.IsFinished()) SettleIfOverdue(tx, m.id);
     });
     return env_.db.Transact([&](store::Tx& tx) {
         Json active = Json::array(), invited = Json::array();
@@ -408,9 +377,7 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
     });
 }
 
-void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId,
-                                std::vector<std::pair<std::string, std::string>>& awards) {
-    Pending pending;
+void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId) {
     for (const auto& listed : MatchStore::OfPlayer(tx, playerId)) {
         if (listed.gameState != "accepted" || listed.IsFinished()) continue;
         auto stored = MatchStore::Load(tx, listed.id);
@@ -419,12 +386,9 @@ void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId,
         match::Outcome outcome = match::EndByForfeit(m, playerId);
         m.version = stored->match.version + 1;
         StoreOrConflict(tx, m, stored->version, env_.NowMs());
-        ApplyOutcome(tx, m, outcome, pending);
-        Notify(pending, m, outcome.winnerId, "COMPLETE_MATCH");
+        ApplyOutcome(tx, m, outcome);
+        Notify(m, outcome.winnerId, "COMPLETE_MATCH");
     }
-    for (const auto& frame : pending.frames)
-        if (env_.events) env_.events(frame.to, frame.operation, frame.matchId, frame.status, frame.from);
-    awards.insert(awards.end(), pending.awards.begin(), pending.awards.end());
 }
 
 }  // namespace server::scripts

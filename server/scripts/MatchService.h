@@ -1,7 +1,10 @@
 #pragma once
 // Every change to a match goes through here: invitations, matchmaking, turns, endings,
 // deletion and the settling of overdue matches. Each operation is one transaction; the
-// real-time frames and achievement awards it causes go out only after the commit.
+// real-time frames and achievement awards it causes are queued in the environment's outbox
+// inside that transaction, kept only if it commits, and sent by the service after the commit.
+// A caller outside a request (the sweeper, the computer players) runs it over a context of its
+// own, which the service sends the same way.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,34 +52,23 @@ public:
 
     // Inside the transaction that deletes the player's account: every running match of the
     // player is forfeited (the opponent wins the forfeit's points and is sent the completing
-    // frame through the environment's sink, which must hold it until the commit). Achievements
-    // earned are added to `awards` (player, achievement) for after the commit.
-    void ForfeitAllOf(store::Tx& tx, const std::string& playerId,
-                      std::vector<std::pair<std::string, std::string>>& awards);
+    // frame). The frames and achievements go into the outbox, which the deleting call sends
+    // after its commit.
+    void ForfeitAllOf(store::Tx& tx, const std::string& playerId);
 
 private:
-    struct Pending {
-        struct Frame {
-            std::string to, operation, matchId;
-            Json status, from;
-        };
-        std::vector<Frame> frames;
-        std::vector<std::pair<std::string, std::string>> awards;  // player, achievement
-    };
-
     template <class F>
     auto Run(F&& fn);
-    void Flush(const Pending& pending);
 
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
     // The players' names, pictures, languages and push ids as their records hold them now;
     // `seen` keeps the records read so far, so a list of matches reads each player once.
     using SeenRecords = std::map<std::string, std::optional<PlayerRecord>>;
     static void RefreshSeats(store::Tx& tx, match::Match& match, SeenRecords& seen);
-    void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome, Pending& pending);
-    bool SettleIfOverdue(store::Tx& tx, const std::string& matchId, Pending& pending);
-    static void Notify(Pending& pending, const match::Match& match, const std::string& recipient,
-                       const std::string& operation, Json from = Json::object());
+    void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome);
+    bool SettleIfOverdue(store::Tx& tx, const std::string& matchId);
+    void Notify(const match::Match& match, const std::string& recipient, const std::string& operation,
+                Json from = Json::object());
     std::string NowStamp() const;
     std::string NewMatchId();
     void Deal(match::Match& match);

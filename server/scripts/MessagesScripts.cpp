@@ -62,10 +62,10 @@ Json CreateMessage(ScriptCall& call) {
 
 }  // namespace
 
-void AddMessagesScripts(ScriptTable& table) {
-    table["messages/getAllMessages"] = AllMessages;
-    table["messages/markMessagesAsRead"] = MarkRead;
-    table["messages/createMessage"] = CreateMessage;
+void AddMessagesScripts(const GameRegistrar& game) {
+    game.Add("messages/getAllMessages", AllMessages);
+    game.Add("messages/markMessagesAsRead", MarkRead);
+    game.Add("messages/createMessage", CreateMessage);
 }
 
 }  // namespace server::scripts

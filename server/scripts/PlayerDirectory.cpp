@@ -56,6 +56,11 @@ int PlayerRecord::Division() const {
     return it != data.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
+bool PlayerRecord::ComputerPlayer() const {
+    auto it = data.find("computerPlayer");
+    return it != data.end() && it->is_boolean() && it->get<bool>();
+}
+
 OJson PlayerDirectory::NormalisedPlayerData(const OJson& given) {
     OJson data = {{"fullProfile", false},
                   {"userId", ""},
@@ -69,7 +74,8 @@ OJson PlayerDirectory::NormalisedPlayerData(const OJson& given) {
                   {"pushTokens", OJson::array()},
                   {"newsId", 0},
                   {"sysAdmin", false},
-                  {"division", 0}};
+                  {"division", 0},
+                  {"computerPlayer", false}};
     for (auto& [key, value] : data.items()) {
         auto it = given.find(key);
         if (it == given.end()) continue;
@@ -160,6 +166,7 @@ PlayerRecord PlayerDirectory::PutOwn(store::Tx& tx, const std::string& playerId,
     auto existing = Find(tx, playerId);
     data["sysAdmin"] = existing ? existing->SysAdmin() : false;
     data["division"] = existing ? existing->Division() : 0;
+    data["computerPlayer"] = existing ? existing->ComputerPlayer() : false;
     return Put(tx, playerId, data, newEntityId);
 }
 

@@ -27,6 +27,8 @@ struct PlayerRecord {
     std::vector<std::string> PushTokens() const;
     bool SysAdmin() const;
     int Division() const;
+    // Played by the service itself; set only by the service.
+    bool ComputerPlayer() const;
 };
 
 struct PlayerTally {
@@ -52,8 +54,8 @@ public:
     // Why a profile record cannot be stored ("" when it can): a name longer than 64 bytes, more
     // than 20 push ids or an over-long text.
     static std::string ProblemWith(const nlohmann::ordered_json& playerData);
-    // A player replacing their own record: the id is the caller's, and the administrator flag
-    // and league division stay as stored (false and 0 for a new record).
+    // A player replacing their own record: the id is the caller's, and the administrator flag,
+    // league division and computer-player mark stay as stored (false, 0, false for a new record).
     static PlayerRecord PutOwn(store::Tx& tx, const std::string& playerId, const nlohmann::ordered_json& given,
                                const std::string& newEntityId);
     // Players whose lower-cased name contains `lowerText`, by name, at most `limit`.

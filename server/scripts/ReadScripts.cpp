@@ -140,16 +140,16 @@ Json Leaderboard(ScriptCall& call) {
 
 }  // namespace
 
-void AddReadScripts(ScriptTable& table) {
-    table["read/getInitialDataNew"] = InitialData;
-    table["read/getPlayerGames2023"] = PlayerGames;
-    table["read/getPlayerGames"] = PlayerGames;
-    table["read/getGameData"] = GameData;
-    table["read/getRandomGame"] = RandomGame;
-    table["read/getLeagueGame"] = LeagueGame;
-    table["read/getFriendsList"] = FriendsList;
-    table["read/searchPlayers"] = SearchPlayers;
-    table["read/getLeaderboard"] = Leaderboard;
+void AddReadScripts(const GameRegistrar& game) {
+    game.Add("read/getInitialDataNew", InitialData);
+    game.Add("read/getPlayerGames2023", PlayerGames);
+    game.Add("read/getPlayerGames", PlayerGames);
+    game.Add("read/getGameData", GameData);
+    game.Add("read/getRandomGame", RandomGame);
+    game.Add("read/getLeagueGame", LeagueGame);
+    game.Add("read/getFriendsList", FriendsList);
+    game.Add("read/searchPlayers", SearchPlayers);
+    game.Add("read/getLeaderboard", Leaderboard);
 }
 
 }  // namespace server::scripts

@@ -5,6 +5,7 @@
 
 #include "server/match/RulesBoardJudge.h"
 #include "server/service/Params.h"
+#include "server/service/ScriptContext.h"
 
 namespace server::scripts {
 namespace {
@@ -17,6 +18,12 @@ std::optional<int> EnvironmentInt(const char* name) {
     long value = std::strtol(text, &end, 10);
     if (*end != '\0') return std::nullopt;
     return static_cast<int>(value);
+}
+
+// The settings file's values, unless the environment overrides them.
+ScriptSettings SettingsOf(const GameRuntime& runtime, const ServiceConfig& config) {
+    return runtime.Overrides().Over(
+        {config.client.messagesVersion, config.client.androidVersion, config.client.leadError, config.bots});
 }
 
 }  // namespace
@@ -46,6 +53,14 @@ GameRuntime::GameRuntime(std::uint64_t seed, SettingOverrides overrides, match::
 
 GameRuntime::~GameRuntime() = default;
 
+ScriptEnv::ScriptEnv(ScriptContext& context, GameRuntime& gameRuntime)
+    : outbox(context),
+      db(context.Db()),
+      accounts(context.Accounts()),
+      runtime(gameRuntime),
+      clock([&context] { return context.NowMs(); }),
+      settings(SettingsOf(gameRuntime, context.Config())) {}
+
 std::int64_t ScriptEnv::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
 }
@@ -56,17 +71,6 @@ std::string TextArg(const Json& args, const char* key, size_t maxLength) {
 }
 
 Json JsonTextArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).JsonText(key); }
-
-ScriptTable AllGameScripts() {
-    ScriptTable table;
-    AddReadScripts(table);
-    AddCreateScripts(table);
-    AddUpdateScripts(table);
-    AddDeleteScripts(table);
-    AddMessagesScripts(table);
-    AddAdminScripts(table);
-    return table;
-}
 
 Json RecordArg(const Json& args, const char* key) { return Params(args, Params::kScriptCodes).Record(key); }
 

@@ -1,10 +1,9 @@
 #pragma once
-// What every game script runs with: the storage, the clock, the service settings, a way to
-// reach a player in real time, and the one match service that owns every change to a match.
-// The service's script hook builds a ScriptCall per request (see GameScripts.h).
+// What every game script runs with: the call's context (storage, clock, settings, the one
+// outbox) and the runtime; the service's registry runs each script with a ScriptCall built per
+// request (GameRegistrar).
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,8 +15,15 @@
 #include "core/Clock.h"
 #include "server/match/BagRandom.h"
 #include "server/match/TurnVerifier.h"
+#include "server/scripts/ServiceClock.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
+#include "server/service/ServiceConfig.h"
+
+namespace server {
+class ScriptContext;
+class ScriptRegistry;
+}  // namespace server
 
 namespace server::store {
 class Database;
@@ -37,6 +43,7 @@ struct ScriptSettings {
     int messagesVersion = 1;
     int androidVersion = 1;
     std::string leadError = "false";
+    BotsConfig bots;  // the computer players ("[bots]")
 };
 
 // QUIBBIX_MESSAGES_VERSION, QUIBBIX_ANDROID_VERSION and QUIBBIX_LEAD_ERROR, read once when the
@@ -49,10 +56,6 @@ struct SettingOverrides {
     static SettingOverrides FromEnvironment();
     ScriptSettings Over(ScriptSettings settings) const;
 };
-
-// Queues one real-time match frame for a player; sent once the script has succeeded.
-using EventSink = std::function<void(const std::string& toProfileId, const std::string& operation,
-                                     const std::string& matchId, const Json& status, const Json& from)>;
 
 // What lives as long as the registered scripts: the source of chance (deals and the bag's secret
 // order), the turn verifier and the environment's setting overrides.
@@ -80,19 +83,22 @@ private:
     match::BitSource random_;
 };
 
+// What a game script runs with, over the service's context of the call (or of a task): the
+// storage, the service's clock, the settings the scripts answer with, the runtime, and the
+// context itself as the one outbox. Frames, pushes, mails and awards are queued there, inside
+// the transaction that causes them (ScriptContext::Transact), and sent by the service only
+// after the commit.
 struct ScriptEnv {
+    ScriptEnv(ScriptContext& context, GameRuntime& runtime);
+    ScriptEnv(const ScriptEnv&) = delete;
+    ScriptEnv& operator=(const ScriptEnv&) = delete;
+
+    ScriptContext& outbox;
     store::Database& db;
     store::AccountStore& accounts;
-    const core::Clock& clock;
     GameRuntime& runtime;
-    const ScriptSettings& settings;
-    EventSink events;
-    // Queues an achievement won; empty: stored at once. Like the frames, handed on only after the
-    // work that earned it has committed.
-    std::function<void(const std::string& profileId, const std::string& achievementId)> awards = {};
-    // Called after each commit whose frames and awards were handed on: they go out even if the
-    // call is refused afterwards (a turn on an overdue match settles it, then is refused).
-    std::function<void()> committed = {};
+    const ServiceClock clock;
+    const ScriptSettings settings;
 
     std::int64_t NowMs() const;
 };
@@ -102,21 +108,33 @@ struct ScriptCall {
     std::string profileId;
     bool accountSysAdmin = false;  // the account's own administrator flag
     const Json& args;
-    // Queues the password-reset mail to an attached e-mail address.
-    std::function<void(const std::string& emailAddress)> sendResetMail;
 };
 
+// A game script. Registered by name straight into the service's registry (GameRegistrar::Add),
+// which runs it with a ScriptCall built over the call's context.
 using ScriptFn = std::function<Json(ScriptCall&)>;
-using ScriptTable = std::map<std::string, ScriptFn>;
 
-// The scripts of each area, added to one table.
-void AddReadScripts(ScriptTable& table);
-void AddCreateScripts(ScriptTable& table);
-void AddUpdateScripts(ScriptTable& table);
-void AddDeleteScripts(ScriptTable& table);
-void AddMessagesScripts(ScriptTable& table);
-void AddAdminScripts(ScriptTable& table);
-ScriptTable AllGameScripts();
+struct GameRegistrar {
+    ScriptRegistry& registry;
+    std::shared_ptr<GameRuntime> runtime;
+
+    void Add(const std::string& name, ScriptFn fn) const;
+};
+
+// The scripts of each area.
+void AddReadScripts(const GameRegistrar& game);
+void AddCreateScripts(const GameRegistrar& game);
+void AddUpdateScripts(const GameRegistrar& game);
+void AddDeleteScripts(const GameRegistrar& game);
+void AddMessagesScripts(const GameRegistrar& game);
+void AddAdminScripts(const GameRegistrar& game);
+void AddBotScripts(const GameRegistrar& game);
+
+// Everything of the game with this runtime: the scripts, the database set-up, the sweeper of
+// overdue matches, the account-deletion hook and the achievements only the game grants. The
+// service's hook (server/service/GameScripts.h) passes the cryptographic runtime; tests and
+// benchmarks a seeded one.
+void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> runtime);
 
 // Registers the migrations of the game tables and their part of deleting a profile; call
 // before Database::Migrate().

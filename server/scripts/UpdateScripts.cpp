@@ -72,13 +72,13 @@ Json RejectInvite(ScriptCall& call) {
 
 }  // namespace
 
-void AddUpdateScripts(ScriptTable& table) {
-    table["update/updateUserData"] = UpdateUserData;
-    table["update/takeTurn"] = TakeTurn;
-    table["update/revealTiles"] = RevealTiles;
-    table["update/completeMatch"] = CompleteMatch;
-    table["update/acceptInvite"] = AcceptInvite;
-    table["update/rejectInvite"] = RejectInvite;
+void AddUpdateScripts(const GameRegistrar& game) {
+    game.Add("update/updateUserData", UpdateUserData);
+    game.Add("update/takeTurn", TakeTurn);
+    game.Add("update/revealTiles", RevealTiles);
+    game.Add("update/completeMatch", CompleteMatch);
+    game.Add("update/acceptInvite", AcceptInvite);
+    game.Add("update/rejectInvite", RejectInvite);
 }
 
 }  // namespace server::scripts

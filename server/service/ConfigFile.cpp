@@ -37,6 +37,22 @@ public:
         out = static_cast<T>(value);
     }
 
+    void Flag(const char* key, bool& out) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return;
+        if (!node->is_boolean()) Fail(key, "true or false");
+        out = node->as_boolean()->get();
+    }
+
+    const toml::array* Array(const char* key) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return nullptr;
+        if (!node->is_array()) Fail(key, "a list");
+        return node->as_array();
+    }
+
     // A setting for which 0 means nothing sensible (a session of no days, a pool of no threads).
     template <class T>
     void Positive(const char* key, T& out) {
@@ -137,6 +153,31 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             client.Number("android_version", config.client.androidVersion);
             client.Text("lead_error", config.client.leadError);
             client.RejectUnknown();
+        }
+        if (const auto* table = top.Table("bots")) {
+            Reader bots(*table, "bots.");
+            bots.Flag("enabled", config.bots.enabled);
+            bots.Number("min_delay_seconds", config.bots.minDelaySeconds);
+            bots.Number("max_delay_seconds", config.bots.maxDelaySeconds);
+            bots.Number("random_wait_seconds", config.bots.randomWaitSeconds);
+            if (const auto* players = bots.Array("players")) {
+                config.bots.players.clear();
+                for (const auto& entry : *players) {
+                    if (!entry.is_table()) throw std::runtime_error("setting \"bots.players\" must be a list of tables");
+                    Reader player(*entry.as_table(), "bots.players.");
+                    BotPlayerConfig bot;
+                    player.Text("name", bot.name);
+                    player.Text("level", bot.level);
+                    player.RejectUnknown();
+                    if (bot.name.empty()) throw std::runtime_error("setting \"bots.players.name\" must not be empty");
+                    if (bot.level != "Easy" && bot.level != "Hard")
+                        throw std::runtime_error("setting \"bots.players.level\" must be \"Easy\" or \"Hard\"");
+                    config.bots.players.push_back(bot);
+                }
+            }
+            bots.RejectUnknown();
+            if (config.bots.minDelaySeconds > config.bots.maxDelaySeconds)
+                throw std::runtime_error("setting \"bots.min_delay_seconds\" must not exceed \"bots.max_delay_seconds\"");
         }
         top.RejectUnknown();
     } catch (const std::runtime_error& e) {

@@ -41,17 +41,21 @@ void ScriptContext::Award(const std::string& profileId, const std::string& achie
     awards_.emplace_back(profileId, achievementId);
 }
 
-void ScriptContext::Commit() {
-    committed_ = {matchEvents_.size(), events_.size(), pushes_.size(), resetMails_.size(), awards_.size()};
+ScriptContext::Marks ScriptContext::Mark() const {
+    return {matchEvents_.size(), events_.size(), pushes_.size(), resetMails_.size(), awards_.size()};
 }
 
-void ScriptContext::DropUncommitted() {
-    matchEvents_.resize(committed_.matchEvents);
-    events_.resize(committed_.events);
-    pushes_.resize(committed_.pushes);
-    resetMails_.resize(committed_.resetMails);
-    awards_.resize(committed_.awards);
+void ScriptContext::RollBackTo(const Marks& marks) {
+    matchEvents_.resize(marks.matchEvents);
+    events_.resize(marks.events);
+    pushes_.resize(marks.pushes);
+    resetMails_.resize(marks.resetMails);
+    awards_.resize(marks.awards);
 }
+
+void ScriptContext::Commit() { committed_ = Mark(); }
+
+void ScriptContext::DropUncommitted() { RollBackTo(committed_); }
 
 void ScriptContext::ClearOutgoing() {
     committed_ = {};

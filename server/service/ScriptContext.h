@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,10 @@ namespace server {
 
 // What a script sees of the call and of the service, and the call's one outbox. Outgoing frames,
 // events, pushes, mails and awards are queued here and sent by the service after the script has
-// returned normally, so a refused request sends nothing, except what the script marked with
-// Commit(): that belongs to work already committed and is sent even when the call is refused
-// afterwards.
+// returned normally, so a refused request sends nothing, except what belongs to work already
+// committed (queued inside Transact, or before Commit()): that is sent even when the call is
+// refused afterwards. Work outside a request (a periodic task, the computer players) gets a
+// context of its own, which the service sends the same way (Service::RunTask, SendOutgoing).
 class ScriptContext {
 public:
     struct MatchEvent {
@@ -79,6 +81,12 @@ public:
     // Forgets what was queued after the last Commit() (the call is being refused).
     void DropUncommitted();
 
+    // Runs fn(tx) in one transaction of the database; what fn queues here is kept only when that
+    // transaction commits, and then belongs to committed work. A transaction that throws, or
+    // whose commit fails, takes what it queued with it.
+    template <class F>
+    auto Transact(F&& fn) -> std::invoke_result_t<F&, store::Tx&>;
+
 private:
     std::string profileId_;
     bool sysAdmin_;
@@ -93,6 +101,32 @@ private:
     struct Marks {
         std::size_t matchEvents = 0, events = 0, pushes = 0, resetMails = 0, awards = 0;
     } committed_;
+
+    Marks Mark() const;
+    void RollBackTo(const Marks& marks);
 };
+
+template <class F>
+auto ScriptContext::Transact(F&& fn) -> std::invoke_result_t<F&, store::Tx&> {
+    const Marks start = Mark();
+    // Each run of fn starts from what was queued before the transaction.
+    auto attempt = [&](store::Tx& tx) -> std::invoke_result_t<F&, store::Tx&> {
+        RollBackTo(start);
+        return fn(tx);
+    };
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, store::Tx&>>) {
+            database_.Transact(attempt);
+            Commit();
+        } else {
+            auto result = database_.Transact(attempt);
+            Commit();
+            return result;
+        }
+    } catch (...) {
+        RollBackTo(start);
+        throw;
+    }
+}
 
 }  // namespace server

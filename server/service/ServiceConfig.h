@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -55,6 +56,21 @@ struct ClientConfig {
     std::string leadError = "false";  // the text of "@leadError"
 };
 
+// The computer players the service plays itself: ordinary accounts, found by search, on the
+// leaderboards, marked as computer players in their profile.
+struct BotPlayerConfig {
+    std::string name;   // the account's name, its key: a renamed entry is a new player
+    std::string level;  // "Easy" or "Hard"
+};
+
+struct BotsConfig {
+    bool enabled = true;  // off: invitations to them are declined and nobody is paired with them
+    std::vector<BotPlayerConfig> players = {{"Bot Easy", "Easy"}, {"Bot Hard", "Hard"}};
+    int minDelaySeconds = 2;  // a computer player's turn follows the opponent's after a delay
+    int maxDelaySeconds = 6;  // drawn between these two (0 and 0 in tests)
+    int randomWaitSeconds = 30;  // a random-match seeker waiting this long gets one; 0: never
+};
+
 struct ServiceConfig {
     std::string listen = "127.0.0.1:8765";  // host:port; port 0 binds any free port
     std::string databaseUrl;                // "" -> "sqlite:<dataDir>/quibbix.db"
@@ -75,6 +91,7 @@ struct ServiceConfig {
     RateLimitConfig rateLimits;
     PasswordHashConfig passwordHash;
     ClientConfig client;
+    BotsConfig bots;
     // Milliseconds since the Unix epoch (UTC). Empty: the system clock. Tests set their own.
     std::function<std::int64_t()> clock;
 

@@ -251,6 +251,7 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
 Json Service::Impl::DeleteAccount(const Call& call) {
     ScriptContext context(call.profileId, false, *db, *accounts, config);
     auto diskPaths = accounts->DeleteProfile(call.profileId, [&](store::Tx& tx) {
+        context.DropUncommitted();  // a transaction run again queues afresh
         for (const auto& deletion : scripts.AccountDeletions()) deletion(tx, context, call.profileId);
     });
     if (!diskPaths) throw ScriptError(404, reason::kNotFound, "no such profile");

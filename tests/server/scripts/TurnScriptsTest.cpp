@@ -297,9 +297,9 @@ TEST_P(TurnScripts, OverdueMatchIsSettledAgainstThePlayerToMove) {
 
 TEST_P(TurnScripts, SweeperSettlesOverdueMatchesNobodyLooksAt) {
     clock_.Advance(std::chrono::hours(74));
-    EXPECT_EQ(MatchService(*env_).SweepOverdue(), 1);
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 1);
     EXPECT_EQ(Stored("match-1").players[1].status, "ranOut");
-    EXPECT_EQ(MatchService(*env_).SweepOverdue(), 0);
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 0);
 }
 
 TEST_P(TurnScripts, FinishedMatchesAreDeletedPerPlayer) {
@@ -554,7 +554,7 @@ TEST_P(TurnScripts, ACommitThatFailsSendsNoFrame) {
     EXPECT_TRUE(TakeFrames().empty());
     EXPECT_EQ(StoredText("match-1"), before);
     clock_.Advance(std::chrono::hours(74));
-    EXPECT_ANY_THROW(MatchService(*env_).SweepOverdue());
+    EXPECT_ANY_THROW(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }));
     EXPECT_TRUE(TakeFrames().empty());
 }
 
