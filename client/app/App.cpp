@@ -9,8 +9,11 @@
 #include "client/backend/DataManager.h"
 #include "client/game/BoardCheckController.h"
 #include "client/game/BoardManager.h"
+#include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
 #include "client/game/Validator.h"
+#include "client/push/PushManager.h"
+#include "client/scene/BoardView.h"
 #include "client/scene/MainSpinnerView.h"
 #include "client/scene/Screens.h"
 #include "client/scene/SplashView.h"
@@ -62,6 +65,8 @@ void TrackStatics() {
     AppStatics::Track(BoardManager::instance);
     AppStatics::Track(Validator::instance);
     AppStatics::Track(BoardCheckController::instance);
+    AppStatics::Track(BoardViewController::instance);
+    AppStatics::Track(PushManager::instance);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
 }
@@ -105,6 +110,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_ = std::make_unique<LanguageManager>();
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
+    pushManager_ = std::make_unique<PushManager>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -145,6 +151,8 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     authenticator = screens.authenticator->object();
     languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
     keyboard_ = std::make_unique<KeyboardNavigation>();
+    scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
+    screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
 
     managers->AddComponent<Init>()->languageManager = languageManager_.get();
     Utilities::ReadScreenSize();
@@ -171,6 +179,7 @@ App::~App() {
     boardCheck_.reset();
     adminManager_.reset();
     popupActions_.reset();
+    pushManager_.reset();
     languageManager_.reset();
     dataManager_.reset();
     brainCloud_.reset();

@@ -8,13 +8,14 @@
 //   2. the stored preferences (device::Preferences::current)
 //   3. StyleManager
 //   4. BCConfig (the backend client, initialised with the settings), BrainCloudInterface
-//   5. DataManager, LanguageManager, PopupActionManager, AdminManager
+//   5. DataManager, LanguageManager, PopupActionManager, AdminManager, PushManager
 //   6. the UI canvas ("Canvas", with "SafeArea", the popups' and the spinner's layers) and the
 //      manager object ("Managers", inactive while it is built): AppManager, PopupManager,
 //      GameManager, BoardManager, Validator; BoardCheckController beside them
 //   7. the screens (client/scene): the splash, the main loading indicator, then the views under
 //      the ViewsManager, the menus under the MenusManager, the popup objects and the
-//      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys
+//      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys;
+//      the game view ("BoardView" with its BoardViewController, among the inactive views)
 //   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
 //      sets the layout up, Init starts the language tables, and the sign-in starts 0.2 s after
 //      the first table has loaded.
@@ -54,6 +55,7 @@ class DataManager;
 class Init;
 class LanguageManager;
 class PopupManager;
+class PushManager;
 class StyleManager;
 class ViewsManager;
 
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
     std::unique_ptr<KeyboardNavigation> keyboard_;
+    std::unique_ptr<PushManager> pushManager_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
 };

@@ -1,9 +1,631 @@
 #include "client/game/GameManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/backend/TakeTurnHandler.h"
+#include "client/game/BoardCheckController.h"
+#include "client/game/BoardManager.h"
+#include "client/game/BoardViewController.h"
+#include "client/game/FieldController.h"
+#include "client/game/TileController.h"
+#include "client/game/Validator.h"
+#include "client/push/PushManager.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/shell/StyleManager.h"
+#include "client/shell/Tweens.h"
+#include "client/shell/WaitingButton.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TextTemplates.h"
+#include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Templates.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UIObject.h"
+
 GameManager* GameManager::instance = nullptr;
+
+namespace {
+
+struct TileParts {
+    int place = 0;
+    int colour = 0;
+    int number = 0;
+    int id = 0;
+};
+
+int ToInt(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() ? 0 : static_cast<int>(value);
+}
+
+// A bag string "colour,number,id" or a placed string "place,colour,number,id".
+TileParts SplitBag(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    TileParts t;
+    if (parts.size() > 0) t.colour = ToInt(parts[0]);
+    if (parts.size() > 1) t.number = ToInt(parts[1]);
+    if (parts.size() > 2) t.id = ToInt(parts[2]);
+    return t;
+}
+
+std::string JsonText(const std::string& value) { return nlohmann::json(value).dump(); }
+
+std::string Str(const core::OptString& value) { return value.value_or(""); }
+
+void SetPressable(ui::Button* button, bool pressable) {
+    if (button) button->interactable = pressable;
+}
+
+}  // namespace
 
 GameManager::GameManager() { instance = this; }
 
 GameManager::~GameManager() {
+    Unsubscribe();
     if (instance == this) instance = nullptr;
+}
+
+std::string GameManager::OwnId() {
+    const DataManager* dm = DataManager::instance;
+    return dm && dm->thisUser ? dm->thisUser->userId : "";
+}
+
+std::string GameManager::OwnName() {
+    const DataManager* dm = DataManager::instance;
+    return dm && dm->thisUser ? dm->thisUser->userName : "";
+}
+
+void GameManager::Start() {
+    if (const StyleManager* style = StyleManager::instance) {
+        tileColors = {style->red, style->blue, style->yellow, style->green, style->white};
+    }
+    Subscribe();
+}
+
+void GameManager::OnEnable() {
+    // The first enabling subscribes in Start; later ones here.
+    if (!tileColors.empty()) Subscribe();
+}
+
+void GameManager::OnDisable() { Unsubscribe(); }
+
+void GameManager::Subscribe() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    if (!boardManager) boardManager = BoardManager::instance;
+    if (!Validator) Validator = ::Validator::instance;
+    if (Validator) {
+        subscribedValidator_ = Validator;
+        validatorToken_ = Validator->onCheckTilesResponse.AddListener([this](bool ok) { onCheckTilesResponse(ok); });
+    }
+    takeTurnToken_ = TakeTurnHandler::onTakeTurnResponse.Subscribe(
+        [this](std::string_view sender, const ResponseData& r) { OnTakeTurnResponse(sender, r); });
+    revealToken_ = BrainCloudInterface::SubscribeCloudResponse([this](std::string_view, const ResponseData& r) {
+        // A failed call carries no script name: while a reveal is awaited, a failure is its.
+        if (!awaitingReveal_) return;
+        if (r.scriptName == kRevealScript || r.hasErrors) {
+            awaitingReveal_ = false;
+            OnRevealTilesResponse(r);
+        }
+    });
+}
+
+void GameManager::Unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (subscribedValidator_ && subscribedValidator_ == ::Validator::instance) {
+        subscribedValidator_->onCheckTilesResponse.RemoveListener(validatorToken_);
+    }
+    subscribedValidator_ = nullptr;
+    TakeTurnHandler::onTakeTurnResponse.Unsubscribe(takeTurnToken_);
+    BrainCloudInterface::UnsubscribeCloudResponse(revealToken_);
+}
+
+void GameManager::Update() {
+    if (gameErrorCheck) {
+        gameErrorCheck = false;
+        GameError();
+    }
+    if (validateCheck) {
+        validateCheck = false;
+        if (Validator) {
+            Validator->fromWhere = "gamecheck";
+            Validator->CheckAllTiles();
+        }
+    }
+    timePassed += static_cast<float>(engine::Engine::Current()->DeltaTime());
+    if (timePassed > kChannelCheckSeconds) {
+        timePassed = 0;
+        BrainCloudInterface* bc = BrainCloudInterface::instance;
+        if (bc && !bc->isRTTEnabled) {
+            QB::Log("LOAD", "Enable RTT 1");
+            bc->enableRTT();
+            if (DataManager::instance) DataManager::instance->GetPlayerGames("GameManager channel check");
+        }
+    }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    BrainCloudInterface* bc = BrainCloudInterface::instance;
+    if (!bc) return;
+    if (paused) {
+        QB::Log("LOAD", "Disable RTT");
+        bc->disableRTT();
+    } else {
+        QB::Log("LOAD", "Enable RTT 2");
+        bc->enableRTT();
+        if (DataManager::instance) DataManager::instance->GetPlayerGames("GameManager foreground");
+    }
+}
+
+// --- Play -------------------------------------------------------------------------------------
+
+void GameManager::TakeTurn(bool isPlay) {
+    BoardViewController* view = BoardViewController::instance;
+    if (view) {
+        SetPressable(view->playButton, false);
+        if (view->playButton && view->playButton->object()->activeSelf()) {
+            view->HideButton(view->playButton);
+            view->playButtonActive = false;
+        }
+    }
+    if (!Validator) Validator = ::Validator::instance;
+    if (!Validator) return;
+    Validator->letsShake = false;
+    Validator->ResetAllShakes();
+    if (isPlay) {
+        Validator->fromWhere = "move";
+        Validator->CheckForJokers(true);
+    }
+}
+
+void GameManager::onCheckTilesResponse(bool isOk) {
+    if (!Validator) return;
+    const std::string& reason = Validator->fromWhere;
+    BoardViewController* view = BoardViewController::instance;
+    if (reason == "pass") {
+        if (!isOk) {
+            // The faulty tiles shake; the player fixes them and may pass again.
+            if (view) {
+                view->EnableButtons(true);
+                view->ShowButton(view->passButton);
+            }
+            return;
+        }
+        thisGame.lastMove = "2";
+        RequestPassTile();
+    } else if (reason == "swap") {
+        if (isOk) thisGame.lastMove = "3";  // the exchange selection comes with the exchange
+    } else if (reason == "move") {
+        if (!isOk) {
+            if (view) SetPressable(view->playButton, true);
+            return;
+        }
+        if (view) view->HideButton(view->passButton);
+        thisGame.lastMove = "1";
+        doTakeTurn();
+    } else if (reason == "initialized") {
+        if (!isOk) GameError();
+    }
+}
+
+// --- Pass ------------------------------------------------------------------------------------
+
+void GameManager::MakeAPass(bool swapped) {
+    thisGame.newTiles = std::vector<std::string>{};
+    if (swapped) {
+        doMakePass(true);
+        return;
+    }
+    BoardViewController* view = BoardViewController::instance;
+    if (view) {
+        if (view->passButton && view->passButton->object()->activeSelf()) {
+            view->HideButton(view->passButton);
+            view->playButtonActive = false;
+        }
+        view->EnableButtons(false);
+    }
+    if (!Validator) Validator = ::Validator::instance;
+    if (!Validator) return;
+    Validator->fromWhere = "pass";
+    Validator->CheckForJokers(true);
+}
+
+void GameManager::RequestPassTile() {
+    // The bag is the service's secret: it reveals the one tile this pass draws.
+    data = CloudScriptData{};
+    data.Add("matchId", Str(thisGame.challengeId));
+    data.Add("count", std::int32_t{1});
+    awaitingReveal_ = true;
+    BrainCloudInterface::CallCloudScript(kRevealScript, data);
+}
+
+void GameManager::OnRevealTilesResponse(const ResponseData& response) {
+    BoardViewController* view = BoardViewController::instance;
+    if (response.hasErrors) {
+        if (view) view->EnableButtons(true);
+        return;
+    }
+    std::vector<std::string> revealed;
+    try {
+        const auto reply = nlohmann::json::parse(response.responseData);
+        const auto& r = reply.at("data").at("response");
+        for (const auto& t : r.at("@revealedTiles")) revealed.push_back(t.get<std::string>());
+        if (r.contains("@bagCount")) thisGame.bagCount = r.at("@bagCount").get<int>();
+    } catch (const std::exception&) {
+        revealed.clear();
+    }
+    if (revealed.empty()) {
+        // Nothing to draw (an empty bag or a reply without tiles): the pass is not made.
+        QB::Log("GAMES", "pass without a revealed tile");
+        if (view) view->EnableButtons(true);
+        return;
+    }
+    thisGame.bagTiles = revealed;
+    if (thisGame.lastMove.value_or("") == "2") doMakePass(false);
+}
+
+void GameManager::doMakePass(bool swapped) {
+    autoTimes = 0;
+    if (!thisGame.bagTiles || thisGame.bagTiles->empty()) return;
+    std::vector<std::string>& bag = *thisGame.bagTiles;
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, bag.size() - 1);
+    const size_t i = pick(random);
+    const std::string s = bag[i];
+    bag.erase(bag.begin() + static_cast<std::ptrdiff_t>(i));
+
+    BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
+    if (!bm) return;
+    int k = -1;
+    if (swapped) {
+        if (!availableFields.empty()) k = availableFields[0];
+    } else {
+        for (size_t j = 0; j < bm->inventoryFields.size(); ++j) {
+            FieldController* f = bm->inventoryFields[j];
+            if (f->object()->childCount() == 0) {
+                k = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+    if (k < 0 || k >= static_cast<int>(bm->inventoryFields.size())) return;
+    emptyField = bm->inventoryFields[k];
+    if (!thisGame.playerTiles) thisGame.playerTiles = std::vector<std::string>{};
+    thisGame.playerTiles->push_back(std::to_string(k) + "," + s);
+
+    const TileParts t = SplitBag(s);
+    emptyField->isTaken = true;
+    ui::UIObject* parent = bm->passContainer ? bm->passContainer : emptyField->object();
+    ui::UIObject* tileObject = ui::Templates::Instantiate(tileTemplate, parent, "Tile");
+    if (!tileObject) return;
+    tileObject->rect.anchoredPosition = {0, 100};
+    tileObject->rect.localScale = {1, 1};
+    tileObject->rect.sizeDelta = emptyField->object()->Size();
+    auto* tile = tileObject->GetComponent<TileController>();
+    if (!tile) tile = tileObject->AddComponent<TileController>();
+    BoardViewController::PaintTile(tile, t.colour, t.number);
+    tile->tileNumber = t.number;
+    tile->tileId = t.id;
+    tile->tileColor = t.colour;
+    tile->invNumber = k;
+    tile->fromPlayer = true;
+    if (t.number == 0) {
+        tile->isJoker = true;
+        tile->jokerColor = {true, true, true, true};
+    }
+    ui::Tween::Move(tileObject, emptyField->object()->WorldPosition(), 0.4f).SetEase(ui::Ease::InOutQuad);
+    StartRoutine(AttachTileToInventory(tile, k, true));
+    emptyField->thisTile = tileObject->Ref();
+    bm->allTiles.push_back(tile);
+    bm->inventoryTiles.push_back(tile);
+}
+
+engine::Routine GameManager::AttachTileToInventory(TileController* tileObj, int tPlace, bool fromPass) {
+    ui::ObjectRef ref = tileObj->object()->Ref();
+    co_await engine::Wait(0.4);
+    BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
+    if (ui::UIObject* tile = ref.Get(); tile && bm && tPlace < static_cast<int>(bm->inventoryFields.size())) {
+        ui::Tween::CancelAll(tile);
+        tile->SetParent(bm->inventoryFields[tPlace]->object(), false);
+        tile->rect.anchoredPosition = {0, 0};
+    }
+    co_await engine::Wait(0.1);
+    if (fromPass) doTakeTurn();
+}
+
+// --- Sending ---------------------------------------------------------------------------------
+
+void GameManager::doTakeTurn() {
+    AppManager::OpenMainSpinner(1);
+    BoardCheckController* check = BoardCheckController::instance;
+    if (!check || !check->CheckBoardBeforeSend()) {
+        AppManager::CloseMainSpinner();
+        if (BoardViewController::instance) BoardViewController::instance->EnableButtons(true);
+        return;
+    }
+    BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
+    int count = 0;
+    if (bm) {
+        for (FieldController* f : bm->inventoryFields)
+            if (f->object()->childCount() > 0) ++count;
+    }
+    if (count == 0) {
+        const bool jokerLaid = std::any_of(check->newTiles.begin(), check->newTiles.end(), [](const std::string& s) {
+            const TileParts t = SplitBag(s.substr(s.find(',') == std::string::npos ? s.size() : s.find(',') + 1));
+            return t.colour == 4;
+        });
+        if (jokerLaid) {
+            AppManager::CloseMainSpinner();
+            PopupData pop;
+            pop.type = PopupTypes::BASIC;
+            pop.id = "jokerrule";
+            pop.headLine = LanguageManager::TEXT["joker_rule"];
+            pop.content = LanguageManager::TEXT["joker_rule_text"];
+            pop.buttons = {LanguageManager::TEXT["try_again"]};
+            if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+            if (BoardViewController::instance) {
+                BoardViewController* view = BoardViewController::instance;
+                SetPressable(view->playButton, true);
+                view->ShowButton(view->playButton);
+                view->playButtonActive = true;
+            }
+            return;
+        }
+        thisGame.playerTileSum = "0";
+        thisGame.oldBoardTiles = tempBoardTiles;
+        thisGame.status = "closed";
+        thisGame.boardTiles = check->boardTiles;
+        thisGame.playerTiles = check->inventoryTiles;
+        thisGame.newTiles = check->newTiles;
+        thisGame.whosTurn = thisGame.oppId;
+        thisGame.nextTurn = Utilities::TimeStamp("full");
+        if (bm) {
+            bm->UnlockBoard(false);
+            bm->UnlockInventory(false);
+        }
+    } else {
+        thisGame.playerTileSum = std::to_string(check->playerTilesSum);
+        thisGame.oldBoardTiles = tempBoardTiles;
+        thisGame.boardTiles = check->boardTiles;
+        thisGame.playerTiles = check->inventoryTiles;
+        if (thisGame.lastMove.value_or("") == "1") thisGame.newTiles = check->newTiles;
+        else thisGame.newTiles = std::vector<std::string>{};
+        thisGame.whosTurn = thisGame.oppId;
+        thisGame.nextTurn = Utilities::TimeStamp("full");
+    }
+    data = CloudScriptData{};
+    data.Add("playerId", JsonText(OwnId()));
+    data.Add("ownerId", JsonText(Str(thisGameSmall.ownerId)));
+    data.Add("matchId", JsonText(Str(thisGame.challengeId)));
+    data.Add("gameData", core::ToJson(thisGame).dump());
+    BrainCloudInterface::CallCloudScript("update/takeTurn", data);
+    if (BrainCloudInterface::instance) BrainCloudInterface::instance->enableRTT();
+    if (BoardViewController::instance) BoardViewController::instance->whosTurn = Str(thisGame.oppId);
+}
+
+// --- The turn's result -----------------------------------------------------------------------
+
+void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& response) {
+    if (response.hasErrors) return;
+    BoardViewController* view = BoardViewController::instance;
+    const std::string oppName = Str(thisGame.oppName);
+    const std::string lastMove = Str(thisGame.lastMove);
+    if (view) {
+        view->SetHeadline(text::Fill(LanguageManager::TEXT["waiting_for_move"], text::kUserName, oppName));
+        if (view->waitingButton) view->waitingButton->DisableLoader();
+        if (lastMove != "1") view->HideButton(view->passButton);
+    }
+    thisGameSmall.lastMove = "1";
+    thisGameSmall.nextPlayer = thisGameSmall.oppId;
+    thisGame.oldBoardTiles = thisGame.boardTiles;
+    BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
+    if (bm) {
+        bm->boardTiles.clear();
+        for (FieldController* f : bm->boardFields) {
+            if (TileController* t = TileController::OnField(f->object())) bm->boardTiles.push_back(t);
+        }
+        bm->UnlockBoard(false);
+        bm->UnlockInventory(true);
+    }
+    if (view) view->EnableButtons(true);
+
+    std::string key;
+    if (lastMove == "1") key = "made_a_move";
+    else if (lastMove == "2") key = "passed";
+    else if (lastMove == "3") key = "swapped";
+    else if (lastMove == "4") {
+        key = "opponent_retired_a_game";
+        QB::Log("POP", "Retired 2");
+    }
+    SendPushDataObject push;
+    push.tokens = thisGame.oppToken.value_or(std::vector<std::string>{});
+    push.lang = Str(thisGame.oppLanguage);
+    push.message = key.empty() ? "" : text::Fill(LanguageManager::OPPTEXT[key], text::kUserName, OwnName());
+    if (PushManager::instance) PushManager::instance->SendPush(push);
+
+    AppManager::CloseMainSpinner();
+
+    if (Str(thisGame.playerTileSum) == "0") {
+        ActivateConfetti();
+        thisGame.status = "closed";
+        thisGameSmall.status = "closed";
+        if (view) {
+            SetPressable(view->playButton, false);
+            SetPressable(view->passButton, false);
+            SetPressable(view->clearButton, false);
+            SetPressable(view->autoSortButton, false);
+            SetPressable(view->homeButton, true);
+            SetPressable(view->menuButton, true);
+            view->SetHeadline(text::Fill(text::Fill(LanguageManager::TEXT["won_regular"], text::kUserName, oppName),
+                                         text::kPoints, Str(thisGame.oppTileSum)));
+        }
+    } else if (lastMove == "4") {
+        if (DataManager::instance) {
+            for (GameSmall& g : DataManager::instance->gamesList) {
+                if (g.challengeId == thisGameSmall.challengeId) {
+                    g.won = false;
+                    g.points = 50;
+                }
+            }
+        }
+    }
+}
+
+void GameManager::ActivateConfetti() {
+    if (popCanvas) popCanvas->sortingOrder = 1;
+    if (activeConfetti) {
+        activeConfetti->SetActive(false);
+        activeConfetti->SetActive(true);
+        Utilities::DeactivateObject(activeConfetti, 5);
+    }
+    CreditWin();
+    TestWinnerPop();
+    const int points = ToInt(Str(thisGame.oppTileSum));
+    thisGameSmall.won = true;
+    thisGameSmall.points = points;
+    if (DataManager::instance) {
+        for (GameSmall& g : DataManager::instance->gamesList) {
+            if (g.challengeId == thisGameSmall.challengeId) {
+                g.won = true;
+                g.points = points;
+            }
+        }
+    }
+}
+
+void GameManager::CreditWin() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const std::string opp = Str(thisGame.oppTileSum);
+    for (std::string& entry : dm->rankPoints) {
+        if (entry == "---") entry = opp;
+        else entry = FormatPoints(ParsePoints(entry) + ToInt(opp));
+    }
+    RedrawRankPoints();
+}
+
+void GameManager::TestWinnerPop() {
+    PopupData pop;
+    pop.type = PopupTypes::WON;
+    pop.id = "WonPop";
+    pop.headLine = LanguageManager::TEXT["congratulation"];
+    pop.content = text::Fill(text::Fill(LanguageManager::TEXT["won_regular"], text::kUserName, Str(thisGame.oppName)),
+                             text::kPoints, Str(thisGame.oppTileSum));
+    pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
+    pop.delay = 0.5f;
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
+std::string GameManager::FormatPoints(long long value) {
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -value : value);
+    std::string out;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += '.';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+long long GameManager::ParsePoints(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (c != '.') digits += c;
+    char* end = nullptr;
+    const long long value = std::strtoll(digits.c_str(), &end, 10);
+    return end == digits.c_str() ? 0 : value;
+}
+
+void GameManager::RedrawRankPoints() {
+    // The main view's rank-point labels ("MainView/.../RankPoints<k>") come with the main view;
+    // each is drawn from DataManager.rankPoints when present.
+    const DataManager* dm = DataManager::instance;
+    const StyleManager* style = StyleManager::instance;
+    if (!dm || !style) return;
+    for (size_t k = 0; k < dm->rankPoints.size(); ++k) {
+        ui::UIObject* o = ui::UIObject::Find("RankPoints" + std::to_string(k));
+        auto* label = o ? o->GetComponent<ui::Label>() : nullptr;
+        if (!label) continue;
+        const std::string& v = dm->rankPoints[k];
+        label->text = v;
+        label->color = v == "---" ? style->blackText : (ParsePoints(v) < 0 ? style->red : style->green);
+    }
+}
+
+// --- Board error -----------------------------------------------------------------------------
+
+void GameManager::GameError() {
+    PopupData pop;
+    pop.type = PopupTypes::GAMEERROR;
+    pop.id = "GameError";
+    pop.headLine = LanguageManager::TEXT["game_error"];
+    pop.content = LanguageManager::TEXT["game_error_sub"];
+    pop.buttons = {LanguageManager::TEXT["delete_game"], LanguageManager::TEXT["reset_game"]};
+    pop.delay = 1.5f;
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    SendErrorReport();
+}
+
+void GameManager::SendErrorReport() {
+    data = CloudScriptData{};
+    data.Add("statistics", nlohmann::json{{"ErrorGames", 1}}.dump());
+    BrainCloudInterface::CallCloudScript("admin/createStats", data);
+}
+
+// --- Deleting --------------------------------------------------------------------------------
+
+void GameManager::DeleteGame() {
+    data = CloudScriptData{};
+    data.Add("playerId", OwnId());
+    data.Add("ownerId", Str(thisGameSmall.ownerId));
+    data.Add("matchId", Str(thisGameSmall.challengeId));
+    BrainCloudInterface::CallCloudScript("delete/deleteMatch", data);
+}
+
+void GameManager::DeleteMultipleGames() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const std::string own = OwnId();
+    for (size_t n = dm->gamesList.size(); n-- > 0;) {
+        const GameSmall& g = dm->gamesList[n];
+        const std::string status = Str(g.status);
+        const std::string deletedBy = Str(g.deletedBy);
+        const bool finished = status == "closed" || status == "retiredLost" || status == "retiredWon" || status == "ranOut";
+        if (!finished && (deletedBy.empty() || deletedBy == own)) continue;
+        data = CloudScriptData{};
+        data.Add("playerId", own);
+        data.Add("ownerId", Str(g.ownerId));
+        data.Add("matchId", Str(g.challengeId));
+        BrainCloudInterface::CallCloudScript("delete/deleteMatch", data);
+        dm->gamesList.erase(dm->gamesList.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+}
+
+void GameManager::RegretSwap() {
+    swapMode = false;
+    tilesToSwap.clear();
 }

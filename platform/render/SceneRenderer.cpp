@@ -215,9 +215,22 @@ void DrawImage(FrameContext& f, const ui::UIObject& object, const Box& box, doub
     if (button && button->pressed) FillShape(f, box, image->cornerRadius, Colour{0, 0, 0, 0.18 * alpha});
 }
 
+// The label's style, its size shrunk toward minFontSize while the text overflows the box.
+TextStyle FittedStyle(const ui::Label& label, const Box& box) {
+    TextStyle style = SceneRenderer::StyleOf(label);
+    const double smallest = label.minFontSize;
+    if (smallest <= 0 || smallest >= style.size) return style;
+    for (;;) {
+        const TextSize size = TextRenderer::Shared().Measure(label.text, style, style.wrap ? box.width : 0);
+        const bool fits = size.height <= box.height + 0.5 && size.width <= box.width + 0.5;
+        if (fits || style.size - 1 < smallest) return style;
+        style.size -= 1;
+    }
+}
+
 void DrawLabel(const ui::Label& label, cairo_t* cr, const Box& box, double alpha) {
     if (label.text.empty()) return;
-    TextRenderer::Shared().Draw(cr, label.text, SceneRenderer::StyleOf(label), box.x, box.y, box.width,
+    TextRenderer::Shared().Draw(cr, label.text, FittedStyle(label, box), box.x, box.y, box.width,
                                 box.height, VerticalOf(label.alignment), {label.color.r, label.color.g,
                                                                           label.color.b, label.color.a * alpha});
 }

@@ -29,6 +29,9 @@ public:
     bool richText = true;  // interpret the markup
     bool bold = false;     // the whole text
     float lineSpacing = 1;
+    // Above 0: the drawn font shrinks in steps of one unit, down to this size, until the text fits
+    // the rect (long names and translations in a fixed box).
+    float minFontSize = 0;
     bool raycastTarget = false;
 
     bool CatchesTouches() const override { return raycastTarget; }

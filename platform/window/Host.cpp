@@ -73,6 +73,14 @@ int Host::RunWindowed() {
 
 void Host::DrawFrame() {
     if (!window_ || window_->minimized()) return;
+    if (options_.title) {
+        std::string title = options_.title();
+        if (title.empty()) title = options_.window.title;
+        if (title != shownTitle_) {
+            window_->SetTitle(title);
+            shownTitle_ = title;
+        }
+    }
     renderer_.Render(scene_, surface_, window_->viewport().scale());
     window_->Present(surface_);
 }

@@ -4,6 +4,7 @@
 // demand). The same app code runs either way.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct HostOptions {
     double screenshotScale = 1.0;  // headless: pixels per layout unit
     int maxFrames = 0;             // window: quit after this many frames (0: until closed)
     WindowOptions window;
+    // Window: asked each drawn frame; a changed answer becomes the window's title.
+    std::function<std::string()> title;
 };
 
 class Host {
@@ -56,6 +59,7 @@ private:
     render::SceneRenderer renderer_;
     render::Surface surface_;
     std::unique_ptr<Window> window_;
+    std::string shownTitle_;
 };
 
 }  // namespace window

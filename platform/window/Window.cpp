@@ -99,4 +99,8 @@ void Window::SetTextInput(bool wanted) {
     else SDL_StopTextInput();
 }
 
+void Window::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 }  // namespace window

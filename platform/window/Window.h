@@ -44,6 +44,7 @@ public:
     void Present(const render::Surface& surface);
     // Asks the system for text input (an on-screen keyboard or an input method) or stops.
     void SetTextInput(bool wanted);
+    void SetTitle(const std::string& title);
 
 private:
     Window() = default;

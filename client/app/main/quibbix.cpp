@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Resources.h"
 #include "platform/window/Host.h"
+#include "client/game/BoardViewController.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     options.headless = flags->headless;
     options.headlessSeconds = kHeadlessSettleSeconds;
     options.screenshotPath = flags->screenshot;
+    // The open match names the window ("Quibbix — you vs NAME"); otherwise the app's name.
+    options.title = [] { return BoardViewController::instance ? BoardViewController::instance->WindowTitle() : ""; };
     window::Host host(engine, app.scene(), options);
     const int status = host.Run();
     if (status == 0 && !flags->screenshot.empty()) std::printf("quibbix: wrote %s\n", flags->screenshot.c_str());

@@ -133,7 +133,8 @@ TEST_F(GatewayTest, RoutesEachScriptNameToItsHandler) {
         {"update/updateUserData", {"onUpdateUserDataResponse"}},
         {"read/getPlayerGames2023", {"onGetPlayerGamesaResponse"}},
         {"read/getPlayerGames", {"onGetPlayerGamesaResponse"}},
-        {"read/getGameData", {"onGameDataResponse"}},
+        // Nor does this one hold a match, so the game-data handler stops before its event.
+        {"read/getGameData", {}},
         {"update/takeTurn", {"onTakeTurnResponse"}},
         {"read/getRandomGame", {"onGameRandomGameResponse"}},
         {"admin/testRandomGame", {"onGameRandomGameResponse"}},
@@ -188,15 +189,15 @@ TEST_F(GatewayTest, FailedCallReachesNoHandler) {
 TEST_F(GatewayTest, HandlerListenerThatUnsubscribesDuringTheNotificationIsCalledOnce) {
     int calls = 0;
     ResponseEvent::Token token = 0;
-    token = GameDataHandler::onGameDataResponse.Subscribe([&](std::string_view, const ResponseData&) {
+    token = TakeTurnHandler::onTakeTurnResponse.Subscribe([&](std::string_view, const ResponseData&) {
         ++calls;
-        GameDataHandler::onGameDataResponse.Unsubscribe(token);
+        TakeTurnHandler::onTakeTurnResponse.Unsubscribe(token);
     });
-    BrainCloudInterface::CallCloudScript("read/getGameData", {});
-    BrainCloudInterface::CallCloudScript("read/getGameData", {});
+    BrainCloudInterface::CallCloudScript("update/takeTurn", {});
+    BrainCloudInterface::CallCloudScript("update/takeTurn", {});
     queue.Drain();
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(GameDataHandler::onGameDataResponse.HasListeners());
+    EXPECT_FALSE(TakeTurnHandler::onTakeTurnResponse.HasListeners());
 }
 
 TEST_F(GatewayTest, RepliesAfterTheGatewayIsGoneAreDropped) {
