@@ -5,6 +5,7 @@
 #include "client/account/ResetPasswordView.h"
 #include "client/account/SignupView.h"
 #include "client/account/WelcomeViewController.h"
+#include "client/lobby/ActionMenuController.h"
 #include "client/lobby/GameMenuComponent.h"
 #include "client/lobby/MainViewController.h"
 #include "client/scene/PopupLayer.h"
@@ -283,6 +284,53 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     Text(loader, "…", 32, Palette::Muted);
     lobby->gameLoaderObject = loader;
     loader->SetActive(false);
+    // The action menu: a dimmer, the items above a round main button at the bottom right.
+    ui::UIObject* dimmer = Fill(view->AddChild("MainDimmer"), 0);
+    dimmer->AddComponent<ui::Image>()->color = Palette::Dim;
+    auto* dim = view->AddComponent<MainDimmerComponent>();
+    auto* dimTween = dimmer->AddComponent<Tweens>();
+    dimTween->fade = true;
+    dimTween->speed = 0.25f;
+    dim->mainDimmerTween = dimTween;
+    dimmer->SetActive(false);
+    auto* actions = view->AddComponent<ActionMenuController>();
+    ui::UIObject* opener = view->AddChild("ActionMenuButton");
+    opener->rect.anchorMin = opener->rect.anchorMax = {1, 0};
+    opener->rect.anchoredPosition = {-24 - 56, 24 + 56};
+    opener->rect.sizeDelta = {112, 112};
+    Card(opener, Palette::Primary, 56);
+    AddShadow(opener, 2);
+    auto* openerButton = opener->AddComponent<ui::Button>();
+    Text(Fill(opener->AddChild("Plus"), 0), "+", 56, Palette::OnPrimary, ui::TextAnchor::MiddleCenter, true);
+    openerButton->onClick.AddListener([actions] { actions->OpenMenu(); });
+    ui::UIObject* menuMain = view->AddChild("ActionMenuClose");
+    menuMain->rect = opener->rect;
+    Card(menuMain, Palette::Surface, 56);
+    Text(Fill(menuMain->AddChild("Plus"), 0), "+", 56, Palette::Primary, ui::TextAnchor::MiddleCenter, true);
+    menuMain->AddComponent<ui::Button>()->onClick.AddListener([actions] { actions->OpenMenu(); });
+    menuMain->SetActive(false);
+    actions->mainButton = menuMain;
+    struct Item {
+        const char* name;
+        const char* key;
+        void (ActionMenuController::*act)();
+    };
+    const Item items[] = {{"RandomGame", "random_game", &ActionMenuController::RequestRandomGame},
+                          {"LeagueGame", "league", &ActionMenuController::RequestLeagueGame},
+                          {"Contacts", "contacts", &ActionMenuController::OpenContacts},
+                          {"Search", "search", &ActionMenuController::SearchOpponent},
+                          {"Friends", "friends", &ActionMenuController::ViewFriends}};
+    float itemY = 24 + 112 + 24 + 44;
+    for (const Item& it : items) {
+        ui::UIObject* item = view->AddChild(it.name);
+        item->rect.anchorMin = item->rect.anchorMax = {1, 0};
+        item->rect.anchoredPosition = {-24 - 160, itemY};
+        item->rect.sizeDelta = {320, 88};
+        itemY += 104;
+        KeyedButton(item, it.key, ButtonKind::Primary, [actions, act = it.act] { (actions->*act)(); });
+        item->SetActive(false);
+        actions->menuItems.push_back(item);
+    }
     lobby->redrawList = [lobby, rows, startNew] {
         for (ui::UIObject* child : rows->Children()) ui::UIObject::Destroy(child);
         lobby->itemButtons.clear();

@@ -53,9 +53,10 @@ std::string ActiveView(TestApp& app) {
 // and the "looking for an opponent" popup is closed.
 void StartRandomMatch(TestApp& ann, TestApp& bob) {
     for (TestApp* app : {&ann, &bob}) {
-        app->Use();
-        BrainCloudInterface::CallCloudScript("read/getRandomGame",
-                                             CloudScriptData{{"playerId", DataManager::instance->thisUser->userId}});
+        EXPECT_TRUE(app->Tap("MainView/ActionMenuButton"));
+        EXPECT_TRUE(app->WaitForObject("MainView/RandomGame"));
+        app->Advance(0.6);  // the items take taps after 0.5 s
+        EXPECT_TRUE(app->Tap("MainView/RandomGame"));
         app->Advance(1);
     }
     for (TestApp* app : {&ann, &bob}) {
