@@ -9,6 +9,7 @@
 #include "client/backend/RandomGameHandler.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ViewsManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/QB.h"
 #include "client/shell/StyleManager.h"
@@ -31,6 +32,14 @@ MainViewController::MainViewController() {
     RandomGameHandler::refreshListDelay = [](float delay) {
         if (instance) instance->RefreshListDelay(delay);
     };
+    if (PopupActionManager::instance) {
+        PopupActionManager::instance->refreshGamesList = [] {
+            if (instance) instance->RefreshList();
+        };
+        PopupActionManager::instance->refreshRankPoints = [] {
+            if (instance) instance->SetRankPoints();
+        };
+    }
     if (LanguageManager::instance && !LanguageManager::instance->refreshMainView)
         LanguageManager::instance->refreshMainView = [] {
             if (instance) instance->RefreshList();
