@@ -21,7 +21,18 @@ MainDimmerComponent::~MainDimmerComponent() {
 }
 
 void MainDimmerComponent::ActivateMainDimmer(bool open) {
-    if (mainDimmerTween) mainDimmerTween->AnimationStart();
+    // The layer is shown on opening (its tween fades it in as it is enabled) and hidden when
+    // the fade-out is over, so the layer never stays over the screen when an alternation is
+    // missed.
+    if (mainDimmerTween) {
+        ui::UIObject* layer = mainDimmerTween->object();
+        if (open) {
+            layer->SetActive(true);
+        } else {
+            mainDimmerTween->AnimationStart();
+            Utilities::DeactivateObject(layer, mainDimmerTween->speed);
+        }
+    }
     isDimmed = open && !isDimmed;
 }
 

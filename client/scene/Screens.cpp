@@ -291,6 +291,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     auto* dimTween = dimmer->AddComponent<Tweens>();
     dimTween->fade = true;
     dimTween->speed = 0.25f;
+    dimTween->startOnEnable = true;
     dim->mainDimmerTween = dimTween;
     dimmer->SetActive(false);
     auto* actions = view->AddComponent<ActionMenuController>();

@@ -5,6 +5,7 @@
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
 #include "client/lobby/MainViewController.h"
+#include "client/shell/MenusManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
@@ -66,8 +67,9 @@ void StartRandomMatch(TestApp& ann, TestApp& bob) {
     }
     EXPECT_TRUE(ann.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
     for (TestApp* app : {&ann, &bob}) {
-        app->Use();
-        PopupManager::instance->ClosePop();
+        if (app->IsShown("Buttons1/Success")) {
+            EXPECT_TRUE(app->Tap("Buttons1/Success"));  // "ok" on "looking for an opponent"
+        }
         app->Advance(1);
     }
 }
@@ -90,6 +92,54 @@ TEST(LobbyServiceTest, ARandomMatchIsListedOnTheJoinersTurnForBoth) {
         EXPECT_EQ(MainViewController::instance->orderedGames.size(), 1u);
     }
     EXPECT_EQ(green, 1);
+}
+
+// The project's smoke test of the whole game: two players sign up, both ask for a random match
+// from the action menu, the one to move opens it from the lobby and forfeits, and both lobbies
+// list the match as finished; the loser's rank points drop by 50 in every period.
+TEST(LobbyServiceTest, SmokeTwoPlayersMatchUpAndOneForfeits) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    TestApp bob(service, TestAppOptions::Profile("bob"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
+    // A second start resumes both and brings the initial data with the rank points.
+    for (TestApp* app : {&ann, &bob}) {
+        app->Restart();
+        ASSERT_TRUE(WaitForView(*app, "MainView", 20));
+    }
+    StartRandomMatch(ann, bob);
+    ASSERT_TRUE(bob.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
+    ann.Use();
+    TestApp& mover = MainViewController::instance->myTurn.empty() ? bob : ann;
+    TestApp& other = &mover == &ann ? bob : ann;
+
+    ASSERT_TRUE(mover.Tap("MainView/Content/Rows/GameMenuComponent"));
+    mover.Use();
+    ASSERT_TRUE(WaitForView(mover, "BoardView")) << "the dimmer is " << (mover.IsShown("MainView/MainDimmer") ? "up" : "down");
+    mover.Advance(3);  // laid out
+    mover.Use();
+    MenusManager::instance->DeleteGame();  // the game menu's forfeit entry
+    ASSERT_TRUE(mover.WaitForObject("Buttons2/Success"));
+    mover.Advance(0.5);
+    ASSERT_TRUE(mover.Tap("Buttons2/Success"));  // "yes_forfeit"
+    ASSERT_TRUE(mover.WaitForText("Buttons1/Success", LanguageManager::TEXT["ok"]));
+    mover.Advance(0.5);
+    ASSERT_TRUE(mover.Tap("Buttons1/Success"));  // "ok" leaves the game view
+    ASSERT_TRUE(WaitForView(mover, "MainView"));
+    for (const char* period : {"day", "week", "month", "year"})
+        EXPECT_EQ(mover.Text(std::string("MainView/PlayerHeader/Points_") + period + "/Value"), "-50") << period;
+
+    for (TestApp* app : {&mover, &other}) {
+        app->Use();
+        DataManager::instance->GetPlayerGames("smoke");
+        EXPECT_TRUE(app->WaitUntil(
+            [&] {
+                app->Use();
+                return MainViewController::instance->finnished.size() == 1;
+            },
+            "the match among the finished"));
+    }
 }
 
 TEST(LobbyServiceTest, ANewPlayerSeesTheirNameNoPointsAndTheStartNewHint) {
