@@ -55,24 +55,56 @@ std::vector<SearchData> Search(TestApp& app, const std::string& text) {
     return rows.value_or(std::vector<SearchData>{});
 }
 
-// Three free places in one row with a free place (or the edge) on either side; -1 if none.
+// Three free places in one row that touch no tile, in the row or above or below (lines run both
+// ways), searched from the middle row outwards; -1 if none.
 int FreeSpan(const core::Game& g) {
     std::set<int> taken;
     for (const std::string& t : g.boardTiles.value_or(std::vector<std::string>{})) taken.insert(std::stoi(t));
-    for (int row = 7, k = 0; k < 15; ++k, row = 7 + ((k + 1) / 2) * (k % 2 ? 1 : -1)) {
+    const auto free = [&](int row, int col) { return row < 0 || row >= 15 || col < 0 || col >= 15 || !taken.count(row * 15 + col); };
+    for (int k = 0; k < 15; ++k) {
+        const int row = 7 + ((k + 1) / 2) * (k % 2 ? 1 : -1);
         for (int col = 0; col + 3 <= 15; ++col) {
-            bool free = true;
-            for (int c = col - 1; c <= col + 3 && free; ++c)
-                if (c >= 0 && c < 15 && taken.count(row * 15 + c)) free = false;
-            if (free) return row * 15 + col;
+            bool clear = true;
+            for (int r = row - 1; r <= row + 1 && clear; ++r)
+                for (int c = col - 1; c <= col + 3 && clear; ++c) clear = free(r, c);
+            if (clear) return row * 15 + col;
         }
     }
     return -1;
 }
 
+// The service also runs the computer players' round on its own every second, so a bot's answer
+// may arrive while the game view is still open and bring its popup: the player closes any popup
+// before the next move.
+void CloseAnyPopup(TestApp& app) {
+    for (int k = 0; k < 3; ++k) {
+        app.Use();
+        if (!PopupManager::instance || !PopupManager::instance->CurrentData()) return;
+        PopupManager::instance->ClosePop();
+        app.Advance(0.5);
+    }
+}
+
 int RackSize(const core::Game& g) { return static_cast<int>(g.playerTiles.value_or(std::vector<std::string>{}).size()); }
 
-// Lays the group at the place and presses Play; waits for the service's answer.
+// Does the move and waits for the service's answer to its "update/takeTurn" (not for a headline:
+// the bot's own round may already have answered it by then).
+template <class Move>
+::testing::AssertionResult Submit(TestApp& app, Move&& move) {
+    app.Use();
+    std::optional<bool> refused;
+    const auto token = BrainCloudInterface::SubscribeCloudResponse([&](std::string_view, const ResponseData& r) {
+        if (r.scriptName == "update/takeTurn") refused = r.hasErrors;
+    });
+    auto r = move();
+    if (r) r = app.WaitUntil([&] { return refused.has_value(); }, "the turn's answer", 15);
+    app.Use();
+    BrainCloudInterface::UnsubscribeCloudResponse(token);
+    if (r && *refused) return ::testing::AssertionFailure() << "the service refused the turn";
+    return r;
+}
+
+// Lays the group at the place and presses Play.
 ::testing::AssertionResult Play(TestApp& app, const std::vector<Pick>& group, int place) {
     for (size_t k = 0; k < group.size(); ++k) {
         LayOnBoard(app, group[k].rackPlace, place + static_cast<int>(k));
@@ -82,32 +114,32 @@ int RackSize(const core::Game& g) { return static_cast<int>(g.playerTiles.value_
     BoardViewController::instance->ShowButton(BoardViewController::instance->playButton);
     BoardViewController::instance->playButton->interactable = true;
     app.Advance(0.5);
-    if (auto r = app.Tap("BoardView/Actions/Play"); !r) return r;
-    return app.WaitUntil([&] { return BoardViewController::instance->headline->text.find("Waiting") == 0 ||
-                                      GameManager::instance->thisGame.playerTileSum.value_or("") == "0"; },
-                         "the turn to be stored", 15);
+    return Submit(app, [&] { return app.Tap("BoardView/Actions/Play"); });
+}
+
+::testing::AssertionResult PassTurn(TestApp& app) {
+    return Submit(app, [&] {
+        app.Use();
+        GameManager::instance->MakeAPass(false);
+        return ::testing::AssertionSuccess();
+    });
 }
 
 // The forfeit as the game sends it: the open match's record with "lastMove" "4" through
 // "update/takeTurn".
 ::testing::AssertionResult Forfeit(TestApp& app) {
-    app.Use();
-    core::Game& game = GameManager::instance->thisGame;
-    game.lastMove = "4";
-    const auto text = [](const std::string& s) { return nlohmann::json(s).dump(); };
-    bool answered = false;
-    const auto token = BrainCloudInterface::SubscribeCloudResponse([&](std::string_view, const ResponseData& r) {
-        if (r.scriptName == "update/takeTurn") answered = true;
+    return Submit(app, [&] {
+        app.Use();
+        core::Game& game = GameManager::instance->thisGame;
+        game.lastMove = "4";
+        const auto text = [](const std::string& v) { return nlohmann::json(v).dump(); };
+        BrainCloudInterface::CallCloudScript(
+            "update/takeTurn", CloudScriptData{{"playerId", text(Id(app))},
+                                               {"ownerId", text(*GameManager::instance->thisGameSmall.ownerId)},
+                                               {"matchId", text(GameManager::instance->challengeId)},
+                                               {"gameData", core::ToJson(game).dump()}});
+        return ::testing::AssertionSuccess();
     });
-    BrainCloudInterface::CallCloudScript(
-        "update/takeTurn", CloudScriptData{{"playerId", text(Id(app))},
-                                           {"ownerId", text(*GameManager::instance->thisGameSmall.ownerId)},
-                                           {"matchId", text(GameManager::instance->challengeId)},
-                                           {"gameData", core::ToJson(game).dump()}});
-    auto r = app.WaitUntil([&] { return answered; }, "the forfeit's answer");
-    app.Use();
-    BrainCloudInterface::UnsubscribeCloudResponse(token);
-    return r;
 }
 
 TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchToItsEnd) {
@@ -133,6 +165,7 @@ TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchT
     core::Game g = Read(ann, s);
     while (!kFinished.count(g.status.value_or(""))) {
         ASSERT_EQ(g.whosTurn, Id(ann)) << "the bot did not answer";
+        CloseAnyPopup(ann);
         ASSERT_TRUE(OpenMatch(ann, s));
         const std::vector<Pick> group = LegalGroup(g);
         const int place = FreeSpan(g);
@@ -141,10 +174,14 @@ TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchT
             ASSERT_TRUE(Forfeit(ann));
             forfeited = true;
         } else if (!group.empty() && place >= 0) {
-            ASSERT_TRUE(Play(ann, group, place));
+            std::string what = "at " + std::to_string(place) + ":";
+            for (const Pick& p : group) what += " " + p.tile;
+            what += " board:";
+            for (const std::string& t : g.boardTiles.value_or(std::vector<std::string>{})) what += " " + t;
+            ASSERT_TRUE(Play(ann, group, place)) << what;
             ++lays;
         } else {
-            ASSERT_TRUE(Pass(ann));
+            ASSERT_TRUE(PassTurn(ann));
             ++passes;
         }
         ++turns;
@@ -165,6 +202,7 @@ TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchT
     }
 
     // The app shows the finished match: its headline, and no Play or Pass to press.
+    CloseAnyPopup(ann);
     ASSERT_TRUE(OpenMatch(ann, s));
     ann.Use();
     BoardViewController* view = BoardViewController::instance;
