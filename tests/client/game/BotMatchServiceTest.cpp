@@ -186,10 +186,18 @@ TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchT
         }
         ++turns;
         ASSERT_TRUE(Leave(ann));
-        service.service().RunTask("bot/play");  // the bot's answer
-        s = Summary(ann);
-        g = Read(ann, s);
-        if (forfeited) break;
+        if (forfeited) {
+            g = Read(ann, s);
+            break;
+        }
+        // The bot's answer. A round that lost a race with the service's own round leaves the
+        // turn to the next one: a few rounds at most.
+        for (int round = 0; round < 3; ++round) {
+            service.service().RunTask("bot/play");
+            s = Summary(ann);
+            g = Read(ann, s);
+            if (g.whosTurn == Id(ann) || kFinished.count(g.status.value_or(""))) break;
+        }
     }
     RecordProperty("turns", turns);
     RecordProperty("lays", lays);
