@@ -187,6 +187,7 @@ TEST(BotMatchServiceTest, APlayerChallengesBotHardFromTheSearchAndPlaysTheMatchT
         ++turns;
         ASSERT_TRUE(Leave(ann));
         if (forfeited) {
+            s = Summary(ann);
             g = Read(ann, s);
             break;
         }
