@@ -17,8 +17,8 @@
 #include "platform/device/Preferences.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/ui/Resources.h"
-#include "server/service/GameScripts.h"
 #include "server/service/Service.h"
+#include "tests/client/support/TestService.h"
 
 #include <gtest/gtest.h>
 
@@ -33,27 +33,10 @@ using namespace std::chrono_literals;
 
 class RecordedRepliesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("recorded-replies-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        server::ServiceConfig config;
-        config.listen = "127.0.0.1:0";
-        config.dataDir = (dir / "service").string();
-        config.databaseUrl = "sqlite:" + (dir / "service.db").string();
-        config.threads = 2;
-        config.logLevel = "warn";
-        config.passwordHash.opsLimit = 1;
-        config.passwordHash.memLimitBytes = 8u << 20;
-        service = std::make_unique<server::Service>(config);
-        server::RegisterGameScripts(service->Scripts());
-        service->Start();
-        ui::Resources::SetRoot(QUIBBIX_RESOURCE_DIR);
-    }
+    void SetUp() override { ui::Resources::SetRoot(QUIBBIX_RESOURCE_DIR); }
 
     void TearDown() override {
-        service->Stop();
-        std::filesystem::remove_all(dir);
+        service.service().Stop();
     }
 
     template <class Done>
@@ -102,15 +85,14 @@ protected:
         ASSERT_TRUE(succeeded);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<server::Service> service;
+    apptest::TestService service;
     engine::MainThreadQueue queue;
 };
 
 TEST_F(RecordedRepliesTest, NewPlayerIsCreatedLoadedSavedAndSecured) {
     cloud::Settings settings;
-    settings.serverUrl = service->BaseUrl();
-    settings.profileFolder = dir / "device";
+    settings.serverUrl = service.service().BaseUrl();
+    settings.profileFolder = service.folder() / "device";
     auto client = std::make_unique<cloud::NetBackendClient>(queue);
     client->Initialize(settings);
     Await([&](auto ok, auto failed) { client->AuthenticateAnonymous(true, ok, failed); });

@@ -13,7 +13,9 @@ namespace {
 std::atomic<int> counter{0};
 }
 
-TestService::TestService() {
+TestService::TestService() : TestService(server::RegisterGameScripts) {}
+
+TestService::TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts) {
     folder_ = std::filesystem::temp_directory_path() /
               ("quibbix-app-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder_);
@@ -27,7 +29,7 @@ TestService::TestService() {
     config.passwordHash.opsLimit = 1;
     config.passwordHash.memLimitBytes = 8u << 20;
     service_ = std::make_unique<server::Service>(config);
-    server::RegisterGameScripts(service_->Scripts());
+    registerScripts(service_->Scripts());
     service_->Start();
 }
 

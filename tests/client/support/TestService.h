@@ -1,13 +1,16 @@
 #pragma once
 // A real quibbix service in this process on 127.0.0.1 and a free port, with the game scripts,
 // a fresh SQLite file and data folder in a temporary directory (removed afterwards), set up as
-// the service's own integration tests set it up (quick password hashing, few threads).
+// the service's own integration tests set it up (quick password hashing, few threads). A test
+// that needs other scripts registers them instead of the game's.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace server {
+class ScriptRegistry;
 class Service;
 }
 
@@ -16,6 +19,7 @@ namespace apptest {
 class TestService {
 public:
     TestService();
+    explicit TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;
