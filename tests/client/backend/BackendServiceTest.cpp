@@ -52,16 +52,7 @@ struct Recorder {
     Json Data() const { return Json::parse(outcome->text)["data"]; }
 };
 
-template <class Done>
-bool DrainUntil(engine::MainThreadQueue& queue, Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        queue.Drain();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using apptest::DrainUntil;
 
 class BackendServiceTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -33,16 +34,7 @@ protected:
         service.service().Stop();
     }
 
-    template <class Done>
-    bool DrainUntil(Done done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            queue.Drain();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
+    bool DrainUntil(const std::function<bool()>& done) { return apptest::DrainUntil(queue, done); }
 
     struct Player {
         std::unique_ptr<cloud::NetBackendClient> client;

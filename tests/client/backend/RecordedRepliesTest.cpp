@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -39,16 +40,7 @@ protected:
         service.service().Stop();
     }
 
-    template <class Done>
-    bool DrainUntil(Done done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            queue.Drain();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
+    bool DrainUntil(const std::function<bool()>& done) { return apptest::DrainUntil(queue, done); }
 
     // Runs the script through the gateway and hands back the raw reply it routed.
     std::string Call(const std::string& script, const CloudScriptData& arguments) {

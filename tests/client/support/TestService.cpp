@@ -1,11 +1,14 @@
 #include "tests/client/support/TestService.h"
 
+#include "platform/engine/MainThreadQueue.h"
 #include "server/service/GameScripts.h"
 #include "server/service/Service.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace apptest {
 
@@ -41,5 +44,15 @@ TestService::~TestService() {
 }
 
 std::string TestService::url() const { return service_->BaseUrl(); }
+
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        queue.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 }  // namespace apptest

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace server {
 class ScriptRegistry;
 class Service;
@@ -32,5 +36,9 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<server::Service> service_;
 };
+
+// A client of the service without the app: drains the queue its callbacks come back through until
+// `done` holds; false after 30 s (real time).
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done);
 
 }  // namespace apptest
