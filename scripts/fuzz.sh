@@ -6,7 +6,7 @@
 #   FUZZ_SECONDS=600 FUZZ_PARALLEL=4 FUZZ_NICE=19 make fuzz
 #   FUZZ_TARGETS="tiles board" make fuzz
 #
-# Inputs that reach new code are kept in build-fuzz/corpus/<target>/ (the seeds in
+# Inputs that reach new code are kept in build-fuzz/corpus/<target>/ (the starting inputs in
 # fuzz/corpus/<target>/ are read, never written); crashes land in build-fuzz/crashes/<target>/
 # and make the script fail. Logs: build-fuzz/logs/<target>.log.
 set -euo pipefail

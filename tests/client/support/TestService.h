@@ -1,21 +1,41 @@
 #pragma once
 // A real quibbix service in this process on 127.0.0.1 and a free port, with the game scripts,
 // a fresh SQLite file and data folder in a temporary directory (removed afterwards), set up as
-// the service's own integration tests set it up (quick password hashing, few threads).
+// the service's own integration tests set it up (quick password hashing, few threads). A test
+// that needs other scripts registers them instead of the game's.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace server {
+class ScriptRegistry;
 class Service;
 }
 
 namespace apptest {
 
+struct TestServiceOptions {
+    // The computer players take their turn with no delay (the test runs "bot/play" itself with
+    // service().RunTask when it wants their answer; the service's own round runs too).
+    bool botsWithoutDelay = false;
+    // Deals and bag orders from a seeded source instead of the cryptographic one.
+    std::optional<std::uint64_t> seed;
+};
+
 class TestService {
 public:
-    TestService();
+    TestService() : TestService(TestServiceOptions{}) {}
+    explicit TestService(const TestServiceOptions& options);
+    // Registers these scripts instead of the game's.
+    explicit TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;
@@ -25,8 +45,14 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    void Start(const TestServiceOptions& options, const std::function<void(server::ScriptRegistry&)>& registerScripts);
+
     std::filesystem::path folder_;
     std::unique_ptr<server::Service> service_;
 };
+
+// A client of the service without the app: drains the queue its callbacks come back through until
+// `done` holds; false after 30 s (real time).
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done);
 
 }  // namespace apptest
