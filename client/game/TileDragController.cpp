@@ -25,7 +25,7 @@ namespace {
 constexpr float kDropSeconds = 0.2f;
 constexpr float kDropSettleSeconds = 0.21f;
 constexpr float kSlideSeconds = 0.3f;
-constexpr float kGrowSize = 175;
+constexpr float kGrowFactor = 1.25f;  // a lifted tile grows by a quarter
 constexpr int kRackPlaces = 20;
 
 bool MyTurn() {
@@ -163,7 +163,7 @@ void TileDragController::OnPointerDown(const ui::PointerEvent&) {
     }
     if (!myTurn) SetTouchable(object(), false);
     tile->isShaking = false;
-    ScaleTile(tile, kGrowSize);
+    ScaleTile(tile, object()->Size().x * kGrowFactor);
 }
 
 void TileDragController::OnDrag(const ui::PointerEvent& e) {

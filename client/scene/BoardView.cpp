@@ -105,6 +105,7 @@ void BuildTile(ui::UIObject& tile) {
     look->face = face;
     auto* controller = tile.AddComponent<TileController>();
     tile.AddComponent<TileDragController>();
+    tile.AddComponent<TileScaleController>();
     auto* tweens = tile.AddComponent<Tweens>();
     tweens->fade = true;
     tweens->speed = 0.2f;
