@@ -35,6 +35,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/TestApp.h"
 
@@ -603,6 +605,38 @@ TEST_F(GameViewTest, TheChannelIsCheckedEveryFiveSeconds) {
     app.fake().ClearCalls();
     app.Advance(5.2);
     EXPECT_TRUE(bc->isRTTEnabled);
+}
+
+TEST_F(GameViewTest, ATileDraggedWithTheMouseSnapsOntoTheBoardAndIsPlayed) {
+    core::Game g = MyTurn();
+    g.playerTiles = Strings{"0,1,3,10", "1,0,8,11"};
+    Open(g);
+    ui::UIObject* play = View()->playButton->object();
+    EXPECT_FALSE(View()->playButtonActive);
+    // Off any field (far above the board) the tile goes back to its rack place.
+    ui::TouchInput& input = app.app().scene().input();
+    ui::UIObject* rackTile = TileOn(Board()->inventoryFields[1])->object();
+    const ui::Vec2 a = rackTile->WorldPosition();
+    input.Press(a);
+    app.Frames(1);
+    input.Drag(a + ui::Vec2{0, 20});
+    app.Frames(1);
+    EXPECT_EQ(rackTile->WorldPosition().y, a.y + 20);  // follows the pointer in the same frame
+    input.Release(a + ui::Vec2{0, 20});
+    app.Advance(1);
+    EXPECT_EQ(TileOn(Board()->inventoryFields[1])->object(), rackTile);
+
+    ASSERT_TRUE(app.Drag("Inv1", "Board115"));
+    app.Advance(1);
+    ASSERT_NE(TileOn(Board()->boardFields[115]), nullptr);
+    EXPECT_EQ(TileOn(Board()->boardFields[115])->tileNumber, 8);
+    EXPECT_EQ(TileOn(Board()->inventoryFields[1]), nullptr);
+    EXPECT_TRUE(View()->playButtonActive);
+    EXPECT_TRUE(play->activeInHierarchy());
+    app.fake().ClearCalls();
+    GameManager::instance->TakeTurn(true);
+    app.Advance(1);
+    ASSERT_EQ(ScriptCalls("update/takeTurn").size(), 1u);
 }
 
 }  // namespace
