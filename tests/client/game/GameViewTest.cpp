@@ -696,6 +696,21 @@ TEST_F(GameViewTest, DISABLED_Screenshots) {
             shoot("game-replay" + suffix);
             app.Advance(3);
             shoot("game-turn" + suffix);
+            {  // A rack tile lifted and held over the board.
+                ui::TouchInput& input = app.app().scene().input();
+                const ui::Vec2 from = TileOn(Board()->inventoryFields[11])->object()->WorldPosition();
+                const ui::Vec2 to = Board()->boardFields[114]->object()->WorldPosition();
+                input.Press(from);
+                app.Frames(1);
+                for (int i = 1; i <= 8; ++i) {
+                    input.Drag(from + (to - from) * (static_cast<float>(i) / 8));
+                    app.Frames(1);
+                }
+                app.Advance(0.3);
+                shoot("game-drag" + suffix);
+                input.Release(to);
+                app.Advance(1);
+            }
             View()->stepHook = nullptr;
             Close();
 
