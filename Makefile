@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-fast test-asan bench run run-server clean
+.PHONY: deps configure build test test-fast test-asan bench fuzz run run-server clean
 
 deps:
 	@bash scripts/deps.sh
@@ -30,6 +30,11 @@ test-asan: deps
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 		bash scripts/with-postgres.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each, built with clang in build-fuzz/.
+fuzz:
+	@bash scripts/deps.sh --fuzz
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/fuzz.sh
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

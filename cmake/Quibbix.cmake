@@ -40,6 +40,18 @@ if(QUIBBIX_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
     target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzzing build (clang only, see fuzz/README.md): every library gets libFuzzer's coverage
+# hooks and both sanitizers; the fuzz targets add libFuzzer's own main.
+# clang 14 cannot emit the "function" check of UndefinedBehaviorSanitizer for coroutines ("Cannot
+# represent a difference across sections"), so that one check is left out. A few checks stay on
+# but recoverable, so fuzz/ubsan.supp can excuse their harmless cases inside a library.
+if(QUIBBIX_FUZZ)
+    target_compile_options(qb_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                -fno-sanitize=function
+                                                -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                                                -fsanitize-recover=nonnull-attribute,signed-integer-overflow,shift,pointer-overflow)
+    target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # quibbix_add_existing(dir...): add each folder that has a CMakeLists.txt.
 macro(quibbix_add_existing)

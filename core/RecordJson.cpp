@@ -119,6 +119,8 @@ Json ParseRecordText(std::string_view text) {
         throw RecordFormatError("", "the text nests deeper than " + std::to_string(kMaxRecordDepth) + " levels");
     } catch (const Json::parse_error& error) {
         throw RecordFormatError("", std::string("not valid JSON: ") + error.what());
+    } catch (const Json::out_of_range& error) {  // a number too large for any number type
+        throw RecordFormatError("", std::string("not valid JSON: ") + error.what());
     }
 }
 

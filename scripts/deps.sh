@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with; does nothing when all
-# are present. Runs as root, or through sudo when it is available.
+# are present. Runs as root, or through sudo when it is available. With --fuzz it also installs
+# clang, which only the fuzzing build (`make fuzz`) needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -8,8 +9,11 @@ PACKAGES=(
     nlohmann-json3-dev libboost-dev libssl-dev libsqlite3-dev libpqxx-dev libsodium-dev
     libicu-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libstb-dev
     libspdlog-dev libcli11-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev
-    postgresql xvfb xauth iso-flags-png-320x240 libnotify-dev
+    postgresql xvfb xauth iso-flags-png-320x240 libnotify-dev haproxy
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES+=(clang)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -86,6 +89,59 @@ core::Game Pass(core::Game g, const std::string& drawn) {
     return g;
 }
 
+// The ceiling of a commit: single-row 1.7 KB UPDATEs in their own transactions, straight on
+// SQLite's C API (WAL, synchronous=NORMAL, every statement prepared once).
+double RawCommitsPerSecond(const std::filesystem::path& file, double seconds) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT);"
+                 "INSERT INTO t VALUES (1, '')", nullptr, nullptr, nullptr);
+    sqlite3_stmt *begin = nullptr, *update = nullptr, *commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE t SET body = ?1 WHERE id = 1", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    std::string body(1700, 'x');
+    int done = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        body[done % body.size()] = static_cast<char>('a' + done % 26);
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        sqlite3_bind_text(update, 1, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_step(commit);
+        sqlite3_reset(commit);
+        ++done;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(update);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+    return done / elapsed;
+}
+
+// getGameData of one match from `threads` threads at once, calls per second over all of them.
+double ParallelReads(Bench& bench, const std::string& player, const std::string& matchId, int threads,
+                     double seconds) {
+    std::vector<std::thread> workers;
+    std::vector<int> counts(threads);
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            while (Clock::now() < until) {
+                bench.Call(player, "read/getGameData", {{"playerId", player}, {"matchId", matchId}});
+                ++counts[t];
+            }
+        });
+    for (auto& w : workers) w.join();
+    int total = 0;
+    for (int c : counts) total += c;
+    return total / seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +178,10 @@ int main(int argc, char** argv) {
             ++done;
         }
     }
+    const std::string lastMatch = bench.NewMatch(a, b);
+    const double oneThread = ParallelReads(bench, a, lastMatch, 1, 0.5);
+    const double fourThreads = ParallelReads(bench, a, lastMatch, 4, 0.5);
+    const double rawCommits = RawCommitsPerSecond(bench.folder / "raw.db", 0.5);
     std::printf("bench_scripts (SQLite file, one thread, no HTTP)\n");
     std::printf("  update/takeTurn verified and committed: %d in %.3f s = %.0f per second\n", done, turnSeconds,
                 done / turnSeconds);
@@ -129,5 +189,9 @@ int main(int argc, char** argv) {
                 reads / readSeconds);
     std::printf("  update/revealTiles (a pass's draw):     %d in %.3f s = %.0f per second\n", done, revealSeconds,
                 done / revealSeconds);
+    std::printf("  ceiling: raw 1.7 KB UPDATE commits (C API): %.0f per second; takeTurn / ceiling = %.2f\n",
+                rawCommits, (done / turnSeconds) / rawCommits);
+    std::printf("  read/getGameData, 1 thread: %.0f/s, 4 threads: %.0f/s, ratio %.2f (give it 4 cores)\n", oneThread,
+                fourThreads, fourThreads / oneThread);
     return 0;
 }

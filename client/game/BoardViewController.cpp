@@ -795,8 +795,13 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
     core::Game& game = gm->thisGame;
     core::GameSmall& small = gm->thisGameSmall;
     const bool myTurn = Str(game.whosTurn) == OwnId();
+    // A forfeited match stays locked: it is over whoever's turn it was.
+    const auto isRetired = [](const std::string& status) { return status == "retiredWon" || status == "retiredLost"; };
+    const bool retired = isRetired(Str(game.status)) || isRetired(Str(small.status));
     if (Str(game.status) == "closed" || Str(small.status) == "closed") {
         SetPressable(homeButton, true);
+    } else if (retired) {
+        EnableButtons(false);
     } else {
         if (myTurn && waitingButton) waitingButton->DisableLoader();
         if (Str(small.status) == "ranOut") {
@@ -828,7 +833,16 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
     }
     gm->tempBoardTiles = game.boardTiles.value_or(std::vector<std::string>{});
     CheckIfPlayState();
-    if (Str(game.oppTileSum) == "0") {
+    if (retired) {
+        for (ui::Button* b : {playButton, passButton, clearButton, autoSortButton}) SetPressable(b, false);
+        SetPressable(chatButton, true);
+        SetPressable(menuButton, true);
+        if (waitingButton) waitingButton->DisableLoader();
+        const bool iForfeited = Str(game.status) == "retiredLost" || Str(small.status) == "retiredLost";
+        SetHeadline(iForfeited ? text::Fill(LanguageManager::TEXT["you_retired_and_lost"], text::kPoints, "50")
+                               : text::Fill(LanguageManager::TEXT["opponent_has_retired_this_game"], text::kOppName,
+                                            Str(game.oppName)));
+    } else if (Str(game.oppTileSum) == "0") {
         const std::string status = Str(small.status);
         if (status != "closed" && status != "ranOut") CloseLostMatch();
         for (ui::Button* b : {playButton, passButton, clearButton, chatButton, autoSortButton}) SetPressable(b, false);

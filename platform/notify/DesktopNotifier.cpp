@@ -27,14 +27,14 @@ std::unique_ptr<DesktopNotifier> DesktopNotifier::Connect(const std::string& app
     // Without a session bus GLib would try to start one through X11; there is nobody to show to.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
     if (!notify_is_initted() && !notify_init(appName.c_str())) return nullptr;
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) return nullptr;
+    char *name = nullptr, *vendor = nullptr, *version = nullptr, *specVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &specVersion)) return nullptr;
     std::unique_ptr<DesktopNotifier> notifier(new DesktopNotifier());
     notifier->serverName_ = name ? name : "";
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(specVersion);
     return notifier;
 }
 

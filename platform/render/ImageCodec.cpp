@@ -1,12 +1,19 @@
 #include "platform/render/ImageCodec.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #define STB_IMAGE_IMPLEMENTATION
+// Memory the decoder takes is zeroed: a JPEG scan may name a Huffman table the file never
+// defined, and the decoder then reads that table as it finds it; zeroed, it reads as empty and
+// stays inside its arrays instead of indexing with whatever the memory held.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
@@ -28,6 +35,45 @@ void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
+}
+
+// The JPEG decoder writes a Huffman table's symbols into room for 256 of them without checking
+// the count the table declares, so a table declaring more overruns the decoder's memory. Every
+// place where a table segment could begin (the bytes FF C4, wherever they stand) is read here
+// the way the decoder would read it, and a count above 256 refuses the picture.
+bool HuffmanTablesFit(const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4) continue;
+        std::size_t pos = at + 2;
+        if (pos + 2 > size) return true;
+        long left = ((long{bytes[pos]} << 8) | bytes[pos + 1]) - 2;
+        pos += 2;
+        while (left > 0 && pos < size) {
+            // Past the end the decoder reads zeros, so a cut table counts what it has.
+            std::size_t symbols = 0;
+            for (std::size_t i = pos + 1; i <= pos + 16 && i < size; ++i) symbols += bytes[i];
+            if (symbols > 256) return false;
+            pos += 17 + symbols;
+            left -= 17 + static_cast<long>(symbols);
+        }
+    }
+    return true;
+}
+
+
+// The PNG decoder grows its buffer to the length a data chunk declares before it reads the
+// chunk, so a tiny file declaring a huge chunk makes it allocate gigabytes. Every chunk up to
+// the end marker must fit in the file (as the decoder would find out only afterwards).
+bool PngChunksFit(const unsigned char* bytes, std::size_t size) {
+    std::size_t pos = 8;  // after the signature
+    while (pos + 8 <= size) {
+        const std::uint32_t length = (std::uint32_t{bytes[pos]} << 24) | (std::uint32_t{bytes[pos + 1]} << 16) |
+                                     (std::uint32_t{bytes[pos + 2]} << 8) | bytes[pos + 3];
+        if (length > size - pos - 8) return false;
+        if (bytes[pos + 4] == 'I' && bytes[pos + 5] == 'E' && bytes[pos + 6] == 'N' && bytes[pos + 7] == 'D') break;
+        pos += 12 + static_cast<std::size_t>(length);  // length, type, data, checksum
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,6 +99,14 @@ std::optional<ui::Texture> ImageCodec::Decode(const std::uint8_t* bytes, std::si
     }
     if (size > static_cast<std::size_t>(INT_MAX)) {
         SetError(error, "picture file too large");
+        return std::nullopt;
+    }
+    if (IsJpeg(bytes, size) && !HuffmanTablesFit(bytes, size)) {
+        SetError(error, "unreadable picture: a Huffman table is too large");
+        return std::nullopt;
+    }
+    if (IsPng(bytes, size) && !PngChunksFit(bytes, size)) {
+        SetError(error, "unreadable picture: a chunk is longer than the file");
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

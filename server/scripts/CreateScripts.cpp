@@ -1,4 +1,5 @@
 // The "create/..." scripts: the profile record, invitations, friends, leaderboard awards.
+#include "server/scripts/BoardCache.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/PlayerDirectory.h"
@@ -55,8 +56,9 @@ Json AwardAchievement(ScriptCall& call) {
     for (const auto& candidate : kBoardAwards)
         if (name == candidate.name) award = &candidate;
     if (!award) throw ScriptFailure(403, Reason::NotAllowed, "this achievement is granted by the service only");
+    BoardCache& boards = call.env.Boards();
     auto last = call.env.db.Transact([&](store::Tx& tx) {
-        return Leaderboards::RowOf(tx, award->board,
+        return boards.RowOf(tx, award->board,
                                    Leaderboards::PeriodKey(award->board, call.env.clock.UtcNow(), true),
                                    call.profileId);
     });

@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "server/match/MatchEnding.h"
+#include "server/scripts/BoardCache.h"
 #include "server/scripts/BotPlayers.h"
 #include "server/scripts/MatchStore.h"
 #include "server/scripts/ScriptEnv.h"
@@ -51,8 +52,42 @@ void CleanUpPlayer(store::Tx& tx, const std::string& id) {
     tx.Exec("DELETE FROM qb_friends WHERE player_id = $1 OR friend_id = $1", {id});
     tx.Exec("DELETE FROM qb_chat WHERE author_id = $1 OR recipient_id = $1", {id});
     tx.Exec("DELETE FROM qb_match_queue WHERE player_id = $1", {id});
-    tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id});
+    if (tx.Exec("DELETE FROM qb_leaderboard WHERE player_id = $1", {id}).Affected() > 0) BoardCache::Removed(tx, id);
 }
+
+// Deleting a player finds each of their rows through an index.
+constexpr const char* kDeletionIndexes = R"SQL(
+CREATE INDEX qb_match_queue_player ON qb_match_queue (player_id);
+CREATE INDEX qb_leaderboard_player ON qb_leaderboard (player_id);
+CREATE INDEX qb_friends_friend ON qb_friends (friend_id);
+CREATE INDEX qb_chat_recipient ON qb_chat (recipient_id);
+)SQL";
+
+// Search by any part of the lower-case name through a trigram index. SQLite: an FTS5 table over
+// qb_players' own rows, kept by triggers, matched with GLOB (case-sensitive, since the column
+// is lower case already).
+constexpr const char* kSqliteNameSearch = R"SQL(
+CREATE VIRTUAL TABLE qb_players_names USING fts5(name_lower, content='qb_players', content_rowid='rowid',
+                                                  tokenize='trigram case_sensitive 1');
+INSERT INTO qb_players_names (qb_players_names) VALUES ('rebuild');
+CREATE TRIGGER qb_players_names_insert AFTER INSERT ON qb_players BEGIN
+    INSERT INTO qb_players_names (rowid, name_lower) VALUES (new.rowid, new.name_lower);
+END;
+CREATE TRIGGER qb_players_names_delete AFTER DELETE ON qb_players BEGIN
+    INSERT INTO qb_players_names (qb_players_names, rowid, name_lower) VALUES ('delete', old.rowid, old.name_lower);
+END;
+CREATE TRIGGER qb_players_names_update AFTER UPDATE OF name_lower ON qb_players BEGIN
+    INSERT INTO qb_players_names (qb_players_names, rowid, name_lower) VALUES ('delete', old.rowid, old.name_lower);
+    INSERT INTO qb_players_names (rowid, name_lower) VALUES (new.rowid, new.name_lower);
+END
+)SQL";
+
+// PostgreSQL: pg_trgm (shipped with the server) serves the same LIKE pattern. The extension
+// lives in "public" so that every schema of the database shares it.
+constexpr const char* kPostgresNameSearch = R"SQL(
+CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public;
+CREATE INDEX qb_players_name_trgm ON qb_players USING gin (name_lower public.gin_trgm_ops)
+)SQL";
 
 }  // namespace
 
@@ -126,7 +161,10 @@ CREATE TABLE qb_statistics (
     name TEXT PRIMARY KEY,
     value BIGINT NOT NULL
 )
-)SQL"});
+)SQL",
+                                   std::string(kDeletionIndexes) + (db.GetEngine() == store::Engine::Sqlite
+                                                                        ? kSqliteNameSearch
+                                                                        : kPostgresNameSearch)});
     RegisterBotSchema(db);
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "server/scripts/BoardCache.h"
 #include "server/store/Tx.h"
 
 namespace server::scripts {
@@ -17,8 +18,6 @@ std::string DayText(year_month_day d) {
                   static_cast<unsigned>(d.day()));
     return text;
 }
-
-constexpr const char* kOrder = "ORDER BY score DESC, updated_at ASC, player_id ASC";
 
 }  // namespace
 
@@ -55,40 +54,13 @@ std::string Leaderboards::PeriodKey(const std::string& board, core::UtcTime now,
 void Leaderboards::AddPoints(store::Tx& tx, const std::string& playerId, std::int64_t points, core::UtcTime now,
                              std::int64_t nowMs) {
     for (const auto& board : Boards()) {
-        tx.Exec(
+        auto row = tx.Exec(
             "INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) VALUES ($1, $2, $3, $4, $5) "
             "ON CONFLICT (board, period, player_id) DO UPDATE SET score = qb_leaderboard.score + $4, "
-            "updated_at = $5",
+            "updated_at = $5 RETURNING score",
             {board, PeriodKey(board, now), playerId, points, nowMs});
+        BoardCache::Changed(tx, board, PeriodKey(board, now), playerId, row.front()["score"].AsInt(), nowMs);
     }
-}
-
-std::optional<BoardRow> Leaderboards::RowOf(store::Tx& tx, const std::string& board, const std::string& period,
-                                            const std::string& playerId) {
-    auto rows = tx.Exec(
-        "SELECT score, updated_at FROM qb_leaderboard WHERE board = $1 AND period = $2 AND player_id = $3",
-        {board, period, playerId});
-    if (rows.empty()) return std::nullopt;
-    std::int64_t score = rows.front()["score"].AsInt();
-    std::int64_t updated = rows.front()["updated_at"].AsInt();
-    auto ahead = tx.Exec(
-        "SELECT COUNT(*) AS n FROM qb_leaderboard WHERE board = $1 AND period = $2 AND (score > $3 OR "
-        "(score = $3 AND (updated_at < $4 OR (updated_at = $4 AND player_id < $5))))",
-        {board, period, score, updated, playerId});
-    return BoardRow{playerId, score, static_cast<int>(ahead.front()["n"].AsInt()) + 1};
-}
-
-std::vector<BoardRow> Leaderboards::Rows(store::Tx& tx, const std::string& board, const std::string& period,
-                                         int firstRank, int count) {
-    firstRank = std::max(firstRank, 1);
-    std::vector<BoardRow> rows;
-    int rank = firstRank;
-    for (const auto& row : tx.Exec(std::string("SELECT player_id, score FROM qb_leaderboard WHERE board = $1 AND "
-                                               "period = $2 ") +
-                                       kOrder + " LIMIT $3 OFFSET $4",
-                                   {board, period, count, firstRank - 1}))
-        rows.push_back({row["player_id"].AsText(), row["score"].AsInt(), rank++});
-    return rows;
 }
 
 }  // namespace server::scripts

@@ -31,15 +31,10 @@ public:
     // "2026"), or of the period before it.
     static std::string PeriodKey(const std::string& board, core::UtcTime now, bool previous = false);
 
-    // Adds (or subtracts) points on every board's current period.
+    // Adds (or subtracts) points on every board's current period; the ranks are read from the
+    // BoardCache, which hears of the change at commit.
     static void AddPoints(store::Tx& tx, const std::string& playerId, std::int64_t points, core::UtcTime now,
                           std::int64_t nowMs);
-
-    static std::optional<BoardRow> RowOf(store::Tx& tx, const std::string& board, const std::string& period,
-                                         const std::string& playerId);
-    // Rows from rank `firstRank` (1-based), at most `count`.
-    static std::vector<BoardRow> Rows(store::Tx& tx, const std::string& board, const std::string& period,
-                                      int firstRank, int count);
 };
 
 }  // namespace server::scripts

@@ -367,7 +367,7 @@ Json MatchService::GamesOf(const std::string& caller) {
 }
 
 Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
-    return env_.db.Transact([&](store::Tx& tx) {
+    return env_.db.Read([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");

@@ -172,19 +172,39 @@ PlayerRecord PlayerDirectory::PutOwn(store::Tx& tx, const std::string& playerId,
 
 std::vector<PlayerRecord> PlayerDirectory::Search(store::Tx& tx, const std::string& lowerText,
                                                   const std::string& except, int limit) {
+    std::vector<PlayerRecord> found;
+    auto add = [&](const store::Result& rows) {
+        for (const auto& row : rows) found.push_back(FromRow(row));
+    };
+    if (tx.GetEngine() == store::Engine::Sqlite) {
+        // Through the trigram index; in a GLOB pattern "[c]" is the character c itself.
+        std::string pattern = "*";
+        for (char c : lowerText) {
+            if (c == '*' || c == '?' || c == '[') {
+                pattern += '[';
+                pattern += c;
+                pattern += ']';
+            } else {
+                pattern += c;
+            }
+        }
+        pattern += "*";
+        add(tx.Exec(std::string("SELECT ") + kColumns +
+                        " FROM qb_players WHERE rowid IN (SELECT rowid FROM qb_players_names WHERE name_lower GLOB $1)"
+                        " AND player_id <> $2 ORDER BY name_lower, player_id LIMIT $3",
+                    {pattern, except, limit}));
+        return found;
+    }
     std::string pattern = "%";
     for (char c : lowerText) {
         if (c == '%' || c == '_' || c == '\\') pattern += '\\';
         pattern += c;
     }
     pattern += "%";
-    std::vector<PlayerRecord> found;
-    for (const auto& row :
-         tx.Exec(std::string("SELECT ") + kColumns +
-                     " FROM qb_players WHERE name_lower LIKE $1 ESCAPE '\\' AND player_id <> $2 "
-                     "ORDER BY name_lower, player_id LIMIT $3",
-                 {pattern, except, limit}))
-        found.push_back(FromRow(row));
+    add(tx.Exec(std::string("SELECT ") + kColumns +
+                    " FROM qb_players WHERE name_lower LIKE $1 ESCAPE '\\' AND player_id <> $2 "
+                    "ORDER BY name_lower, player_id LIMIT $3",
+                {pattern, except, limit}));
     return found;
 }
 

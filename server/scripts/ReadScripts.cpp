@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/TimeStamps.h"
+#include "server/scripts/BoardCache.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/PlayerDirectory.h"
@@ -33,9 +34,9 @@ Json InitialData(ScriptCall& call) {
         if (auto record = PlayerDirectory::FindOrCreate(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
         Json rankPoints = Json::array(), lastRankPoints = Json::array();
         for (const auto& board : Leaderboards::Boards()) {
-            auto row = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
+            auto row = env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
             rankPoints.push_back(row ? Json(row->score) : Json("---"));
-            auto last = Leaderboards::RowOf(tx, board, Leaderboards::PeriodKey(board, now, true), call.profileId);
+            auto last = env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now, true), call.profileId);
             lastRankPoints.push_back(last ? Board(Json::array({{{"rank", last->rank}, {"score", last->score}}}))
                                           : Json(nullptr));
         }
@@ -100,7 +101,7 @@ Json SearchPlayers(ScriptCall& call) {
     while (!q.empty() && q.back() == ' ') q.pop_back();
     Json matches = Json::array();
     if (CharacterCount(q) > 2) {
-        call.env.db.Transact([&](store::Tx& tx) {
+        call.env.db.Read([&](store::Tx& tx) {
             for (const auto& record : PlayerDirectory::Search(tx, LowerCase(q), call.profileId, kSearchLimit))
                 matches.push_back({{"profileId", record.playerId},
                                    {"profileName", record.Name()},
@@ -125,13 +126,14 @@ Json Leaderboard(ScriptCall& call) {
     const std::string board = TextArg(call.args, "leaderboardId");
     if (!Leaderboards::IsBoard(board)) throw ScriptFailure(400, Reason::BadArgument, "unknown leaderboard");
     const std::string period = Leaderboards::PeriodKey(board, call.env.clock.UtcNow());
-    return call.env.db.Transact([&](store::Tx& tx) {
+    BoardCache& boards = call.env.Boards();
+    return call.env.db.Read([&](store::Tx& tx) {
         Json top = Json::array(), around = Json::array(), own = Json::array();
-        for (const auto& row : Leaderboards::Rows(tx, board, period, 1, kTopRows)) top.push_back(RowJson(tx, row));
-        if (auto mine = Leaderboards::RowOf(tx, board, period, call.profileId)) {
+        for (const auto& row : boards.Rows(tx, board, period, 1, kTopRows)) top.push_back(RowJson(tx, row));
+        if (auto mine = boards.RowOf(tx, board, period, call.profileId)) {
             own.push_back(RowJson(tx, *mine));
             for (const auto& row :
-                 Leaderboards::Rows(tx, board, period, mine->rank - kRowsAround, 2 * kRowsAround + 1))
+                 boards.Rows(tx, board, period, mine->rank - kRowsAround, 2 * kRowsAround + 1))
                 around.push_back(RowJson(tx, row));
         }
         return Json{{"@top100", Board(top)}, {"@personal", Board(around)}, {"@personal2", Board(own)}};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "server/match/RulesBoardJudge.h"
+#include "server/scripts/BoardCache.h"
 #include "server/service/Params.h"
 #include "server/service/ScriptContext.h"
 
@@ -52,6 +53,12 @@ GameRuntime::GameRuntime(std::uint64_t seed, SettingOverrides overrides, match::
     : GameRuntime(match::SeededRandomBits(seed), std::move(overrides), std::move(judge)) {}
 
 GameRuntime::~GameRuntime() = default;
+
+BoardCache& GameRuntime::Boards(store::Database& db) {
+    std::lock_guard lock(boardsMutex_);
+    if (!boards_ || &boards_->Db() != &db) boards_ = std::make_unique<BoardCache>(db);
+    return *boards_;
+}
 
 ScriptEnv::ScriptEnv(ScriptContext& context, GameRuntime& gameRuntime)
     : outbox(context),

@@ -32,6 +32,8 @@ class AccountStore;
 
 namespace server::scripts {
 
+class BoardCache;
+
 using Json = nlohmann::ordered_json;
 
 // A refusal the caller sees: the service's one error type, with a code of the one table.
@@ -69,6 +71,8 @@ public:
 
     const SettingOverrides& Overrides() const { return overrides_; }
     const match::TurnVerifier& Verifier() const { return *verifier_; }
+    // The leaderboards in memory for that database, made on first use.
+    BoardCache& Boards(store::Database& db);
     // The source of chance, handed out one caller at a time.
     template <class F>
     auto WithRandom(F&& fn) {
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<match::TurnVerifier> verifier_;
     std::mutex randomMutex_;
     match::BitSource random_;
+    std::mutex boardsMutex_;
+    std::unique_ptr<BoardCache> boards_;
 };
 
 // What a game script runs with, over the service's context of the call (or of a task): the
@@ -101,6 +107,7 @@ struct ScriptEnv {
     const ScriptSettings settings;
 
     std::int64_t NowMs() const;
+    BoardCache& Boards() const { return runtime.Boards(db); }
 };
 
 struct ScriptCall {

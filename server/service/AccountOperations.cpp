@@ -62,6 +62,12 @@ nlohmann::ordered_json AccountOperations::Authenticate(const Call& call) {
         if (anonymousId.size() < 8) {
             throw ScriptError(400, reason::kInvalidValue, "the installation id is too short");
         }
+        if (auto answer = SignUpAnonymous(call, anonymousId)) {
+            metrics_.CountSignIn(true);
+            spdlog::info("event=sign_in type=Anonymous profile={} created=true installation_linked=false",
+                         (*answer)["profileId"].get<std::string>());
+            return *answer;
+        }
         profile = SignInAnonymous(call, anonymousId, created);
     } else {
         profile = SignInWithPassword(call, type, created);
@@ -72,6 +78,38 @@ nlohmann::ordered_json AccountOperations::Authenticate(const Call& call) {
     spdlog::info("event=sign_in type={} profile={} created={} installation_linked={}", type, profile.id, created,
                  answer.value("installationLinked", false));
     return answer;
+}
+
+// A new installation (forceCreate): profile, identity and session in one transaction. Nothing
+// when the installation id is taken already, or without forceCreate: the sign-in then goes the
+// usual way and joins (or refuses) the profile it belongs to.
+std::optional<nlohmann::ordered_json> AccountOperations::SignUpAnonymous(const Call& call,
+                                                                         const std::string& installationId) {
+    Params params(call.data);
+    if (!params.OptionalBool("forceCreate", false)) return std::nullopt;
+    params.OptionalText("profileId", "");
+    std::int64_t now = config_.Now();
+    store::Profile profile;
+    profile.userName = params.OptionalText("userName", "");
+    profile.createdAt = now;
+    profile.lastLoginAt = now;
+    store::Identity identity;
+    identity.type = "Anonymous";
+    identity.externalId = installationId;
+    identity.attachedAt = now;
+    try {
+        Sessions::Created session;
+        profile = accounts_.Db().Transact([&](store::Tx& tx) {
+            store::Profile created = store::AccountStore::CreateProfileIn(tx, profile);
+            identity.profileId = created.id;
+            store::AccountStore::AddIdentityIn(tx, identity);
+            session = sessions_.CreateIn(tx, created.id);
+            return created;
+        });
+        return AnswerData(profile, "Anonymous", true, session, false);
+    } catch (const store::ConstraintError&) {
+        return std::nullopt;
+    }
 }
 
 store::Profile AccountOperations::SignInAnonymous(const Call& call, const std::string& installationId,
@@ -157,6 +195,11 @@ nlohmann::ordered_json AccountOperations::Answer(const store::Profile& profile, 
                  store::AccountStore::LinkInstallationIn(tx, profile.id, installationId, config_.Now());
         return sessions_.CreateIn(tx, profile.id);
     });
+    return AnswerData(profile, type, created, session, linked);
+}
+
+nlohmann::ordered_json AccountOperations::AnswerData(const store::Profile& profile, const std::string& type,
+                                                     bool created, const Sessions::Created& session, bool linked) {
     nlohmann::ordered_json data;
     data["profileId"] = profile.id;
     data["sessionId"] = session.token;

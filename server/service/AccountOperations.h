@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,9 +36,12 @@ public:
 
 private:
     store::Profile SignInAnonymous(const Call& call, const std::string& installationId, bool& created);
+    std::optional<nlohmann::ordered_json> SignUpAnonymous(const Call& call, const std::string& installationId);
     store::Profile SignInWithPassword(const Call& call, const std::string& type, bool& created);
     // Creates the session; a non-empty installationId is linked to the profile in the same
     // transaction (password sign-in only).
+    nlohmann::ordered_json AnswerData(const store::Profile& profile, const std::string& type, bool created,
+                                      const Sessions::Created& session, bool linked);
     nlohmann::ordered_json Answer(const store::Profile& profile, const std::string& type, bool created,
                                   const std::string& installationId);
 

@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -28,7 +30,11 @@ public:
         const toml::node* node = table_.get(key);
         if (node == nullptr) return;
         if (!node->is_integer() || node->as_integer()->get() < 0) Fail(key, "a whole number of 0 or more");
-        out = static_cast<T>(node->as_integer()->get());
+        const std::int64_t value = node->as_integer()->get();
+        if (static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+            Fail(key, ("at most " + std::to_string(std::numeric_limits<T>::max())).c_str());
+        }
+        out = static_cast<T>(value);
     }
 
     void Flag(const char* key, bool& out) {
@@ -83,15 +89,10 @@ private:
     std::set<std::string> seen_;
 };
 
-}  // namespace
-
-void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
-    toml::table root;
-    try {
-        root = toml::parse_file(path);
-    } catch (const toml::parse_error& e) {
-        throw std::runtime_error(path + ": " + std::string(e.description()));
-    }
+// All or nothing: the settings are read into a copy that replaces `config` only when every one
+// of them is good.
+void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig& target) {
+    ServiceConfig config = target;
     try {
         Reader top(root, "");
         top.Text("listen", config.listen);
@@ -182,6 +183,29 @@ void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    target = std::move(config);
+}
+
+}  // namespace
+
+void ConfigFile::Apply(const std::string& path, ServiceConfig& config) {
+    toml::table root;
+    try {
+        root = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        throw std::runtime_error(path + ": " + std::string(e.description()));
+    }
+    ApplyTable(root, path, config);
+}
+
+void ConfigFile::ApplyText(std::string_view text, const std::string& sourceName, ServiceConfig& config) {
+    toml::table root;
+    try {
+        root = toml::parse(text, sourceName);
+    } catch (const toml::parse_error& e) {
+        throw std::runtime_error(sourceName + ": " + std::string(e.description()));
+    }
+    ApplyTable(root, sourceName, config);
 }
 
 void ConfigFile::ApplyEnvironment(ServiceConfig& config) {

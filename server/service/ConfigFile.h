@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "server/service/ServiceConfig.h"
 
@@ -24,6 +25,8 @@ public:
     // Applies the file's settings onto config. Throws std::runtime_error naming the file and the
     // problem (unreadable, not TOML, a setting of the wrong type, an unknown setting).
     static void Apply(const std::string& path, ServiceConfig& config);
+    // The same for settings given as text; `sourceName` names them in messages.
+    static void ApplyText(std::string_view text, const std::string& sourceName, ServiceConfig& config);
     // QUIBBIX_DATABASE_URL, QUIBBIX_PUSH_APP_ID, QUIBBIX_SMTP_PASSWORD, when set.
     static void ApplyEnvironment(ServiceConfig& config);
 };

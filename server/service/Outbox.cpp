@@ -16,8 +16,8 @@ void Service::Impl::SendOutgoing(ScriptContext& context) {
     };
     // The work has committed: an award that cannot be stored now (the player's account went
     // meanwhile) must not turn the answer into an error.
-    for (const auto& [profileId, achievementId] : context.Awards()) {
-        guarded("award", [&] { accounts->Award(profileId, achievementId, config.Now()); });
+    for (const auto& award : context.Awards()) {
+        guarded("award", [&] { accounts->Award(award.first, award.second, config.Now()); });
     }
     for (const auto& event : context.MatchEvents()) {
         guarded("match_event", [&] {

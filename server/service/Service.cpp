@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -215,6 +216,13 @@ store::Database& Service::Db() {
 store::AccountStore& Service::Accounts() {
     if (!impl_->accounts) throw std::logic_error("the service has not been started");
     return *impl_->accounts;
+}
+
+HttpResponse Service::Answer(HttpRequest request) {
+    std::promise<HttpResponse> answered;
+    std::future<HttpResponse> answer = answered.get_future();
+    impl_->OnRequest(std::move(request), [&answered](HttpResponse response) { answered.set_value(std::move(response)); });
+    return answer.get();
 }
 
 void Service::RunTask(const std::string& name) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/service/HttpRequest.h"
+#include "server/service/HttpResponse.h"
 #include "server/service/ScriptRegistry.h"
 #include "server/service/ServiceConfig.h"
 #include "server/store/AccountStore.h"
@@ -58,6 +60,10 @@ public:
     // Valid between Start and the destructor.
     store::Database& Db();
     store::AccountStore& Accounts();
+
+    // Answers one request as if it had come over the network and waits for the answer (the fuzz
+    // targets drive the service without sockets). Valid between Start and Stop.
+    HttpResponse Answer(HttpRequest request);
 
     // Runs a registered periodic task now, on the calling thread, and sends what it queued.
     // Throws std::out_of_range for an unknown name.

@@ -22,6 +22,8 @@ void ServiceTables::Register(store::Database& database) {
             payload TEXT NOT NULL,
             created_at BIGINT NOT NULL
         ))",
+        // The clean-up of old pending pushes goes by age.
+        "CREATE INDEX service_push_pending_created ON service_push_pending (created_at)",
     });
     database.RegisterProfileCleanup("service", [](store::Tx& tx, const std::string& profileId) {
         tx.Exec("DELETE FROM service_file_access WHERE owner_id = $1", {profileId});

@@ -3,11 +3,83 @@
 #include <algorithm>
 
 #include "server/service/Crypto.h"
+#include "server/store/Database.h"
 
 namespace server {
 
 namespace {
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+constexpr const char* kChannel = "quibbix_sessions";
+}  // namespace
+
+Sessions::Sessions(store::AccountStore& accounts, const ServiceConfig& config) : accounts_(accounts), config_(config) {
+    store::Database& db = accounts_.Db();
+    listener_ = db.Listen(kChannel, [this](const std::string& payload) { OnNotification(payload); });
+    // Runs inside the deleting transaction: the notification goes out only if it commits.
+    db.RegisterProfileCleanup("sessions", [](store::Tx& tx, const std::string& profileId) {
+        tx.Notify(kChannel, "p\t" + profileId);
+    });
+}
+
+Sessions::~Sessions() { accounts_.Db().Unlisten(listener_); }
+
+void Sessions::OnNotification(const std::string& payload) {
+    if (payload.rfind("s\t", 0) == 0) Forget(payload.substr(2));
+    if (payload.rfind("p\t", 0) == 0) ForgetProfile(payload.substr(2));
+}
+
+std::optional<Sessions::Entry> Sessions::Cached(const std::string& hash) {
+    std::lock_guard lock(mutex_);
+    auto found = cache_.find(hash);
+    if (found == cache_.end()) return std::nullopt;
+    uses_.splice(uses_.begin(), uses_, found->second.use);
+    return found->second;
+}
+
+std::uint64_t Sessions::Revocations() {
+    std::lock_guard lock(mutex_);
+    return revocations_;
+}
+
+void Sessions::Remember(const std::string& hash, const std::string& profileId, std::int64_t expiresAt,
+                        std::uint64_t revocationsSeen) {
+    std::lock_guard lock(mutex_);
+    if (revocations_ != revocationsSeen) return;
+    auto found = cache_.find(hash);
+    if (found != cache_.end()) {
+        found->second.profileId = profileId;
+        found->second.expiresAt = expiresAt;
+        uses_.splice(uses_.begin(), uses_, found->second.use);
+        return;
+    }
+    uses_.push_front(hash);
+    cache_.emplace(hash, Entry{profileId, expiresAt, uses_.begin()});
+    while (cache_.size() > kCached) {
+        cache_.erase(uses_.back());
+        uses_.pop_back();
+    }
+}
+
+void Sessions::Forget(const std::string& hash, bool revoked) {
+    std::lock_guard lock(mutex_);
+    if (revoked) ++revocations_;
+    auto found = cache_.find(hash);
+    if (found == cache_.end()) return;
+    uses_.erase(found->second.use);
+    cache_.erase(found);
+}
+
+void Sessions::ForgetProfile(const std::string& profileId) {
+    std::lock_guard lock(mutex_);
+    ++revocations_;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.profileId == profileId) {
+            uses_.erase(it->second.use);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::int64_t Sessions::LifetimeMs() const {
@@ -37,14 +109,35 @@ std::optional<Sessions::Resolved> Sessions::Resolve(const std::string& token) {
     }
     std::string hash = HashOf(token);
     std::int64_t now = config_.Now();
-    auto session = accounts_.FindSession(hash, now);
-    if (!session) return std::nullopt;
-    if (session->expiresAt - now < LifetimeMs() - kDayMs) {
-        accounts_.ExtendSession(hash, now + LifetimeMs());
+    std::string profileId;
+    std::int64_t expiresAt = 0;
+    // A revocation heard while this runs wins: what was read before it is not remembered.
+    const std::uint64_t revocations = Revocations();
+    if (auto cached = Cached(hash); cached && cached->expiresAt > now) {
+        profileId = cached->profileId;
+        expiresAt = cached->expiresAt;
+    } else {
+        // Not known here, or expired as far as this process knows: the table decides.
+        auto session = accounts_.FindSession(hash, now);
+        if (!session) {
+            Forget(hash, false);
+            return std::nullopt;
+        }
+        profileId = session->profileId;
+        expiresAt = session->expiresAt;
     }
-    return Resolved{session->profileId, hash};
+    if (expiresAt - now < LifetimeMs() - kDayMs) {
+        expiresAt = now + LifetimeMs();
+        accounts_.ExtendSession(hash, expiresAt);
+    }
+    Remember(hash, profileId, expiresAt, revocations);
+    return Resolved{profileId, hash};
 }
 
-void Sessions::End(const std::string& tokenHash) { accounts_.DeleteSession(tokenHash); }
+void Sessions::End(const std::string& tokenHash) {
+    accounts_.DeleteSession(tokenHash);
+    Forget(tokenHash);
+    accounts_.Db().Notify(kChannel, "s\t" + tokenHash);
+}
 
 }  // namespace server

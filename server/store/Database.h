@@ -62,6 +62,22 @@ public:
         }
     }
 
+    // As Transact, for work that only reads. SQLite runs it on one of a pool of read
+    // connections (a deferred transaction on a snapshot, beside the one writer), so reads run in
+    // parallel with each other and with a write; a statement that writes, or Notify, is refused
+    // there. PostgreSQL runs it as Transact.
+    template <class F>
+    auto Read(F&& fn) -> std::invoke_result_t<F&, Tx&> {
+        using R = std::invoke_result_t<F&, Tx&>;
+        if constexpr (std::is_void_v<R>) {
+            RunRead([&](Tx& tx) { fn(tx); });
+        } else {
+            std::optional<R> out;
+            RunRead([&](Tx& tx) { out.emplace(fn(tx)); });
+            return std::move(*out);
+        }
+    }
+
     // One statement in a transaction of its own.
     Result Exec(std::string_view sql, std::initializer_list<Value> params = {});
     Result Exec(std::string_view sql, const std::vector<Value>& params);
@@ -107,6 +123,7 @@ public:
 protected:
     Database() = default;
     virtual void RunTransaction(const std::function<void(Tx&)>& fn) = 0;
+    virtual void RunRead(const std::function<void(Tx&)>& fn) { RunTransaction(fn); }
     // Serialises migrations between processes (PostgreSQL: an advisory transaction lock;
     // SQLite's write transactions are serial already).
     virtual void LockForMigration(Tx&) {}

@@ -1,5 +1,8 @@
 #include "server/store/SqliteDatabase.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -68,6 +71,7 @@ public:
     explicit SqliteTx(SqliteDatabase& owner) : owner_(owner) {}
 
     void Notify(const std::string& channel, const std::string& payload) override {
+        if (owner_.reader_) throw StoreError("a read transaction cannot send notifications");
         CheckChannel(channel);
         if (payload.size() > kMaxPayload) throw StoreError("notification payload too long");
         notes_.emplace_back(channel, payload);
@@ -88,7 +92,32 @@ private:
     std::vector<std::pair<std::string, std::string>> notes_;
 };
 
-SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options)
+    : path_(path), options_(options) {
+    OpenConnection(path, options);
+    try {
+        if (path != ":memory:") ExecScript("PRAGMA journal_mode=WAL");
+        ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+        if (path != ":memory:") StartCheckpoints(path);
+    } catch (...) {
+        StopCheckpoints();
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options, ReaderTag)
+    : path_(path), options_(options), reader_(true) {
+    OpenConnection(path, options);
+    try {
+        ExecScript("PRAGMA query_only=ON; PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+void SqliteDatabase::OpenConnection(const std::string& path, const DatabaseOptions& options) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
@@ -99,18 +128,50 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, options.busyTimeoutMs);
-    try {
-        if (path != ":memory:") ExecScript("PRAGMA journal_mode=WAL");
-        ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
-    } catch (...) {
-        sqlite3_close_v2(db_);
-        throw;
-    }
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    idleReaders_.clear();  // every reader is back: no Read runs while the database goes
+    StopCheckpoints();
     FinalizeStatements();
-    sqlite3_close_v2(db_);
+    sqlite3_close_v2(db_);  // the last connection to close checkpoints what is left
+}
+
+namespace {
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
+}
+
+void SqliteDatabase::StartCheckpoints(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(checkpointDb_);
+        checkpointDb_ = nullptr;
+        return;  // commits then checkpoint as SQLite does by default
+    }
+    // A connection learns that the file is in WAL mode when it first reads it.
+    sqlite3_exec(checkpointDb_, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
+    ExecScript("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this] {
+        std::unique_lock lock(checkpointMutex_);
+        while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+            lock.unlock();
+            // PASSIVE: copies what no reader needs and never waits for the writer.
+            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    });
+}
+
+void SqliteDatabase::StopCheckpoints() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWake_.notify_all();
+        checkpointer_.join();
+    }
+    if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
+    checkpointDb_ = nullptr;
 }
 
 void SqliteDatabase::FinalizeStatements() {
@@ -198,11 +259,13 @@ void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
     {
         NestingGuard nesting(this);
         std::lock_guard lock(mutex_);
-        ExecScript("BEGIN IMMEDIATE");
+        // Prepared once and reused like every other statement: parsing them anew on each
+        // transaction was a good part of a short read's cost.
+        Run("BEGIN IMMEDIATE", {});
         SqliteTx tx(*this);
         try {
             fn(tx);
-            ExecScript("COMMIT");
+            Run("COMMIT", {});
         } catch (...) {
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -211,6 +274,62 @@ void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
     }
     // Outside the transaction and the lock: a listener may run transactions of its own.
     for (const auto& [channel, payload] : notes) listeners_.Deliver(channel, payload);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::TakeReader() {
+    std::unique_lock lock(readersMutex_);
+    const int most = std::max(1, options_.poolSize);
+    readerFree_.wait(lock, [&] { return !idleReaders_.empty() || openReaders_ < most; });
+    if (!idleReaders_.empty()) {
+        auto reader = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
+        return reader;
+    }
+    ++openReaders_;
+    lock.unlock();
+    try {
+        return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path_, options_, ReaderTag{}));
+    } catch (...) {
+        lock.lock();
+        --openReaders_;
+        readerFree_.notify_one();
+        throw;
+    }
+}
+
+void SqliteDatabase::GiveBack(std::unique_ptr<SqliteDatabase> reader) {
+    {
+        std::lock_guard lock(readersMutex_);
+        idleReaders_.push_back(std::move(reader));
+    }
+    readerFree_.notify_one();
+}
+
+void SqliteDatabase::RunRead(const std::function<void(Tx&)>& fn) {
+    // A private in-memory database exists on its one connection only.
+    if (path_ == ":memory:") return RunTransaction(fn);
+    NestingGuard nesting(this);
+    auto reader = TakeReader();
+    try {
+        reader->ReadHere(fn);
+    } catch (...) {
+        GiveBack(std::move(reader));
+        throw;
+    }
+    GiveBack(std::move(reader));
+}
+
+void SqliteDatabase::ReadHere(const std::function<void(Tx&)>& fn) {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN", {});
+    SqliteTx tx(*this);
+    try {
+        fn(tx);
+        Run("COMMIT", {});
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Database::ListenerId SqliteDatabase::Listen(const std::string& channel, Listener listener) {

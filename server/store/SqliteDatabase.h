@@ -1,8 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "server/store/Database.h"
 #include "server/store/ListenerRegistry.h"
@@ -15,6 +19,9 @@ namespace server::store {
 // The embedded engine: one file in WAL mode, one connection shared by all threads under a
 // mutex (transactions are serial; BEGIN IMMEDIATE takes the write lock up front so a second
 // process waits for busyTimeoutMs instead of deadlocking). Notifications stay in the process.
+// A file database checkpoints its WAL on a background thread with a connection of its own, so no
+// commit pays for a checkpoint. Read (a file database) runs on a pool of up to
+// DatabaseOptions::poolSize read connections (deferred transactions, query_only).
 class SqliteDatabase final : public Database {
 public:
     SqliteDatabase(const std::string& path, const DatabaseOptions& options);
@@ -26,6 +33,7 @@ public:
 
 protected:
     void RunTransaction(const std::function<void(Tx&)>& fn) override;
+    void RunRead(const std::function<void(Tx&)>& fn) override;
 
 private:
     class SqliteTx;
@@ -35,11 +43,33 @@ private:
     void ExecScript(const std::string& sql);
     [[noreturn]] void Fail(int code, const std::string& context);
     void FinalizeStatements();
+    struct ReaderTag {};
+    SqliteDatabase(const std::string& path, const DatabaseOptions& options, ReaderTag);
+    void OpenConnection(const std::string& path, const DatabaseOptions& options);
+    void ReadHere(const std::function<void(Tx&)>& fn);
+    std::unique_ptr<SqliteDatabase> TakeReader();
+    void GiveBack(std::unique_ptr<SqliteDatabase> reader);
+    void StartCheckpoints(const std::string& path);
+    void StopCheckpoints();
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     ListenerRegistry listeners_;
+
+    std::string path_;
+    DatabaseOptions options_;
+    bool reader_ = false;
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<std::unique_ptr<SqliteDatabase>> idleReaders_;
+    int openReaders_ = 0;
+
+    sqlite3* checkpointDb_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
 };
 
 }  // namespace server::store

@@ -125,7 +125,8 @@ TEST(GameJson, RefusesWrongTypesNamingTheMemberAndKeepsTheRecord) {
 }
 
 TEST(GameJson, RefusesTextThatIsNoObject) {
-    for (const char* text : {"", "nonsense", "[]", "\"game\"", "null", "{\"status\":"}) {
+    for (const char* text : {"", "nonsense", "[]", "\"game\"", "null", "{\"status\":", "{\"saveId\":2e6666666666}",
+                             "{\"x\":[-1e400]}"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(GameFromJsonText(text), RecordFormatError);
     }

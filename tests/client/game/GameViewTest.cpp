@@ -393,7 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"RanOut", "me", "ranOut", "running", "30", "37", {false, false, true, false, false, true, false}, false, false},
         ButtonCase{"Lost", "opp", "running", "closed", "10", "0", {false, false, true, false, false, true, false}, false, false},
         ButtonCase{"Won", "opp", "running", "closed", "0", "37", {false, false, true, false, true, true, false}, false, false},
-        ButtonCase{"ClosedEarlier", "opp", "closed", "closed", "30", "37", {false, false, true, false, false, false, false}, false, false}),
+        ButtonCase{"ClosedEarlier", "opp", "closed", "closed", "30", "37", {false, false, true, false, false, false, false}, false, false},
+        ButtonCase{"Forfeited", "me", "retiredLost", "retiredLost", "30", "37", {false, false, true, false, true, true, false}, false, false},
+        ButtonCase{"OpponentForfeited", "opp", "retiredWon", "retiredWon", "30", "37", {false, false, true, false, true, true, false}, false, false}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameViewTest, HeadlinesFollowTheLastMove) {

@@ -1,6 +1,7 @@
 #include "tests/client/support/TestService.h"
 
 #include "server/service/GameScripts.h"
+#include "server/scripts/ScriptEnv.h"
 #include "server/service/Service.h"
 
 #include <unistd.h>
@@ -13,7 +14,7 @@ namespace {
 std::atomic<int> counter{0};
 }
 
-TestService::TestService() {
+TestService::TestService(const TestServiceOptions& options) {
     folder_ = std::filesystem::temp_directory_path() /
               ("quibbix-app-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder_);
@@ -26,8 +27,15 @@ TestService::TestService() {
     config.logLevel = "warn";
     config.passwordHash.opsLimit = 1;
     config.passwordHash.memLimitBytes = 8u << 20;
+    if (options.botsWithoutDelay) {
+        config.bots.minDelaySeconds = 0;
+        config.bots.maxDelaySeconds = 0;
+    }
     service_ = std::make_unique<server::Service>(config);
-    server::RegisterGameScripts(service_->Scripts());
+    if (options.seed)
+        server::scripts::RegisterGameScripts(service_->Scripts(), std::make_shared<server::scripts::GameRuntime>(*options.seed));
+    else
+        server::RegisterGameScripts(service_->Scripts());
     service_->Start();
 }
 

@@ -3,8 +3,10 @@
 // a fresh SQLite file and data folder in a temporary directory (removed afterwards), set up as
 // the service's own integration tests set it up (quick password hashing, few threads).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -13,9 +15,18 @@ class Service;
 
 namespace apptest {
 
+struct TestServiceOptions {
+    // The computer players take their turn with no delay (the test runs "bot/play" itself with
+    // service().RunTask when it wants their answer; the service's own round runs too).
+    bool botsWithoutDelay = false;
+    // Deals and bag orders from a seeded source instead of the cryptographic one.
+    std::optional<std::uint64_t> seed;
+};
+
 class TestService {
 public:
-    TestService();
+    TestService() : TestService(TestServiceOptions{}) {}
+    explicit TestService(const TestServiceOptions& options);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;

@@ -59,6 +59,43 @@ TEST(ImageCodec, RefusesBadInputWithAReason) {
     }
 }
 
+// A Huffman table that declares more than 256 symbols would make the decoder write past its
+// table; the picture is refused instead, also when the file ends inside the table (the decoder
+// reads zeros there).
+TEST(ImageCodec, RefusesAJpegWhoseHuffmanTableIsTooLarge) {
+    std::vector<std::uint8_t> rgb(8 * 8 * 3, 120);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpeg, 8, 8, 3, rgb.data(), 90));
+    ASSERT_TRUE(ImageCodec::Decode(jpeg).has_value());
+    std::size_t table = 0;
+    while (table + 1 < jpeg.size() && !(jpeg[table] == 0xFF && jpeg[table + 1] == 0xC4)) ++table;
+    ASSERT_LT(table + 21, jpeg.size()) << "no Huffman table written";
+    // The counts of the first table's code lengths start 5 bytes into the segment.
+    std::vector<std::uint8_t> whole = jpeg;
+    whole[table + 5] = whole[table + 6] = 0xFF;  // 510 symbols
+    std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(table) + 9);
+    cut[table + 5] = cut[table + 6] = cut[table + 7] = cut[table + 8] = 0x50;  // 320 symbols, then the end
+    for (const auto& bytes : {whole, cut}) {
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(bytes, &error).has_value());
+        EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
+    }
+}
+
+// A data chunk declaring far more bytes than the file holds would make the decoder allocate
+// that much first; the picture is refused instead.
+TEST(ImageCodec, RefusesAPngWhoseChunkIsLongerThanTheFile) {
+    std::vector<std::uint8_t> png = ImageCodec::EncodePng(ui::Texture(2, 2, 0xFF102030u));
+    ASSERT_TRUE(ImageCodec::Decode(png).has_value());
+    const std::string text(png.begin(), png.end());
+    const std::size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat - 4] = 0x7F, png[idat - 3] = png[idat - 2] = png[idat - 1] = 0xFF;
+    std::string error;
+    EXPECT_FALSE(ImageCodec::Decode(png, &error).has_value());
+    EXPECT_NE(error.find("chunk"), std::string::npos) << error;
+}
+
 TEST(ImageCodec, SavePngWritesAFileAndRefusesAnEmptyTexture) {
     const auto dir = std::filesystem::temp_directory_path() / ("qb_codec_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

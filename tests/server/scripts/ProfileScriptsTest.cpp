@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ScriptHarness.h"
+#include "server/scripts/Leaderboards.h"
 
 namespace server::scripts::testing {
 namespace {
@@ -129,9 +130,17 @@ TEST_P(Profiles, CountersAreAddedByAdministratorsAndTheBoardErrorReportByAnyone)
 TEST_P(Profiles, LeaderboardAwardsNeedTheLastPlacing) {
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "winnerweek"}}), Reason::NotAllowed);
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "won500"}}), Reason::NotAllowed);
-    db_->Exec("INSERT INTO qb_leaderboard (board, period, player_id, score, updated_at) VALUES ($1, $2, $3, 10, 0)",
-              {"weekRank", "2026-12-14", alice});
-    Call(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
+    // Points won last week (2026-12-14 .. 20).
+    db_->Transact([&](store::Tx& tx) {
+        Leaderboards::AddPoints(tx, alice, 10, clock_.UtcNow() - std::chrono::days(7), 0);
+    });
+    // PostgreSQL brings the change to the boards in memory a moment after the commit.
+    int reason = -1;
+    for (int attempt = 0; attempt < 200 && reason != 0; ++attempt) {
+        reason = ReasonOf(alice, "create/awardAchivement", {{"achievement", "winnerweek"}});
+        if (reason != 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(reason, 0);
     EXPECT_EQ(ReasonOf(alice, "create/awardAchivement", {{"achievement", "top100week"}}), Reason::NotAllowed);
     Json r = Call(alice, "read/getInitialDataNew");
     EXPECT_EQ(r["@playerAchivements"]["data"]["achievements"][0]["id"], "winnerweek");

@@ -5,7 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <regex>
+
+#include "tests/server/support/Pictures.h"
 
 #include "server/store/Store.h"
 #include "tests/server/service/ServiceFixture.h"
@@ -21,7 +26,7 @@ std::filesystem::path ProgramPath() {
 
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    explicit Program(std::vector<std::string> args, std::string program = ProgramPath().string()) {
         logPath_ = std::filesystem::temp_directory_path() /
                    ("quibbix-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".log");
         pid_ = fork();
@@ -30,7 +35,6 @@ public:
             dup2(fd, 1);
             dup2(fd, 2);
             std::vector<char*> argv;
-            std::string program = ProgramPath().string();
             argv.push_back(program.data());
             for (auto& arg : args) argv.push_back(arg.data());
             argv.push_back(nullptr);
@@ -184,6 +188,104 @@ TEST_F(AppTest, BadSettingsStopTheProgramWithAMessage) {
     Program program(Common({"serve"}));
     EXPECT_EQ(program.Wait(), 1);
     EXPECT_NE(program.Log().find("listne"), std::string::npos) << program.Log();
+}
+
+// A free loopback port for the balancer to bind (the kernel's pick, released at once).
+std::uint16_t FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool HaveBalancer() { return std::system("command -v haproxy >/dev/null 2>&1 || test -x /usr/sbin/haproxy") == 0; }
+
+// Three quibbix-server processes on one PostgreSQL database and one data folder behind HAProxy
+// (scripts/balance.sh): calls through the balancer work on any process, a match made on one
+// reaches the opponent's socket on another, and a picture uploaded through one is served by all.
+TEST_F(AppTest, ThreeProcessesBehindTheBalancer) {
+    const char* pg = std::getenv("QUIBBIX_TEST_PG");
+    if (!pg || !*pg) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+    if (!HaveBalancer()) GTEST_SKIP() << "haproxy is not installed (make deps installs it)";
+    const std::string schema = "three_" + store::AccountStore::NewId();
+    // The schema line sits at the top level, before the settings file's tables.
+    std::ofstream(folder_ / "quibbix.toml") << "database_schema = \"" << schema << "\"\n"
+                                            << "[password_hash]\nops_limit = 1\nmem_limit_bytes = 8192\n";
+    std::vector<std::unique_ptr<Program>> services;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 3; ++i) {
+        services.push_back(std::make_unique<Program>(
+            Common({"serve", "--listen", "127.0.0.1:0", "--threads", "2", "--db", pg, "--log-level", "warn"})));
+        ports.push_back(services.back()->Port());
+        ASSERT_NE(ports.back(), 0) << services.back()->Log();
+    }
+    const std::uint16_t front = FreePort();
+    std::vector<std::string> balancerArgs = {std::string(QUIBBIX_SOURCE_DIR) + "/scripts/balance.sh",
+                                             "127.0.0.1:" + std::to_string(front)};
+    for (auto port : ports) balancerArgs.push_back("127.0.0.1:" + std::to_string(port));
+    Program balancer(balancerArgs, "/bin/bash");
+    bool up = false;
+    for (int i = 0; i < 300 && !up; ++i) {
+        try {
+            up = Send(front, Method::Get, "/healthz", "").status == 200;
+        } catch (const std::exception&) {
+            // not listening yet
+        }
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(up) << balancer.Log();
+
+    auto signIn = [&](const std::string& installation) {
+        auto reply = Call(front, "authentication", "AUTHENTICATE",
+                          {{"authenticationType", "Anonymous"}, {"externalId", installation}, {"forceCreate", true}});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return std::pair<std::string, std::string>(reply.json()["data"]["profileId"], reply.json()["data"]["sessionId"]);
+    };
+    auto script = [&](std::uint16_t port, const std::string& session, const std::string& name, const Json& data) {
+        auto reply = Call(port, "script", "RUN", {{"scriptName", name}, {"scriptData", data}}, session);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return reply.json();
+    };
+    auto [annId, ann] = signIn("install-three-ann");
+    auto [benId, ben] = signIn("install-three-ben");
+    // Round robin: a few calls through the balancer land on every process; the sessions work
+    // on each of them.
+    for (int i = 0; i < 6; ++i) script(front, ann, "read/getInitialDataNew", Json::object());
+    for (auto port : ports) script(port, ben, "read/getInitialDataNew", Json::object());
+
+    // Ann's socket on the third process; the match is made on the first and second.
+    TestSocket annSocket(ports[2], "/api/v1/rtt", "Bearer " + ann);
+    ASSERT_TRUE(annSocket.ReadUntil("rtt", "CONNECTED"));
+    script(ports[0], ann, "read/getRandomGame", {{"playerId", annId}});
+    script(ports[1], ben, "read/getRandomGame", {{"playerId", benId}});
+    auto created = annSocket.ReadUntil("asyncMatch", "UPDATE_SUMMARY");
+    ASSERT_TRUE(created);
+    // A socket through the balancer (the WebSocket upgrade passes HAProxy) hears the same.
+    TestSocket benSocket(front, "/api/v1/rtt", "Bearer " + ben);
+    ASSERT_TRUE(benSocket.ReadUntil("rtt", "CONNECTED"));
+    Call(ports[0], "event", "SEND", {{"toProfileId", benId}, {"eventType", "nudge"}, {"eventData", Json::object()}},
+         ann);
+    EXPECT_TRUE(benSocket.ReadUntil("event", "NEW_EVENT"));
+
+    // A picture through one process, served by every one.
+    const std::string png = PngBytes(3);
+    auto upload = Send(ports[0], Method::Put, "/api/v1/files/userPictures/Ann", png,
+                       {{"Authorization", "Bearer " + ann}, {"Content-Type", "image/png"}});
+    ASSERT_EQ(upload.status, 200) << upload.body;
+    const std::string location = upload.json()["data"]["fileDetails"]["cloudLocation"];
+    for (auto port : {ports[1], ports[2], front}) {
+        auto download = Send(port, Method::Get, "/downloader/" + location, "", {{"Authorization", "Bearer " + ben}});
+        EXPECT_EQ(download.status, 200);
+        EXPECT_EQ(download.body, png);
+    }
+
+    auto db = store::Database::Open(pg);
+    db->Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema + "\" CASCADE"); });
 }
 
 }  // namespace

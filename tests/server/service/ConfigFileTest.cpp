@@ -68,6 +68,8 @@ TEST_F(ConfigFileTest, MistakesNameTheSetting) {
         {"[client]\nandroid_version = \"2\"", "client.android_version"},
         {"[client]\nlead_error = true", "client.lead_error"},
         {"listen = ", "quibbix-config"},
+        {"threads = 4294967297", "threads"},  // would wrap round to 1
+        {"[smtp]\nport = 9999999999", "smtp.port"},
     };
     for (const auto& c : cases) {
         ServiceConfig config;
@@ -80,6 +82,14 @@ TEST_F(ConfigFileTest, MistakesNameTheSetting) {
     }
     ServiceConfig config;
     EXPECT_THROW(ConfigFile::Apply("/nonexistent/quibbix.toml", config), std::runtime_error);
+}
+
+TEST_F(ConfigFileTest, ARefusedFileChangesNoSetting) {
+    ServiceConfig config;
+    EXPECT_THROW(ConfigFile::ApplyText("listen = \"0.0.0.0:1\"\nthreads = 3\n[smtp]\nprot = 25\n", "given", config),
+                 std::runtime_error);
+    EXPECT_EQ(config.listen, ServiceConfig{}.listen);
+    EXPECT_EQ(config.threads, ServiceConfig{}.threads);
 }
 
 }  // namespace

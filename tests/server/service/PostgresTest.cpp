@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "server/service/PushRelay.h"
 #include "server/store/AccountStore.h"
 #include "tests/server/service/ServiceFixture.h"
@@ -53,6 +56,38 @@ protected:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::uint16_t> ports_;
 };
+
+// Each process keeps sessions in memory; ending one, or deleting its profile, on one process is
+// refused on the other as soon as the store's notification arrives (within moments).
+TEST_F(PostgresTest, ASessionEndedOnOneProcessIsRefusedByTheOther) {
+    auto signIn = [&](const std::string& installation) {
+        auto json = Call(0, "authentication", "AUTHENTICATE",
+                         {{"authenticationType", "Anonymous"}, {"externalId", installation}, {"forceCreate", true}});
+        return std::string(json["data"]["sessionId"]);
+    };
+    auto statusOnSecond = [&](const std::string& session) {
+        Json body = {{"service", "identity"}, {"operation", "LIST"}, {"data", Json::object()}};
+        return Send(ports_[1], Method::Post, "/api/v1/call", body.dump(), {{"Authorization", "Bearer " + session}})
+            .status;
+    };
+    auto refusedSoon = [&](const std::string& session) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (statusOnSecond(session) == 401) return attempt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    };
+    const std::string loggedOut = signIn("install-ann-pg-s");
+    const std::string deleted = signIn("install-bob-pg-s");
+    const std::string kept = signIn("install-cat-pg-s");
+    for (const auto* session : {&loggedOut, &deleted, &kept}) ASSERT_EQ(statusOnSecond(*session), 200);  // now cached
+
+    Call(0, "authentication", "LOGOUT", Json::object(), loggedOut);
+    EXPECT_GE(refusedSoon(loggedOut), 0);
+    Call(0, "account", "DELETE", Json::object(), deleted);
+    EXPECT_GE(refusedSoon(deleted), 0);
+    EXPECT_EQ(statusOnSecond(kept), 200);
+}
 
 TEST_F(PostgresTest, EventsAndPushesCrossBetweenProcesses) {
     auto signIn = [&](int on, const std::string& installation) {

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -170,6 +171,47 @@ TEST_P(DatabaseTest, TransactionsDoNotNest) {
     EXPECT_EQ(CountNotes(), 0);
 }
 
+// A read runs beside an open write transaction without waiting for it and sees only what was
+// committed; it cannot write, notify or nest.
+TEST_P(DatabaseTest, ReadsRunBesideAWriterAndOnlyRead) {
+    CreateNotes();
+    db().Exec("INSERT INTO notes (id, body, n) VALUES ('a', 'committed', 1)");
+    std::mutex m;
+    std::condition_variable cv;
+    bool written = false, read = false;
+    std::thread writer([&] {
+        db().Transact([&](Tx& tx) {
+            tx.Exec("INSERT INTO notes (id, body, n) VALUES ('b', 'open', 2)");
+            std::unique_lock lock(m);
+            written = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return read; });
+        });
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return written; });
+    }
+    const auto seen = db().Read([&](Tx& tx) { return tx.Exec("SELECT id FROM notes ORDER BY id").size(); });
+    {
+        std::lock_guard lock(m);
+        read = true;
+    }
+    cv.notify_all();
+    writer.join();
+    EXPECT_EQ(seen, 1u);
+    EXPECT_EQ(db().Read([&](Tx& tx) { return tx.Exec("SELECT count(*) AS n FROM notes").front()["n"].AsInt(); }), 2);
+
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_THROW(db().Read([&](Tx& tx) { tx.Exec("INSERT INTO notes (id, body, n) VALUES ('c', 'x', 3)"); }),
+                     StoreError);
+        EXPECT_THROW(db().Read([&](Tx& tx) { tx.Notify("notes", "x"); }), StoreError);
+        EXPECT_EQ(CountNotes(), 2);
+    }
+    EXPECT_THROW(db().Read([&](Tx&) { db().Exec("SELECT id FROM notes"); }), StoreError);
+    EXPECT_THROW(db().Transact([&](Tx&) { db().Read([](Tx&) {}); }), StoreError);
+}
+
 TEST_P(DatabaseTest, ConcurrentOptimisticUpdatesLoseNoIncrement) {
     CreateNotes();
     db().Exec("INSERT INTO notes (id, n) VALUES ($1, 0)", {"counter"});
@@ -331,6 +373,28 @@ TEST_P(DatabaseTest, RefusesUnknownUrlsWithoutShowingThem) {
 }
 
 QUIBBIX_STORE_ENGINES(DatabaseTest);
+
+// Commits never checkpoint; the background checkpoint still moves the WAL into the database
+// file, so the log does not grow without end.
+TEST(SqliteCheckpoints, TheWalReachesTheFileWithoutACommitDoingIt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quibbix-ckpt-" + AccountStore::NewId());
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "ckpt.db";
+    {
+        auto db = Database::Open("sqlite:" + file.string());
+        db->Exec("CREATE TABLE t (id BIGINT PRIMARY KEY, body TEXT NOT NULL)");
+        const auto emptySize = std::filesystem::file_size(file);
+        for (int i = 0; i < 300; ++i) db->Exec("INSERT INTO t (id, body) VALUES ($1, $2)", {i, std::string(4000, 'x')});
+        bool moved = false;
+        for (int attempt = 0; attempt < 200 && !moved; ++attempt) {
+            moved = std::filesystem::file_size(file) > emptySize + 300 * 4000;
+            if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(db->Exec("SELECT count(*) AS n FROM t").front()["n"].AsInt(), 300);
+    }
+    std::filesystem::remove_all(folder);
+}
 
 // SQLite notifications stay in one process; these run on PostgreSQL only.
 class PostgresOnlyTest : public StoreTest {};

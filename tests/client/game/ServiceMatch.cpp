@@ -1,0 +1,159 @@
+#include "tests/client/game/ServiceMatch.h"
+
+#include <cstdio>
+#include <optional>
+#include <tuple>
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/game/BoardManager.h"
+#include "client/game/BoardViewController.h"
+#include "client/game/FieldController.h"
+#include "client/game/GameManager.h"
+#include "client/game/TileController.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/ViewsManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIObject.h"
+
+namespace gametest {
+
+std::string ActiveView(TestApp& app) {
+    app.Use();
+    auto* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
+
+::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds) {
+    auto shown = app.WaitUntil([&] { return ActiveView(app) == name; }, "the view " + name, seconds);
+    if (shown) app.Advance(0.5);
+    return shown;
+}
+
+::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
+    if (auto r = WaitForView(app, "WelcomeView"); !r) return r;
+    if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
+    if (auto r = WaitForView(app, "SignupView"); !r) return r;
+    app.Use();
+    app.Find("SignupView/UserName")->GetComponentInChildren<ui::InputField>()->SetText(name);
+    if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
+    return WaitForView(app, "MainView", 20);
+}
+
+// Waits for the popup on screen and taps its first button.
+::testing::AssertionResult DismissPopup(TestApp& app) {
+    if (!app.WaitUntil([] { return PopupManager::instance && PopupManager::instance->CurrentData(); }, "a popup"))
+        return ::testing::AssertionFailure() << "no popup came";
+    app.Use();
+    PopupManager::instance->ClosePop();
+    app.Advance(0.5);
+    return ::testing::AssertionSuccess();
+}
+
+nlohmann::json Call(TestApp& app, const std::string& script, const CloudScriptData& data) {
+    app.Use();
+    std::optional<std::string> reply;
+    const auto token = BrainCloudInterface::SubscribeCloudResponse([&](std::string_view, const ResponseData& r) {
+        if (r.scriptName == script) reply = r.responseData;
+    });
+    BrainCloudInterface::CallCloudScript(script, data);
+    const bool answered = app.WaitUntil([&] { return reply.has_value(); }, script);
+    app.Use();
+    BrainCloudInterface::UnsubscribeCloudResponse(token);
+    if (!answered) return {};
+    return nlohmann::json::parse(*reply).at("data").at("response");
+}
+
+std::string Id(TestApp& app) {
+    app.Use();
+    return DataManager::instance->thisUser->userId;
+}
+
+core::GameSmall Summary(TestApp& app) {
+    const auto r = Call(app, "read/getPlayerGames2023", {{"playerId", Id(app)}, {"ownerId", ""}, {"matchId", ""}});
+    return core::GameSmallFromJson(r.at("@activeGames").at(0));
+}
+
+core::Game Read(TestApp& app, const core::GameSmall& s) {
+    const auto r = Call(app, "read/getGameData", {{"playerId", Id(app)}, {"ownerId", *s.ownerId}, {"matchId", *s.challengeId}});
+    return core::GameFromJson(r.at("@thisMatch"));
+}
+
+double Steps::At(const std::string& step) const {
+    for (const auto& [name, time] : list)
+        if (name == step) return time;
+    return -1;
+}
+
+// Opens the match as the games list does and waits for the unlock.
+::testing::AssertionResult OpenMatch(TestApp& app, const core::GameSmall& s, Steps* steps) {
+    app.Use();
+    GameManager::instance->challengeId = *s.challengeId;
+    GameManager::instance->thisGameSmall = s;
+    bool unlocked = false;
+    BoardViewController::instance->stepHook = [&app, &unlocked, steps](const std::string& step) {
+        if (steps) steps->list.emplace_back(step, app.app().engine().Time());
+        if (step == "UnlockTiles") unlocked = true;
+    };
+    ViewsManager::instance->OpenView("BoardView");
+    auto r = app.WaitUntil([&] { return unlocked; }, "the game view's unlock", 15);
+    app.Advance(0.5);
+    app.Use();
+    BoardViewController::instance->stepHook = nullptr;
+    return r;
+}
+
+::testing::AssertionResult Leave(TestApp& app) {
+    app.Use();
+    ViewsManager::instance->BackView();
+    return WaitForView(app, "MainView");
+}
+
+
+// Three rack tiles that make a run or a set on an empty board, in board order; empty if none.
+std::vector<Pick> LegalGroup(const core::Game& g) {
+    std::vector<std::tuple<int, int, int, int>> rack;  // place, colour, number, id
+    for (const std::string& s : *g.playerTiles) {
+        int p, c, n, id;
+        if (std::sscanf(s.c_str(), "%d,%d,%d,%d", &p, &c, &n, &id) == 4) rack.emplace_back(p, c, n, id);
+    }
+    auto find = [&](int c, int n) -> std::optional<Pick> {
+        for (const auto& [p, cc, nn, id] : rack)
+            if (cc == c && nn == n)
+                return Pick{p, std::to_string(c) + "," + std::to_string(n) + "," + std::to_string(id)};
+        return std::nullopt;
+    };
+    for (int c = 0; c < 4; ++c) {
+        for (int n = 1; n <= 11; ++n) {
+            auto a = find(c, n), b = find(c, n + 1), d = find(c, n + 2);
+            if (a && b && d) return {*a, *b, *d};
+        }
+    }
+    for (int n = 1; n <= 13; ++n) {
+        std::vector<Pick> set;
+        for (int c = 0; c < 4 && set.size() < 3; ++c)
+            if (auto t = find(c, n)) set.push_back(*t);
+        if (set.size() == 3) return set;
+    }
+    return {};
+}
+
+void LayOnBoard(TestApp& app, int rackPlace, int place) {
+    app.Use();
+    BoardManager* bm = BoardManager::instance;
+    TileController* tile = TileController::OnField(bm->inventoryFields[rackPlace]->object());
+    ASSERT_NE(tile, nullptr) << "rack place " << rackPlace;
+    tile->object()->SetParent(bm->boardFields[place]->object(), false);
+    app.Frames(1);
+}
+
+::testing::AssertionResult Pass(TestApp& app) {
+    app.Use();
+    GameManager::instance->MakeAPass(false);
+    return app.WaitUntil([&] { return BoardViewController::instance->headline->text.find("Waiting") == 0; },
+                         "the pass to be stored", 15);
+}
+
+}  // namespace gametest
