@@ -1,6 +1,7 @@
 #include "client/game/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <random>
 
@@ -217,7 +218,10 @@ void GameManager::onCheckTilesResponse(bool isOk) {
         thisGame.lastMove = "2";
         RequestPassTile();
     } else if (reason == "swap") {
-        if (isOk) thisGame.lastMove = "3";  // the exchange selection comes with the exchange
+        if (isOk) {
+            thisGame.lastMove = "3";
+            doLetsSwap();
+        }
     } else if (reason == "move") {
         if (!isOk) {
             if (view) SetPressable(view->playButton, true);
@@ -625,7 +629,90 @@ void GameManager::DeleteMultipleGames() {
     }
 }
 
+namespace {
+
+// A rack tile's look during the exchange selection: dimmed until chosen.
+void Dim(TileController* tile, float alpha) {
+    if (!tile || !tile->object()) return;
+    if (auto* face = tile->object()->GetComponent<ui::Image>()) face->color.a = alpha;
+    if (tile->tileTextNumber) tile->tileTextNumber->color.a = alpha;
+    if (tile->oJoker)
+        if (auto* joker = tile->oJoker->GetComponent<ui::Image>()) joker->color.a = alpha;
+}
+
+engine::Routine OpenPopLater(PopupData pop, double delay) {
+    co_await engine::Wait(delay);
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
+}  // namespace
+
+int GameManager::SwapsLeft() const {
+    int made = 0;
+    const std::string swaps = thisGame.swaps.value_or("0");
+    std::from_chars(swaps.data(), swaps.data() + swaps.size(), made);
+    return kMaxSwaps - made - static_cast<int>(tilesToSwap.size());
+}
+
+void GameManager::RefreshSwapCounter() const {
+    BoardViewController* view = BoardViewController::instance;
+    if (view && view->swapsCounter)
+        view->swapsCounter->text = LanguageManager::TEXT["swap"] + " (" + std::to_string(SwapsLeft()) + ")";
+}
+
+void GameManager::LetsSwap() {
+    tilesToSwap.clear();
+    if (SwapsLeft() <= 0) {
+        PopupData pop;
+        pop.type = PopupTypes::BASIC;
+        pop.id = "swapError";
+        pop.headLine = LanguageManager::TEXT["swap"];
+        pop.content = LanguageManager::TEXT["no_more_swaps"];
+        pop.buttons = {LanguageManager::TEXT["ok"]};
+        StartRoutine(OpenPopLater(pop, 0.5));
+        return;
+    }
+    if (!Validator) Validator = ::Validator::instance;
+    if (!Validator) return;
+    Validator->fromWhere = "swap";
+    Validator->CheckForJokers(true);
+}
+
+void GameManager::doLetsSwap() {
+    swapMode = true;
+    if (BoardViewController* view = BoardViewController::instance) view->ShowSwapInfo(true);
+    if (!boardManager) boardManager = BoardManager::instance;
+    if (!boardManager) return;
+    for (TileController* tile : boardManager->inventoryTiles) {
+        tile->readyForSwap = false;
+        Dim(tile, 0.6f);
+    }
+    RefreshSwapCounter();
+}
+
 void GameManager::RegretSwap() {
     swapMode = false;
     tilesToSwap.clear();
+    if (!boardManager) boardManager = BoardManager::instance;
+    if (!boardManager) return;
+    for (TileController* tile : boardManager->inventoryTiles) {
+        tile->readyForSwap = false;
+        Dim(tile, 1.0f);
+    }
+}
+
+void TileController::ActivateDeactivateTile() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->swapMode) return;
+    auto& chosen = gm->tilesToSwap;
+    if (readyForSwap) {
+        readyForSwap = false;
+        Dim(this, 0.6f);
+        chosen.erase(std::remove(chosen.begin(), chosen.end(), this), chosen.end());
+    } else if (gm->SwapsLeft() > 0) {
+        readyForSwap = true;
+        Dim(this, 1.0f);
+        chosen.push_back(this);
+    }
+    gm->RefreshSwapCounter();
 }

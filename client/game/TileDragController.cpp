@@ -205,6 +205,10 @@ void TileDragController::OnPointerUp(const ui::PointerEvent&) {
     GameManager* gm = GameManager::instance;
     BoardManager* bm = BoardManager::instance;
     TileController* tile = Tile();
+    if (gm && tile && gm->swapMode && !tile->isPlaced) {  // a tap chooses it for the exchange
+        tile->ActivateDeactivateTile();
+        return;
+    }
     if (!gm || !bm || !tile || isInactive || tile->locked || !gm->itemBeingDragged) return;
     if (gm->itemBeingDragged != tile) return;
     DestroyFrames(savedField);

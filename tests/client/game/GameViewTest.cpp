@@ -641,6 +641,47 @@ TEST_F(GameViewTest, ATileDraggedWithTheMouseSnapsOntoTheBoardAndIsPlayed) {
     ASSERT_EQ(ScriptCalls("update/takeTurn").size(), 1u);
 }
 
+TEST_F(GameViewTest, TheExchangeSelectionCountsDownFromThirteen) {
+    core::Game g = MyTurn();
+    g.playerTiles = Strings{"0,1,3,10", "1,0,8,11", "2,2,4,12"};
+    g.swaps = "13";
+    Open(g);
+    GameManager* gm = GameManager::instance;
+    gm->LetsSwap();
+    app.Advance(1);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->id, "swapError");
+    EXPECT_FALSE(gm->swapMode);
+    PopupManager::instance->ClosePop();
+    app.Advance(1);
+    Close();
+
+    g.swaps = "11";
+    Open(g);
+    gm = GameManager::instance;
+    gm->LetsSwap();
+    app.Advance(0.5);
+    ASSERT_TRUE(gm->swapMode);
+    EXPECT_EQ(gm->thisGame.lastMove, "3");
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (2)");
+    // Taps on the rack: two tiles can be chosen, a third tap only shows the counter at 0.
+    for (const char* place : {"Inv0", "Inv1", "Inv2"}) ASSERT_TRUE(app.Tap(place));
+    EXPECT_EQ(gm->tilesToSwap.size(), 2u);
+    EXPECT_TRUE(TileOn(Board()->inventoryFields[0])->readyForSwap);
+    EXPECT_FALSE(TileOn(Board()->inventoryFields[2])->readyForSwap);
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (0)");
+    ASSERT_TRUE(app.Tap("Inv0"));  // given up again
+    EXPECT_EQ(gm->tilesToSwap.size(), 1u);
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (1)");
+    // Closing the panel ends the selection; the tiles stay where they were.
+    View()->ShowSwapInfo(false);
+    app.Advance(1);
+    EXPECT_FALSE(gm->swapMode);
+    EXPECT_TRUE(gm->tilesToSwap.empty());
+    EXPECT_FALSE(TileOn(Board()->inventoryFields[1])->readyForSwap);
+    EXPECT_NE(TileOn(Board()->inventoryFields[2]), nullptr);
+}
+
 }  // namespace
 
 // --- Screenshots for docs/screenshots (run on request) -----------------------------------------
