@@ -289,6 +289,7 @@ void GameManager::OnRevealTilesResponse(const ResponseData& response) {
     }
     thisGame.bagTiles = revealed;
     if (thisGame.lastMove.value_or("") == "2") doMakePass(false);
+    else if (thisGame.lastMove.value_or("") == "3") FinishSwap();
 }
 
 void GameManager::doMakePass(bool swapped) {
@@ -357,7 +358,23 @@ engine::Routine GameManager::AttachTileToInventory(TileController* tileObj, int 
         tile->rect.anchoredPosition = {0, 0};
     }
     co_await engine::Wait(0.1);
-    if (fromPass) doTakeTurn();
+    if (fromPass) {
+        doTakeTurn();
+        co_return;
+    }
+    // An exchanged tile's routine: the tiles given up go back into the bag (the first routine to
+    // get here returns all of them).
+    if (!thisGame.bagTiles) thisGame.bagTiles = std::vector<std::string>{};
+    for (TileController* old : swapReady) {
+        thisGame.bagTiles->push_back(std::to_string(old->tileColor) + "," + std::to_string(old->tileNumber) + "," +
+                                     std::to_string(old->tileId));
+        if (bm) {
+            std::erase(bm->allTiles, old);
+            std::erase(bm->inventoryTiles, old);
+        }
+        ui::UIObject::Destroy(old->object());
+    }
+    swapReady.clear();
 }
 
 // --- Sending ---------------------------------------------------------------------------------
@@ -699,6 +716,88 @@ void GameManager::RegretSwap() {
         tile->readyForSwap = false;
         Dim(tile, 1.0f);
     }
+}
+
+void GameManager::DoSwap() {
+    if (BoardViewController* view = BoardViewController::instance) view->EnableButtons(false);
+    thisGame.lastMove = "3";
+    data = CloudScriptData{};
+    data.Add("matchId", Str(thisGame.challengeId));
+    data.Add("count", static_cast<std::int32_t>(tilesToSwap.size() + 1));
+    awaitingReveal_ = true;
+    BrainCloudInterface::CallCloudScript(kRevealScript, data);
+}
+
+void GameManager::FinishSwap() {
+    BoardViewController* view = BoardViewController::instance;
+    BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
+    if (!bm || !thisGame.bagTiles) return;
+    if (view) {
+        view->EnableButtons(false);
+        view->tweenDelay = 0;
+    }
+    swapMode = false;
+    tilesCountBeforeSwapPass = static_cast<int>(bm->inventoryFields.size());
+    availableFields.clear();
+    if (!thisGame.playerTiles) thisGame.playerTiles = std::vector<std::string>{};
+    std::vector<std::string>& bag = *thisGame.bagTiles;
+    static std::mt19937 random{std::random_device{}()};
+    for (size_t i = 0; i < bm->inventoryFields.size(); ++i) {
+        FieldController* field = bm->inventoryFields[i];
+        TileController* old = TileController::OnField(field->object());
+        if (!old) {
+            availableFields.push_back(static_cast<int>(i));
+            continue;
+        }
+        if (!old->readyForSwap || bag.size() < 2) continue;  // one revealed tile stays for the draw
+        const std::string place = std::to_string(i);
+        if (bm->userTileHolder) old->object()->SetParent(bm->userTileHolder, true);
+        ui::Tween::Move(old->object(), {0, 100}, 0.4f).SetEase(ui::Ease::InOutQuad);
+        swapReady.push_back(old);
+        const std::string oldString = place + "," + std::to_string(old->tileColor) + "," +
+                                      std::to_string(old->tileNumber) + "," + std::to_string(old->tileId);
+        std::erase(*thisGame.playerTiles, oldString);
+
+        std::uniform_int_distribution<size_t> pick(0, bag.size() - 1);
+        const size_t b = pick(random);
+        const std::string s = bag[b];
+        bag.erase(bag.begin() + static_cast<std::ptrdiff_t>(b));
+        thisGame.playerTiles->push_back(place + "," + s);
+        const TileParts t = SplitBag(s);
+        ui::UIObject* parent = bm->userTileHolder ? bm->userTileHolder : field->object();
+        ui::UIObject* tileObject = ui::Templates::Instantiate(tileTemplate, parent, "Tile");
+        if (!tileObject) continue;
+        tileObject->rect.sizeDelta = field->object()->Size();
+        auto* tile = tileObject->GetComponent<TileController>();
+        if (!tile) tile = tileObject->AddComponent<TileController>();
+        BoardViewController::PaintTile(tile, t.colour, t.number);
+        tile->tileNumber = t.number;
+        tile->tileId = t.id;
+        tile->tileColor = t.colour;
+        tile->invNumber = static_cast<int>(i);
+        tile->fromPlayer = true;
+        if (t.number == 0) {
+            tile->isJoker = true;
+            tile->jokerColor = {true, true, true, true};
+        }
+        field->isTaken = true;
+        ui::Tween::Move(tileObject, field->object()->WorldPosition(), 0.4f).SetEase(ui::Ease::InOutQuad);
+        StartRoutine(AttachTileToInventory(tile, static_cast<int>(i), false));
+        field->thisTile = tileObject->Ref();
+        bm->allTiles.push_back(tile);
+        bm->inventoryTiles.push_back(tile);
+    }
+    int made = 0;
+    const std::string swaps = thisGame.swaps.value_or("0");
+    std::from_chars(swaps.data(), swaps.data() + swaps.size(), made);
+    thisGame.swaps = std::to_string(made + static_cast<int>(swapReady.size()));
+    tilesToSwap.clear();
+    for (TileController* tile : bm->inventoryTiles) {
+        tile->readyForSwap = false;
+        Dim(tile, 1.0f);
+    }
+    MakeAPass(true);
+    if (view) view->ShowSwapInfo(false);
 }
 
 void TileController::ActivateDeactivateTile() {

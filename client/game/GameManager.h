@@ -92,6 +92,10 @@ public:
     void LetsSwap();
     void doLetsSwap();
     void RegretSwap();
+    // The exchange panel's confirm: asks the service for one tile per chosen tile and one more,
+    // then exchanges (`FinishSwap`) when it answers.
+    void DoSwap();
+    void FinishSwap();
     // Exchanges left to this player: 13 less those made and those chosen now.
     int SwapsLeft() const;
     // Redraws the exchange panel's counter.
