@@ -682,6 +682,61 @@ TEST_F(GameViewTest, TheExchangeSelectionCountsDownFromThirteen) {
     EXPECT_NE(TileOn(Board()->inventoryFields[2]), nullptr);
 }
 
+TEST_F(GameViewTest, ConfirmingAnExchangeSwapsTheChosenTilesAndDrawsOneMore) {
+    struct Case {
+        std::vector<int> chosen;
+        std::string reveal;  // the bag strings the service reveals
+        std::string swapsAfter;
+    };
+    const Case cases[] = {
+        {{}, R"(["3,11,21"])", "4"},
+        {{0, 1, 3}, R"(["3,11,21","2,9,22","1,1,23","0,13,24"])", "7"},
+    };
+    for (const Case& c : cases) {
+        core::Game g = MyTurn();
+        g.playerTiles = Strings{"0,1,3,10", "1,0,8,11", "3,2,4,12", "4,2,5,13"};
+        g.swaps = "4";
+        Open(g);
+        GameManager* gm = GameManager::instance;
+        gm->LetsSwap();
+        app.Advance(0.5);
+        ASSERT_TRUE(gm->swapMode);
+        for (int place : c.chosen) ASSERT_TRUE(app.Tap("Inv" + std::to_string(place)));
+        app.fake().ClearCalls();
+        app.fake().QueueScriptReply(
+            "update/revealTiles",
+            Reply::Success(R"({"status":200,"data":{"response":{"@revealedTiles":)" + c.reveal +
+                           R"(,"@bagCount":39},"success":true}})"));
+        gm->DoSwap();
+        app.Advance(1.5);
+        const auto reveals = ScriptCalls("update/revealTiles");
+        ASSERT_EQ(reveals.size(), 1u);
+        EXPECT_EQ(reveals[0]["count"], c.chosen.size() + 1);
+        const auto turns = ScriptCalls("update/takeTurn");
+        ASSERT_EQ(turns.size(), 1u);
+        const core::Game sent = core::GameFromJsonText(turns[0]["gameData"].get<std::string>());
+        EXPECT_EQ(sent.lastMove, "3");
+        EXPECT_EQ(sent.swaps, c.swapsAfter);
+        ASSERT_TRUE(sent.playerTiles.has_value());
+        EXPECT_EQ(sent.playerTiles->size(), 5u);  // four kept or exchanged, one more drawn
+        auto atPlace = [&](const std::string& place) {
+            for (const std::string& t : *sent.playerTiles)
+                if (t.rfind(place + ",", 0) == 0) return t;
+            return std::string{};
+        };
+        EXPECT_NE(atPlace("2"), "");  // the extra tile: the first empty place
+        ASSERT_TRUE(gm->thisGame.bagTiles.has_value());
+        EXPECT_EQ(gm->thisGame.bagTiles->size(), c.chosen.size());  // the given-up tiles, back in the bag
+        for (const std::string& before : *g.playerTiles) {
+            const std::string place = before.substr(0, before.find(','));
+            const bool exchanged = std::find(c.chosen.begin(), c.chosen.end(), std::stoi(place)) != c.chosen.end();
+            EXPECT_EQ(atPlace(place) == before, !exchanged) << "place " << place;
+        }
+        EXPECT_FALSE(gm->swapMode);
+        Close();
+    }
+}
+
 }  // namespace
 
 // --- Screenshots for docs/screenshots (run on request) -----------------------------------------
