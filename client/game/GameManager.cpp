@@ -675,6 +675,9 @@ void GameManager::RefreshSwapCounter() const {
     BoardViewController* view = BoardViewController::instance;
     if (view && view->swapsCounter)
         view->swapsCounter->text = LanguageManager::TEXT["swap"] + " (" + std::to_string(SwapsLeft()) + ")";
+    if (view && view->swapInfoPanel)
+        if (ui::UIObject* confirm = view->swapInfoPanel->FindChild("Confirm"))
+            if (auto* label = confirm->GetComponentInChildren<ui::Label>(true)) label->text = LanguageManager::TEXT["swap"];
 }
 
 void GameManager::LetsSwap() {

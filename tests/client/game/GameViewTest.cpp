@@ -794,6 +794,16 @@ TEST_F(GameViewTest, DISABLED_Screenshots) {
             shoot("game-replay" + suffix);
             app.Advance(3);
             shoot("game-turn" + suffix);
+            {  // The exchange panel with two tiles chosen.
+                GameManager::instance->LetsSwap();
+                app.Advance(0.6);
+                EXPECT_TRUE(app.Tap("Inv0"));
+                EXPECT_TRUE(app.Tap("Inv3"));
+                app.Advance(0.5);
+                shoot("game-exchange" + suffix);
+                View()->ShowSwapInfo(false);
+                app.Advance(1);
+            }
             {  // A rack tile lifted and held over the board.
                 ui::TouchInput& input = app.app().scene().input();
                 const ui::Vec2 from = TileOn(Board()->inventoryFields[11])->object()->WorldPosition();
