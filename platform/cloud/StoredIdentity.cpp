@@ -1,9 +1,8 @@
 #include "platform/cloud/StoredIdentity.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/device/OwnerOnlyFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
@@ -18,22 +17,6 @@ namespace {
 std::string Member(const nlohmann::json& json, const char* name) {
     auto it = json.find(name);
     return (it != json.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-bool WriteOwnerOnly(const std::filesystem::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 }  // namespace
@@ -86,7 +69,7 @@ bool StoredIdentity::Save() const {
     const auto path = FilePath();
     auto temp = path;
     temp += ".tmp";
-    if (!WriteOwnerOnly(temp, json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+    if (!device::WriteOwnerOnlyFile(temp, json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
         return false;
     std::filesystem::rename(temp, path, ec);
     return !ec;

@@ -1,11 +1,9 @@
 #include "platform/device/Preferences.h"
 
+#include "platform/device/OwnerOnlyFile.h"
 #include "platform/device/PlatformLog.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <limits>
@@ -19,22 +17,6 @@ Preferences* Preferences::current = nullptr;
 namespace {
 
 constexpr const char* kFileName = "preferences.json";
-
-bool WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
 
 }  // namespace
 
@@ -114,7 +96,7 @@ bool Preferences::Save() const {
     const auto path = FilePath();
     auto temporary = path;
     temporary += ".tmp";
-    if (!WriteWholeFile(temporary, json.dump(2) + "\n")) {
+    if (!WriteOwnerOnlyFile(temporary, json.dump(2) + "\n")) {
         PlatformLog::Write("PREFS cannot write " + temporary.string());
         std::filesystem::remove(temporary, error);
         return false;

@@ -22,18 +22,6 @@ namespace {
 using apptest::TestApp;
 using apptest::TestService;
 
-// Signs the app's backend client up anonymously and waits for the answer.
-::testing::AssertionResult SignUp(TestApp& app) {
-    auto outcome = std::make_shared<std::optional<bool>>();
-    app.app().backend().AuthenticateAnonymous(
-        true, [outcome](const std::string&) { *outcome = true; },
-        [outcome](int, int, const std::string&) { *outcome = false; });
-    auto waited = app.WaitUntil([outcome] { return outcome->has_value(); }, "the sign-up's answer");
-    if (!waited) return waited;
-    if (!**outcome) return ::testing::AssertionFailure() << "the sign-up failed";
-    return ::testing::AssertionSuccess();
-}
-
 TEST(HarnessTest, TheAppStartsOnTheSplashOnTheFakeBackend) {
     TestApp app;
     ASSERT_TRUE(app.WaitForObject("SplashView"));
@@ -109,7 +97,7 @@ TEST(HarnessTest, TheAppTalksToARealService) {
     TestService service;
     TestApp app(service);
     ASSERT_TRUE(app.WaitForObject("SplashView"));
-    ASSERT_TRUE(SignUp(app));
+    ASSERT_TRUE(app.SignUpAnonymously());
     EXPECT_FALSE(app.app().backend().GetStoredProfileId().empty());
     EXPECT_TRUE(std::filesystem::exists(app.profileFolder() / "identity.json"));
 
@@ -129,8 +117,8 @@ TEST(HarnessTest, TwoAppsOnOneServiceKeepTheirOwnInstancesAndListeners) {
     TestService service;
     TestApp ann(service, apptest::TestAppOptions::Profile("ann"));
     TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
-    ASSERT_TRUE(SignUp(ann));
-    ASSERT_TRUE(SignUp(bob));
+    ASSERT_TRUE(ann.SignUpAnonymously());
+    ASSERT_TRUE(bob.SignUpAnonymously());
     // Each app's own start-up (the sign-in resumes the identity and asks for the initial data)
     // is over before the listeners below start counting.
     ann.Advance(2);
@@ -163,8 +151,8 @@ TEST(HarnessTest, WhatOnePlayerSendsReachesTheOtherOverTheRealTimeChannel) {
     TestService service;
     TestApp ann(service, apptest::TestAppOptions::Profile("ann"));
     TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
-    ASSERT_TRUE(SignUp(ann));
-    ASSERT_TRUE(SignUp(bob));
+    ASSERT_TRUE(ann.SignUpAnonymously());
+    ASSERT_TRUE(bob.SignUpAnonymously());
 
     std::vector<std::string> frames;
     cloud::BackendClient& bobClient = bob.app().backend();

@@ -11,6 +11,7 @@
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/Client.h"
 #include "server/service/Service.h"
+#include "tests/client/support/TestService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,42 +52,12 @@ struct Recorder {
     Json Data() const { return Json::parse(outcome->text)["data"]; }
 };
 
-template <class Done>
-bool DrainUntil(engine::MainThreadQueue& queue, Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        queue.Drain();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using apptest::DrainUntil;
 
 class BackendServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("backend-service-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-
-        server::ServiceConfig config;
-        config.listen = "127.0.0.1:0";
-        config.dataDir = (dir / "service").string();
-        config.databaseUrl = "sqlite:" + (dir / "service.db").string();
-        config.threads = 2;
-        config.logLevel = "warn";
-        config.passwordHash.opsLimit = 1;
-        config.passwordHash.memLimitBytes = 8u << 20;
-        service = std::make_unique<server::Service>(config);
-        RegisterTestScripts(service->Scripts());
-        service->Start();
-    }
-
     void TearDown() override {
-        service->Stop();
-        std::filesystem::remove_all(dir);
+        service.service().Stop();
     }
 
     static void RegisterTestScripts(server::ScriptRegistry& scripts) {
@@ -108,8 +79,8 @@ protected:
 
     cloud::Settings Settings(const std::string& profile) const {
         cloud::Settings settings;
-        settings.serverUrl = service->BaseUrl();
-        settings.profileFolder = dir / profile;
+        settings.serverUrl = service.service().BaseUrl();
+        settings.profileFolder = service.folder() / profile;
         return settings;
     }
 
@@ -123,8 +94,7 @@ protected:
         return client;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<server::Service> service;
+    apptest::TestService service{RegisterTestScripts};
     engine::MainThreadQueue queue;
 };
 
@@ -309,7 +279,7 @@ TEST_F(BackendServiceTest, RealTimeFramesArriveThroughTheRegisteredCallbacks) {
     ASSERT_TRUE(DrainUntil(queue, [&] { return enabled.outcome.has_value(); }));
     ASSERT_TRUE(enabled.outcome->success) << enabled.outcome->text;
     EXPECT_TRUE(receiver->IsRTTEnabled());
-    ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 1; }));
+    ASSERT_TRUE(DrainUntil(queue, [&] { return service.service().RealTimeSocketsOf(receiverId) == 1; }));
 
     Recorder sent;
     sender->SendEvent(receiverId, "nudge", R"({"x":1})", sent.Success(), sent.Failure());
@@ -346,16 +316,16 @@ TEST_F(BackendServiceTest, GatewaySwitchesTheChannelOnAndOff) {
     gateway.enableRTT();
     EXPECT_TRUE(gateway.isRTTEnabled);
     ASSERT_TRUE(DrainUntil(queue, [&] { return config._bc->IsRTTEnabled(); }));
-    ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 1; }));
+    ASSERT_TRUE(DrainUntil(queue, [&] { return service.service().RealTimeSocketsOf(receiverId) == 1; }));
 
     gateway.enableRTT();  // already open: no second socket
     queue.Drain();
-    EXPECT_EQ(service->RealTimeSocketsOf(receiverId), 1);
+    EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 1);
 
     gateway.disableRTT();
     EXPECT_FALSE(gateway.isRTTEnabled);
     EXPECT_FALSE(config._bc->IsRTTEnabled());
-    ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 0; }));
+    ASSERT_TRUE(DrainUntil(queue, [&] { return service.service().RealTimeSocketsOf(receiverId) == 0; }));
 }
 
 TEST_F(BackendServiceTest, GatewayDeletesTheGeneralEventsItReceives) {
@@ -365,7 +335,7 @@ TEST_F(BackendServiceTest, GatewayDeletesTheGeneralEventsItReceives) {
     BCConfig config(std::move(client), Settings("receiver"));
     BrainCloudInterface gateway(&config);
     gateway.enableRTT();
-    ASSERT_TRUE(DrainUntil(queue, [&] { return service->RealTimeSocketsOf(receiverId) == 1; }));
+    ASSERT_TRUE(DrainUntil(queue, [&] { return service.service().RealTimeSocketsOf(receiverId) == 1; }));
 
     auto incoming = [&] {
         Recorder count;
@@ -412,14 +382,14 @@ TEST_F(BackendServiceTest, PictureUploadIsDownloadableAtItsCloudLocation) {
 
     net::Client web(queue);
     std::optional<net::HttpResponse> download;
-    web.Send({"GET", service->BaseUrl() + "/downloader/" + location, {}, "", 10s},
+    web.Send({"GET", service.service().BaseUrl() + "/downloader/" + location, {}, "", 10s},
              [&](const net::HttpResponse& response) { download = response; });
     ASSERT_TRUE(DrainUntil(queue, [&] { return download.has_value(); }));
     EXPECT_EQ(download->status, 200);
     EXPECT_EQ(download->body, std::string(png.begin(), png.end()));
 
     Recorder picture;
-    client->UpdateUserPictureUrl(service->BaseUrl() + "/downloader/" + location, picture.Success(), picture.Failure());
+    client->UpdateUserPictureUrl(service.service().BaseUrl() + "/downloader/" + location, picture.Success(), picture.Failure());
     ASSERT_TRUE(DrainUntil(queue, [&] { return picture.outcome.has_value(); }));
     EXPECT_TRUE(picture.outcome->success) << picture.outcome->text;
 
@@ -489,7 +459,7 @@ TEST_F(BackendServiceTest, ServiceThatIsGoneGivesFailureCallbacks) {
     ASSERT_TRUE(DrainUntil(queue, [&] { return enabled.outcome.has_value(); }));
     ASSERT_TRUE(enabled.outcome->success);
 
-    service->Stop();
+    service.service().Stop();
     ASSERT_TRUE(DrainUntil(queue, [&] { return !client->IsRTTEnabled(); }));
 
     Recorder script;

@@ -9,14 +9,15 @@
 #include "client/backend/PlayerData.h"
 #include "platform/cloud/NetBackendClient.h"
 #include "platform/engine/MainThreadQueue.h"
-#include "server/service/GameScripts.h"
 #include "server/service/Service.h"
+#include "tests/client/support/TestService.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -28,39 +29,12 @@ using Json = nlohmann::ordered_json;
 
 class RecordedGameRepliesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("recorded-game-replies-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        server::ServiceConfig config;
-        config.listen = "127.0.0.1:0";
-        config.dataDir = (dir / "service").string();
-        config.databaseUrl = "sqlite:" + (dir / "service.db").string();
-        config.threads = 2;
-        config.logLevel = "warn";
-        config.passwordHash.opsLimit = 1;
-        config.passwordHash.memLimitBytes = 8u << 20;
-        service = std::make_unique<server::Service>(config);
-        server::RegisterGameScripts(service->Scripts());
-        service->Start();
-    }
-
     void TearDown() override {
         players.clear();
-        service->Stop();
-        std::filesystem::remove_all(dir);
+        service.service().Stop();
     }
 
-    template <class Done>
-    bool DrainUntil(Done done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            queue.Drain();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
+    bool DrainUntil(const std::function<bool()>& done) { return apptest::DrainUntil(queue, done); }
 
     struct Player {
         std::unique_ptr<cloud::NetBackendClient> client;
@@ -70,8 +44,8 @@ protected:
     Player& SignUp(const std::string& name, const std::string& language, const std::string& country) {
         Player player;
         cloud::Settings settings;
-        settings.serverUrl = service->BaseUrl();
-        settings.profileFolder = dir / name;
+        settings.serverUrl = service.service().BaseUrl();
+        settings.profileFolder = service.folder() / name;
         player.client = std::make_unique<cloud::NetBackendClient>(queue);
         player.client->Initialize(settings);
         bool done = false;
@@ -138,8 +112,7 @@ protected:
 
     static Json R(const std::string& reply) { return Json::parse(reply)["data"]["response"]; }
 
-    std::filesystem::path dir;
-    std::unique_ptr<server::Service> service;
+    apptest::TestService service;
     engine::MainThreadQueue queue;
     std::deque<Player> players;
 };

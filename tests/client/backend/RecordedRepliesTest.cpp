@@ -17,14 +17,15 @@
 #include "platform/device/Preferences.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/ui/Resources.h"
-#include "server/service/GameScripts.h"
 #include "server/service/Service.h"
+#include "tests/client/support/TestService.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -33,39 +34,13 @@ using namespace std::chrono_literals;
 
 class RecordedRepliesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("recorded-replies-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        server::ServiceConfig config;
-        config.listen = "127.0.0.1:0";
-        config.dataDir = (dir / "service").string();
-        config.databaseUrl = "sqlite:" + (dir / "service.db").string();
-        config.threads = 2;
-        config.logLevel = "warn";
-        config.passwordHash.opsLimit = 1;
-        config.passwordHash.memLimitBytes = 8u << 20;
-        service = std::make_unique<server::Service>(config);
-        server::RegisterGameScripts(service->Scripts());
-        service->Start();
-        ui::Resources::SetRoot(QUIBBIX_RESOURCE_DIR);
-    }
+    void SetUp() override { ui::Resources::SetRoot(QUIBBIX_RESOURCE_DIR); }
 
     void TearDown() override {
-        service->Stop();
-        std::filesystem::remove_all(dir);
+        service.service().Stop();
     }
 
-    template <class Done>
-    bool DrainUntil(Done done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            queue.Drain();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
+    bool DrainUntil(const std::function<bool()>& done) { return apptest::DrainUntil(queue, done); }
 
     // Runs the script through the gateway and hands back the raw reply it routed.
     std::string Call(const std::string& script, const CloudScriptData& arguments) {
@@ -102,15 +77,14 @@ protected:
         ASSERT_TRUE(succeeded);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<server::Service> service;
+    apptest::TestService service;
     engine::MainThreadQueue queue;
 };
 
 TEST_F(RecordedRepliesTest, NewPlayerIsCreatedLoadedSavedAndSecured) {
     cloud::Settings settings;
-    settings.serverUrl = service->BaseUrl();
-    settings.profileFolder = dir / "device";
+    settings.serverUrl = service.service().BaseUrl();
+    settings.profileFolder = service.folder() / "device";
     auto client = std::make_unique<cloud::NetBackendClient>(queue);
     client->Initialize(settings);
     Await([&](auto ok, auto failed) { client->AuthenticateAnonymous(true, ok, failed); });

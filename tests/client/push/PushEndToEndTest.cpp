@@ -27,21 +27,10 @@ namespace {
 using apptest::TestApp;
 using apptest::TestService;
 
-::testing::AssertionResult SignUp(TestApp& app) {
-    auto outcome = std::make_shared<std::optional<bool>>();
-    app.app().backend().AuthenticateAnonymous(
-        true, [outcome](const std::string&) { *outcome = true; },
-        [outcome](int, int, const std::string&) { *outcome = false; });
-    auto waited = app.WaitUntil([outcome] { return outcome->has_value(); }, "the sign-up's answer");
-    if (!waited) return waited;
-    if (!**outcome) return ::testing::AssertionFailure() << "the sign-up failed";
-    return ::testing::AssertionSuccess();
-}
-
 // Signs up, stores the player's profile in `language` and lets PushManager save the device's
 // push id into it (5 s after start).
 ::testing::AssertionResult BecomePlayer(TestApp& app, const std::string& name, const std::string& language) {
-    if (auto signedUp = SignUp(app); !signedUp) return signedUp;
+    if (auto signedUp = app.SignUpAnonymously(); !signedUp) return signedUp;
     app.Use();
     PlayerData user;
     user.userId = app.app().backend().GetStoredProfileId();
@@ -152,7 +141,7 @@ TEST(PushDevelopmentTest, DevelopmentSetUpPostsTheRestBodyToTheRestHost) {
     options.settings.pushRestHost = service.url();
     TestApp dev(service, options);
     TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
-    ASSERT_TRUE(SignUp(dev));
+    ASSERT_TRUE(dev.SignUpAnonymously());
     bob.Frames(1);
     bob.Use();
     const std::string bobsDevice = bob.app().push().DeviceId();

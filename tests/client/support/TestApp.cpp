@@ -1,5 +1,6 @@
 #include "tests/client/support/TestApp.h"
 
+#include "platform/cloud/BackendClient.h"
 #include "platform/cloud/FakeBackendClient.h"
 #include "platform/cloud/NetBackendClient.h"
 #include "platform/device/Preferences.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -237,6 +239,17 @@ std::string TestApp::Describe(std::string_view path) {
         Frame();
     }
     return ::testing::AssertionFailure() << "waited " << maxSeconds << " s (virtual) for " << what;
+}
+
+::testing::AssertionResult TestApp::SignUpAnonymously(double maxSeconds) {
+    auto outcome = std::make_shared<std::optional<bool>>();
+    app().backend().AuthenticateAnonymous(
+        true, [outcome](const std::string&) { *outcome = true; },
+        [outcome](int, int, const std::string&) { *outcome = false; });
+    auto waited = WaitUntil([outcome] { return outcome->has_value(); }, "the sign-up's answer", maxSeconds);
+    if (!waited) return waited;
+    if (!**outcome) return ::testing::AssertionFailure() << "the sign-up failed";
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult TestApp::WaitForObject(std::string_view path, double maxSeconds) {

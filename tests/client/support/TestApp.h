@@ -95,6 +95,9 @@ public:
     ::testing::AssertionResult WaitForText(std::string_view path, std::string_view text, double maxSeconds = 10);
     ::testing::AssertionResult WaitForHidden(std::string_view path, double maxSeconds = 10);
 
+    // Signs the app's backend client up anonymously (a new profile) and waits for the answer.
+    ::testing::AssertionResult SignUpAnonymously(double maxSeconds = 10);
+
     // The screen as a PNG file (the folder is created).
     ::testing::AssertionResult Screenshot(const std::filesystem::path& file, double scale = 1.0);
 

@@ -1,5 +1,6 @@
 #include "tests/client/support/TestService.h"
 
+#include "platform/engine/MainThreadQueue.h"
 #include "server/service/GameScripts.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/service/Service.h"
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace apptest {
 
@@ -14,7 +17,14 @@ namespace {
 std::atomic<int> counter{0};
 }
 
-TestService::TestService(const TestServiceOptions& options) {
+TestService::TestService(const TestServiceOptions& options) { Start(options, nullptr); }
+
+TestService::TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts) {
+    Start({}, registerScripts);
+}
+
+void TestService::Start(const TestServiceOptions& options,
+                        const std::function<void(server::ScriptRegistry&)>& registerScripts) {
     folder_ = std::filesystem::temp_directory_path() /
               ("quibbix-app-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder_);
@@ -32,7 +42,9 @@ TestService::TestService(const TestServiceOptions& options) {
         config.bots.maxDelaySeconds = 0;
     }
     service_ = std::make_unique<server::Service>(config);
-    if (options.seed)
+    if (registerScripts)
+        registerScripts(service_->Scripts());
+    else if (options.seed)
         server::scripts::RegisterGameScripts(service_->Scripts(), std::make_shared<server::scripts::GameRuntime>(*options.seed));
     else
         server::RegisterGameScripts(service_->Scripts());
@@ -47,5 +59,15 @@ TestService::~TestService() {
 }
 
 std::string TestService::url() const { return service_->BaseUrl(); }
+
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        queue.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 }  // namespace apptest

@@ -1,15 +1,22 @@
 #pragma once
 // A real quibbix service in this process on 127.0.0.1 and a free port, with the game scripts,
 // a fresh SQLite file and data folder in a temporary directory (removed afterwards), set up as
-// the service's own integration tests set it up (quick password hashing, few threads).
+// the service's own integration tests set it up (quick password hashing, few threads). A test
+// that needs other scripts registers them instead of the game's.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace server {
+class ScriptRegistry;
 class Service;
 }
 
@@ -27,6 +34,8 @@ class TestService {
 public:
     TestService() : TestService(TestServiceOptions{}) {}
     explicit TestService(const TestServiceOptions& options);
+    // Registers these scripts instead of the game's.
+    explicit TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;
@@ -36,8 +45,14 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    void Start(const TestServiceOptions& options, const std::function<void(server::ScriptRegistry&)>& registerScripts);
+
     std::filesystem::path folder_;
     std::unique_ptr<server::Service> service_;
 };
+
+// A client of the service without the app: drains the queue its callbacks come back through until
+// `done` holds; false after 30 s (real time).
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done);
 
 }  // namespace apptest

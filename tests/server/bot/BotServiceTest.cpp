@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "tests/server/scripts/ProtocolClient.h"
+#include "tests/server/support/ScriptPlayer.h"
 #include "core/Game.h"
 #include "core/Tiles.h"
 #include "server/match/Dealer.h"
@@ -27,10 +28,7 @@
 namespace server::scripts::testing {
 namespace {
 
-struct Human {
-    std::string name, id, session;
-    std::unique_ptr<RttSocket> rtt;
-};
+using Human = server::testing::ScriptPlayer;
 
 class BotService : public ::testing::TestWithParam<store::Engine> {
 protected:
@@ -106,34 +104,12 @@ protected:
     }
 
     Human SignUp(const std::string& name, const std::string& language) {
-        Human h;
-        h.name = name;
-        Reply r = PostJson(port_, "/api/v1/call",
-                           {{"service", "authentication"},
-                            {"operation", "AUTHENTICATE"},
-                            {"data",
-                             {{"authenticationType", "Anonymous"},
-                              {"externalId", "installation-of-" + name},
-                              {"authenticationToken", ""},
-                              {"profileId", ""},
-                              {"forceCreate", true},
-                              {"userName", name}}}},
-                           "");
-        EXPECT_EQ(r.status, 200) << r.body.dump();
-        h.id = r.body["data"]["profileId"];
-        h.session = r.body["data"]["sessionId"];
-        Json data = {{"fullProfile", false}, {"userId", h.id}, {"userName", name},  {"country", "dk"},
-                     {"language", language}, {"pushTokens", {name + "-device"}}};
-        Run(h, "create/createPlayerData", {{"jsondata", data.dump()}});
-        h.rtt = std::make_unique<RttSocket>(port_, h.session);
-        EXPECT_FALSE(h.rtt->Next([](const Json& f) { return f.value("operation", "") == "CONNECTED"; }).is_null());
-        return h;
+        return server::testing::SignUpPlayer(port_, name, language);
     }
 
     Reply RunRaw(const Human& h, const std::string& script, const Json& data) {
-        return PostJson(port_, "/api/v1/call",
-                        {{"service", "script"}, {"operation", "RUN"}, {"data", {{"scriptName", script}, {"scriptData", data}}}},
-                        h.session);
+        auto reply = server::testing::RunScript(port_, h.session, script, data);
+        return {reply.status, reply.json()};
     }
 
     Json Run(const Human& h, const std::string& script, const Json& data = Json::object()) {

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "ProtocolClient.h"
+#include "tests/server/support/ScriptPlayer.h"
 #include "core/Game.h"
 #include "core/TimeStamps.h"
 #include "server/match/Match.h"
@@ -27,10 +28,7 @@
 namespace server::scripts::testing {
 namespace {
 
-struct Player {
-    std::string name, id, session;
-    std::unique_ptr<RttSocket> rtt;
-};
+using Player = server::testing::ScriptPlayer;
 
 // On a SQLite file, and on a fresh PostgreSQL schema when QUIBBIX_TEST_PG is set.
 class ProtocolMatches : public ::testing::TestWithParam<store::Engine> {
@@ -68,36 +66,12 @@ protected:
     }
 
     Player SignUp(const std::string& name, const std::string& language) {
-        Player p;
-        p.name = name;
-        Reply r = PostJson(port_, "/api/v1/call",
-                           {{"service", "authentication"},
-                            {"operation", "AUTHENTICATE"},
-                            {"data",
-                             {{"authenticationType", "Anonymous"},
-                              {"externalId", "installation-of-" + name},
-                              {"authenticationToken", ""},
-                              {"profileId", ""},
-                              {"forceCreate", true},
-                              {"userName", name}}}},
-                           "");
-        EXPECT_EQ(r.status, 200) << r.body.dump();
-        p.id = r.body["data"]["profileId"];
-        p.session = r.body["data"]["sessionId"];
-        Json data = {{"fullProfile", false}, {"userId", p.id}, {"userName", name},  {"country", "dk"},
-                     {"language", language}, {"pushTokens", {name + "-device"}}};
-        Run(p, "create/createPlayerData", {{"jsondata", data.dump()}});
-        p.rtt = std::make_unique<RttSocket>(port_, p.session);
-        EXPECT_FALSE(p.rtt->Next([](const Json& f) { return f.value("operation", "") == "CONNECTED"; }).is_null());
-        return p;
+        return server::testing::SignUpPlayer(port_, name, language);
     }
 
     Reply RunRaw(const Player& p, const std::string& script, const Json& data) {
-        return PostJson(port_, "/api/v1/call",
-                        {{"service", "script"},
-                         {"operation", "RUN"},
-                         {"data", {{"scriptName", script}, {"scriptData", data}}}},
-                        p.session);
+        auto reply = server::testing::RunScript(port_, p.session, script, data);
+        return {reply.status, reply.json()};
     }
 
     Json Run(const Player& p, const std::string& script, const Json& data = Json::object()) {
