@@ -87,8 +87,20 @@ public:
     void GameError();
     void ActivateConfetti();
     void TestWinnerPop();
-    // Ends the exchange selection without exchanging (the exchange builds on it).
+    // The exchange selection: the menu's entry (checks the board first), opening it, and
+    // closing it without exchanging.
+    void LetsSwap();
+    void doLetsSwap();
     void RegretSwap();
+    // The exchange panel's confirm: asks the service for one tile per chosen tile and one more,
+    // then exchanges (`FinishSwap`) when it answers.
+    void DoSwap();
+    void FinishSwap();
+    // Exchanges left to this player: 13 less those made and those chosen now.
+    int SwapsLeft() const;
+    // Redraws the exchange panel's counter.
+    void RefreshSwapCounter() const;
+    static constexpr int kMaxSwaps = 13;
 
     // Rank-point texts: "1.234" <-> 1234.
     static std::string FormatPoints(long long value);

@@ -30,6 +30,9 @@ public:
     ui::UIObject* oJoker = nullptr;       // joker face
     ui::UIObject* parent = nullptr;
 
+    // A tap during the exchange selection: chooses the tile or gives it up again.
+    void ActivateDeactivateTile();
+
     // The number on the tile's label read back as an integer; 0 when the label is missing or
     // shows no number (a joker).
     int ShownNumber() const;

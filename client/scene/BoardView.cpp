@@ -105,6 +105,7 @@ void BuildTile(ui::UIObject& tile) {
     look->face = face;
     auto* controller = tile.AddComponent<TileController>();
     tile.AddComponent<TileDragController>();
+    tile.AddComponent<TileScaleController>();
     auto* tweens = tile.AddComponent<Tweens>();
     tweens->fade = true;
     tweens->speed = 0.2f;
@@ -317,7 +318,17 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     info->rect.anchorMin = info->rect.anchorMax = {0.5f, 1};
     info->rect.anchoredPosition = {0, -320};
     controller->swapsCounter = Text(info, "Counter", {0, 34}, {480, 44}, "", 32, palette::text.light, true);
-    Text(info, "Explain", {0, -26}, {480, 60}, "", 22, palette::secondaryText.light);
+    {
+        auto* c = controller->swapsCounter->object()->AddComponent<ColorChanger>();
+        c->lightColor = palette::text.light;
+        c->darkColor = palette::text.dark;
+        c->text = controller->swapsCounter;
+    }
+    // Confirms the exchange of the chosen tiles; the label is set when the panel opens.
+    ui::Button* confirm = MakeButton(info, "Confirm", {0, -30}, {240, 64}, "", true, 22);
+    confirm->onClick.AddListener([] {
+        if (GameManager::instance) GameManager::instance->DoSwap();
+    });
     auto* infoTween = info->AddComponent<Tweens>();
     infoTween->fade = true;
     info->SetActive(false);

@@ -35,6 +35,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/TestApp.h"
 
@@ -607,6 +609,134 @@ TEST_F(GameViewTest, TheChannelIsCheckedEveryFiveSeconds) {
     EXPECT_TRUE(bc->isRTTEnabled);
 }
 
+TEST_F(GameViewTest, ATileDraggedWithTheMouseSnapsOntoTheBoardAndIsPlayed) {
+    core::Game g = MyTurn();
+    g.playerTiles = Strings{"0,1,3,10", "1,0,8,11"};
+    Open(g);
+    ui::UIObject* play = View()->playButton->object();
+    EXPECT_FALSE(View()->playButtonActive);
+    // Off any field (far above the board) the tile goes back to its rack place.
+    ui::TouchInput& input = app.app().scene().input();
+    ui::UIObject* rackTile = TileOn(Board()->inventoryFields[1])->object();
+    const ui::Vec2 a = rackTile->WorldPosition();
+    input.Press(a);
+    app.Frames(1);
+    input.Drag(a + ui::Vec2{0, 20});
+    app.Frames(1);
+    EXPECT_EQ(rackTile->WorldPosition().y, a.y + 20);  // follows the pointer in the same frame
+    input.Release(a + ui::Vec2{0, 20});
+    app.Advance(1);
+    EXPECT_EQ(TileOn(Board()->inventoryFields[1])->object(), rackTile);
+
+    ASSERT_TRUE(app.Drag("Inv1", "Board115"));
+    app.Advance(1);
+    ASSERT_NE(TileOn(Board()->boardFields[115]), nullptr);
+    EXPECT_EQ(TileOn(Board()->boardFields[115])->tileNumber, 8);
+    EXPECT_EQ(TileOn(Board()->inventoryFields[1]), nullptr);
+    EXPECT_TRUE(View()->playButtonActive);
+    EXPECT_TRUE(play->activeInHierarchy());
+    app.fake().ClearCalls();
+    GameManager::instance->TakeTurn(true);
+    app.Advance(1);
+    ASSERT_EQ(ScriptCalls("update/takeTurn").size(), 1u);
+}
+
+TEST_F(GameViewTest, TheExchangeSelectionCountsDownFromThirteen) {
+    core::Game g = MyTurn();
+    g.playerTiles = Strings{"0,1,3,10", "1,0,8,11", "2,2,4,12"};
+    g.swaps = "13";
+    Open(g);
+    GameManager* gm = GameManager::instance;
+    gm->LetsSwap();
+    app.Advance(1);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->id, "swapError");
+    EXPECT_FALSE(gm->swapMode);
+    PopupManager::instance->ClosePop();
+    app.Advance(1);
+    Close();
+
+    g.swaps = "11";
+    Open(g);
+    gm = GameManager::instance;
+    gm->LetsSwap();
+    app.Advance(0.5);
+    ASSERT_TRUE(gm->swapMode);
+    EXPECT_EQ(gm->thisGame.lastMove, "3");
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (2)");
+    // Taps on the rack: two tiles can be chosen, a third tap only shows the counter at 0.
+    for (const char* place : {"Inv0", "Inv1", "Inv2"}) ASSERT_TRUE(app.Tap(place));
+    EXPECT_EQ(gm->tilesToSwap.size(), 2u);
+    EXPECT_TRUE(TileOn(Board()->inventoryFields[0])->readyForSwap);
+    EXPECT_FALSE(TileOn(Board()->inventoryFields[2])->readyForSwap);
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (0)");
+    ASSERT_TRUE(app.Tap("Inv0"));  // given up again
+    EXPECT_EQ(gm->tilesToSwap.size(), 1u);
+    EXPECT_EQ(View()->swapsCounter->text, "Swap (1)");
+    // Closing the panel ends the selection; the tiles stay where they were.
+    View()->ShowSwapInfo(false);
+    app.Advance(1);
+    EXPECT_FALSE(gm->swapMode);
+    EXPECT_TRUE(gm->tilesToSwap.empty());
+    EXPECT_FALSE(TileOn(Board()->inventoryFields[1])->readyForSwap);
+    EXPECT_NE(TileOn(Board()->inventoryFields[2]), nullptr);
+}
+
+TEST_F(GameViewTest, ConfirmingAnExchangeSwapsTheChosenTilesAndDrawsOneMore) {
+    struct Case {
+        std::vector<int> chosen;
+        std::string reveal;  // the bag strings the service reveals
+        std::string swapsAfter;
+    };
+    const Case cases[] = {
+        {{}, R"(["3,11,21"])", "4"},
+        {{0, 1, 3}, R"(["3,11,21","2,9,22","1,1,23","0,13,24"])", "7"},
+    };
+    for (const Case& c : cases) {
+        core::Game g = MyTurn();
+        g.playerTiles = Strings{"0,1,3,10", "1,0,8,11", "3,2,4,12", "4,2,5,13"};
+        g.swaps = "4";
+        Open(g);
+        GameManager* gm = GameManager::instance;
+        gm->LetsSwap();
+        app.Advance(0.5);
+        ASSERT_TRUE(gm->swapMode);
+        for (int place : c.chosen) ASSERT_TRUE(app.Tap("Inv" + std::to_string(place)));
+        app.fake().ClearCalls();
+        app.fake().QueueScriptReply(
+            "update/revealTiles",
+            Reply::Success(R"({"status":200,"data":{"response":{"@revealedTiles":)" + c.reveal +
+                           R"(,"@bagCount":39},"success":true}})"));
+        gm->DoSwap();
+        app.Advance(1.5);
+        const auto reveals = ScriptCalls("update/revealTiles");
+        ASSERT_EQ(reveals.size(), 1u);
+        EXPECT_EQ(reveals[0]["count"], c.chosen.size() + 1);
+        const auto turns = ScriptCalls("update/takeTurn");
+        ASSERT_EQ(turns.size(), 1u);
+        const core::Game sent = core::GameFromJsonText(turns[0]["gameData"].get<std::string>());
+        EXPECT_EQ(sent.lastMove, "3");
+        EXPECT_EQ(sent.swaps, c.swapsAfter);
+        ASSERT_TRUE(sent.playerTiles.has_value());
+        EXPECT_EQ(sent.playerTiles->size(), 5u);  // four kept or exchanged, one more drawn
+        auto atPlace = [&](const std::string& place) {
+            for (const std::string& t : *sent.playerTiles)
+                if (t.rfind(place + ",", 0) == 0) return t;
+            return std::string{};
+        };
+        EXPECT_NE(atPlace("2"), "");  // the extra tile: the first empty place
+        ASSERT_TRUE(gm->thisGame.bagTiles.has_value());
+        EXPECT_EQ(gm->thisGame.bagTiles->size(), c.chosen.size());  // the given-up tiles, back in the bag
+        for (const std::string& before : *g.playerTiles) {
+            const std::string place = before.substr(0, before.find(','));
+            const bool exchanged = std::find(c.chosen.begin(), c.chosen.end(), std::stoi(place)) != c.chosen.end();
+            EXPECT_EQ(atPlace(place) == before, !exchanged) << "place " << place;
+        }
+        EXPECT_FALSE(gm->swapMode);
+        Close();
+    }
+}
+
 }  // namespace
 
 // --- Screenshots for docs/screenshots (run on request) -----------------------------------------
@@ -664,6 +794,31 @@ TEST_F(GameViewTest, DISABLED_Screenshots) {
             shoot("game-replay" + suffix);
             app.Advance(3);
             shoot("game-turn" + suffix);
+            {  // The exchange panel with two tiles chosen.
+                GameManager::instance->LetsSwap();
+                app.Advance(0.6);
+                EXPECT_TRUE(app.Tap("Inv0"));
+                EXPECT_TRUE(app.Tap("Inv3"));
+                app.Advance(0.5);
+                shoot("game-exchange" + suffix);
+                View()->ShowSwapInfo(false);
+                app.Advance(1);
+            }
+            {  // A rack tile lifted and held over the board.
+                ui::TouchInput& input = app.app().scene().input();
+                const ui::Vec2 from = TileOn(Board()->inventoryFields[11])->object()->WorldPosition();
+                const ui::Vec2 to = Board()->boardFields[114]->object()->WorldPosition();
+                input.Press(from);
+                app.Frames(1);
+                for (int i = 1; i <= 8; ++i) {
+                    input.Drag(from + (to - from) * (static_cast<float>(i) / 8));
+                    app.Frames(1);
+                }
+                app.Advance(0.3);
+                shoot("game-drag" + suffix);
+                input.Release(to);
+                app.Advance(1);
+            }
             View()->stepHook = nullptr;
             Close();
 
