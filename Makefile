@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PLAYERS    ?= 2
 
 .PHONY: deps configure build test test-fast test-asan bench fuzz run run-server clean
 
@@ -40,7 +41,7 @@ bench: build
 	@bash scripts/bench.sh $(BUILD)
 
 run: build
-	@bash scripts/run.sh $(BUILD)
+	@PLAYERS=$(PLAYERS) bash scripts/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -9,7 +9,7 @@ PACKAGES=(
     nlohmann-json3-dev libboost-dev libssl-dev libsqlite3-dev libpqxx-dev libsodium-dev
     libicu-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libstb-dev
     libspdlog-dev libcli11-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev
-    postgresql xvfb xauth iso-flags-png-320x240 libnotify-dev haproxy
+    postgresql xvfb xauth xdotool iso-flags-png-320x240 libnotify-dev haproxy
 )
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES+=(clang)

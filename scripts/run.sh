@@ -36,11 +36,28 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
+PLAYERS=${PLAYERS:-2}
 if [ -x "$CLIENT" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-    echo "Opening a Quibbix window; Ctrl+C stops the window and the service."
-    "$CLIENT" --server "$URL" &
-    pids+=($!)
-    # The window closing ends the run as well.
+    if [ "$PLAYERS" = "1" ]; then
+        echo "Opening a Quibbix window; Ctrl+C stops the window and the service."
+        "$CLIENT" --server "$URL" &
+        pids+=($!)
+    else
+        echo "Opening two Quibbix windows, profiles A and B; Ctrl+C stops them and the service."
+        x=0
+        for profile in A B; do
+            "$CLIENT" --server "$URL" --profile "$profile" &
+            pid=$!
+            pids+=($pid)
+            # Side by side where xdotool can place the windows (X11).
+            if command -v xdotool >/dev/null && [ -n "${DISPLAY:-}" ]; then
+                wid=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+                [ -n "$wid" ] && xdotool windowmove "$wid" "$x" 0 2>/dev/null || true
+            fi
+            x=$((x + 480))
+        done
+    fi
+    # The first window closing ends the run as well.
     wait "${pids[1]}" || true
 else
     echo "No display here. To play, open a client on a machine with one:"

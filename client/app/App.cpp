@@ -37,6 +37,7 @@
 #include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
 #include "platform/notify/PushClient.h"
+#include "client/lobby/MainViewController.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -71,6 +72,7 @@ void TrackStatics() {
     AppStatics::Track(BoardCheckController::instance);
     AppStatics::Track(BoardViewController::instance);
     AppStatics::Track(PushManager::instance);
+    AppStatics::Track(MainViewController::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);

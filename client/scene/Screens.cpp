@@ -5,7 +5,11 @@
 #include "client/account/ResetPasswordView.h"
 #include "client/account/SignupView.h"
 #include "client/account/WelcomeViewController.h"
+#include "client/lobby/ActionMenuController.h"
+#include "client/lobby/GameMenuComponent.h"
+#include "client/lobby/MainViewController.h"
 #include "client/scene/PopupLayer.h"
+#include "client/shell/StyleManager.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ButtonController.h"
@@ -208,13 +212,173 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     menuButton->rect.anchoredPosition = {56, -8};
     menuButton->rect.sizeDelta = {72, 72};
     MakeIconButton(menuButton, "\u2261");
-    // The games list fills this area (the lobby builds it).
+    auto* lobby = view->AddComponent<MainViewController>();
+    // The player header: picture placeholder, name, flag, league and the four rank-point periods.
+    ui::UIObject* header = BandTop(view->AddChild("PlayerHeader"), kHeader + 24 + 96, 192, 24);
+    Card(header, Palette::Surface, 20);
+    AddShadow(header, 1);
+    ui::UIObject* avatar = header->AddChild("ProfilePicture");
+    avatar->rect.anchorMin = avatar->rect.anchorMax = {0, 1};
+    avatar->rect.anchoredPosition = {24 + 36, -24 - 36};
+    avatar->rect.sizeDelta = {72, 72};
+    Card(avatar, Palette::Raised, 36);
+    ui::UIObject* name = BandTop(header->AddChild("UserName"), 40, 40, 0);
+    name->rect.sizeDelta.x = -240;
+    name->rect.anchoredPosition.x = 0.0;
+    lobby->userName = Text(name, "", 26, Palette::Ink, ui::TextAnchor::MiddleLeft, true);
+    ui::UIObject* flag = header->AddChild("UserFlag");
+    flag->rect.anchorMin = flag->rect.anchorMax = {0, 1};
+    flag->rect.anchoredPosition = {120 + 24, -84};
+    flag->rect.sizeDelta = {48, 32};
+    Card(flag, Palette::Divider, 6);
+    ui::UIObject* league = header->AddChild("LeagueBadge");
+    league->rect.anchorMin = league->rect.anchorMax = {1, 1};
+    league->rect.anchoredPosition = {-24 - 60, -40};
+    league->rect.sizeDelta = {120, 36};
+    Card(league, Palette::Raised, 18);
+    lobby->leagueBadge = league;
+    lobby->leagueNumber = Text(Fill(league->AddChild("Number"), 0), "", 18, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    const char* periods[] = {"day", "week", "month", "year"};
+    for (int i = 0; i < 4; ++i) {
+        ui::UIObject* cell = header->AddChild(std::string("Points_") + periods[i]);
+        cell->rect.anchorMin = {i / 4.0f, 0};
+        cell->rect.anchorMax = {(i + 1) / 4.0f, 0};
+        cell->rect.anchoredPosition = {0, 52};
+        cell->rect.sizeDelta = {0, 80};
+        Keyed(BandTop(cell->AddChild("Period"), 16, 28, 0), periods[i], 20, Palette::Muted);
+        lobby->points.push_back(Text(BandTop(cell->AddChild("Value"), 52, 40, 0), "---", 26, Palette::Ink,
+                                     ui::TextAnchor::MiddleCenter, true));
+    }
+    ui::UIObject* invites = bar->AddChild("InvitesBadge");
+    invites->rect.anchorMin = invites->rect.anchorMax = {1, 0.5f};
+    invites->rect.anchoredPosition = {-56, -8};
+    invites->rect.sizeDelta = {48, 36};
+    Card(invites, Palette::Blue, 18);
+    lobby->invitesBadge = invites;
+    lobby->invitesCount = Text(Fill(invites->AddChild("Count"), 0), "0", 18, Palette::OnPrimary,
+                               ui::TextAnchor::MiddleCenter, true);
+    invites->SetActive(false);
+    ui::UIObject* news = bar->AddChild("MessagesBadge");
+    news->rect.anchorMin = news->rect.anchorMax = {1, 0.5f};
+    news->rect.anchoredPosition = {-116, -8};
+    news->rect.sizeDelta = {36, 36};
+    Card(news, Palette::Red, 18);
+    lobby->messagesBadge = news;
+    news->SetActive(false);
+    // The games list: one row per game in the lobby's order, coloured by its group.
     ui::UIObject* content = Fill(view->AddChild("Content"), 0);
-    content->rect.sizeDelta = {-48, -(kHeader + 24)};
-    content->rect.anchoredPosition = {0, -(kHeader - 24) / 2};
-    Keyed(BandTop(content->AddChild("SectionHead"), 40, 40, 0), "your_games", 20, Palette::Muted,
+    const float listTop = kHeader + 24 + 192 + 24;
+    content->rect.sizeDelta = {-48, -(listTop + 24)};
+    content->rect.anchoredPosition = {0, (24 - listTop) / 2};
+    Keyed(BandTop(content->AddChild("SectionHead"), 20, 40, 0), "your_games", 20, Palette::Muted,
           ui::TextAnchor::MiddleLeft, true)
         ->object()->GetComponent<TranslateText>()->upperCase = true;
+    ui::UIObject* rows = Fill(content->AddChild("Rows"), 0);
+    rows->rect.sizeDelta = {0, -52};
+    rows->rect.anchoredPosition = {0, -26};
+    ui::UIObject* startNew = BandTop(content->AddChild("StartNew"), 52 + 60, 88, 0);
+    Card(startNew, Palette::SecondaryFill, 22);
+    Keyed(Fill(startNew->AddChild("Label"), 0), "new_game", 24, Palette::SecondaryLabel, ui::TextAnchor::MiddleCenter, true);
+    lobby->startNewPanel = startNew;
+    ui::UIObject* loader = PlaceTop(content->AddChild("GameLoader"), 120, 200, 40);
+    Text(loader, "…", 32, Palette::Muted);
+    lobby->gameLoaderObject = loader;
+    loader->SetActive(false);
+    // The action menu: a dimmer, the items above a round main button at the bottom right.
+    ui::UIObject* dimmer = Fill(view->AddChild("MainDimmer"), 0);
+    dimmer->AddComponent<ui::Image>()->color = Palette::Dim;
+    auto* dim = view->AddComponent<MainDimmerComponent>();
+    auto* dimTween = dimmer->AddComponent<Tweens>();
+    dimTween->fade = true;
+    dimTween->speed = 0.25f;
+    dimTween->startOnEnable = true;
+    dim->mainDimmerTween = dimTween;
+    dimmer->SetActive(false);
+    auto* actions = view->AddComponent<ActionMenuController>();
+    ui::UIObject* opener = view->AddChild("ActionMenuButton");
+    opener->rect.anchorMin = opener->rect.anchorMax = {1, 0};
+    opener->rect.anchoredPosition = {-24 - 56, 24 + 56};
+    opener->rect.sizeDelta = {112, 112};
+    Card(opener, Palette::Primary, 56);
+    AddShadow(opener, 2);
+    auto* openerButton = opener->AddComponent<ui::Button>();
+    Text(Fill(opener->AddChild("Plus"), 0), "+", 56, Palette::OnPrimary, ui::TextAnchor::MiddleCenter, true);
+    openerButton->onClick.AddListener([actions] { actions->OpenMenu(); });
+    ui::UIObject* menuMain = view->AddChild("ActionMenuClose");
+    menuMain->rect = opener->rect;
+    Card(menuMain, Palette::Surface, 56);
+    Text(Fill(menuMain->AddChild("Plus"), 0), "+", 56, Palette::Primary, ui::TextAnchor::MiddleCenter, true);
+    menuMain->AddComponent<ui::Button>()->onClick.AddListener([actions] { actions->OpenMenu(); });
+    menuMain->SetActive(false);
+    actions->mainButton = menuMain;
+    struct Item {
+        const char* name;
+        const char* key;
+        void (ActionMenuController::*act)();
+    };
+    const Item items[] = {{"RandomGame", "random_game", &ActionMenuController::RequestRandomGame},
+                          {"LeagueGame", "league", &ActionMenuController::RequestLeagueGame},
+                          {"Contacts", "contacts", &ActionMenuController::OpenContacts},
+                          {"Search", "search", &ActionMenuController::SearchOpponent},
+                          {"Friends", "friends", &ActionMenuController::ViewFriends}};
+    float itemY = 24 + 112 + 24 + 44;
+    for (const Item& it : items) {
+        ui::UIObject* item = view->AddChild(it.name);
+        item->rect.anchorMin = item->rect.anchorMax = {1, 0};
+        item->rect.anchoredPosition = {-24 - 160, itemY};
+        item->rect.sizeDelta = {320, 88};
+        itemY += 104;
+        KeyedButton(item, it.key, ButtonKind::Primary, [actions, act = it.act] { (actions->*act)(); });
+        item->SetActive(false);
+        actions->menuItems.push_back(item);
+    }
+    lobby->redrawList = [lobby, rows, startNew] {
+        for (ui::UIObject* child : rows->Children()) ui::UIObject::Destroy(child);
+        lobby->itemButtons.clear();
+        const StyleManager* style = StyleManager::instance;
+        float y = 56;
+        for (const GameSmall& game : lobby->orderedGames) {
+            ui::UIObject* row = BandTop(rows->AddChild("GameMenuComponent"), y, 112, 0);
+            y += 124;
+            Card(row, Palette::Surface, 20);
+            AddShadow(row, 1);
+            auto* item = row->AddComponent<GameMenuComponent>();
+            item->thisGame = game;
+            item->button = row->AddComponent<ui::Button>();
+            item->button->onClick.AddListener([item] { item->OpenGame(); });
+            lobby->itemButtons.push_back(item->button);
+            ui::UIObject* stripe = row->AddChild("Colour");
+            stripe->rect.anchorMin = {0, 0};
+            stripe->rect.anchorMax = {0, 1};
+            stripe->rect.anchoredPosition = {12, 0};
+            stripe->rect.sizeDelta = {16, -24};
+            Card(stripe, Palette::Green, 8);
+            item->backgroundColor = stripe->GetComponent<ui::Image>();
+            ui::UIObject* title = BandTop(row->AddChild("PlayerName"), 36, 36, 0);
+            title->rect.sizeDelta.x = -248;
+            title->rect.anchoredPosition.x = -76;
+            item->playerName = Text(title, "", 26, Palette::Ink, ui::TextAnchor::MiddleLeft, true);
+            ui::UIObject* sub = BandTop(row->AddChild("SubTitle"), 76, 32, 0);
+            sub->rect.sizeDelta.x = -72;
+            sub->rect.anchoredPosition.x = 12;
+            item->subTitle = Text(sub, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
+            ui::UIObject* time = row->AddChild("TimeLeft");
+            time->rect.anchorMin = time->rect.anchorMax = {1, 1};
+            time->rect.anchoredPosition = {-24 - 80, -36};
+            time->rect.sizeDelta = {160, 32};
+            item->timeLeftObject = time;
+            item->timeLeft = Text(time, "", 20, Palette::Muted, ui::TextAnchor::MiddleRight);
+            ui::UIObject* del = row->AddChild("DeleteButton");
+            del->rect.anchorMin = del->rect.anchorMax = {1, 1};
+            del->rect.anchoredPosition = {-24 - 32, -36};
+            del->rect.sizeDelta = {64, 48};
+            MakeIconButton(del, "×")->onClick.AddListener([item] { item->DeleteGame(); });
+            item->deleteButton = del;
+            item->InitializeGame();
+            (void)style;
+        }
+        startNew->rect.anchoredPosition = {startNew->rect.anchoredPosition.x, -(y + 60)};
+    };
     return view;
 }
 

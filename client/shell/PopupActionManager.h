@@ -4,6 +4,7 @@
 
 #include "client/shell/PopupData.h"
 
+#include <functional>
 #include <string>
 
 class PopupActionManager {
@@ -16,4 +17,15 @@ public:
     PopupActionManager& operator=(const PopupActionManager&) = delete;
 
     void ButtonAction(const std::string& action, const PopupData& thisPop);
+    // The forfeit of the open game: the record marked forfeited and sent as a turn, 50 rank
+    // points taken in every period, then the "forfeit_ok" popup.
+    void Forfeit();
+    // A rank-point entry after a forfeit, in plain digits ("1.234" -> "1184", "---" -> "-50").
+    static std::string ForfeitPoints(const std::string& entry);
+
+    // Set by the lobby while it exists: redraws the games list and the rank points.
+    std::function<void()> refreshGamesList;
+    std::function<void()> refreshRankPoints;
+    // Set by the account's profile screen when it exists: deletes the account.
+    std::function<void()> deleteUser;
 };

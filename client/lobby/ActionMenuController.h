@@ -1,0 +1,48 @@
+#pragma once
+// The main view's fan-out menu for starting a match, and the shared dimmer behind menus.
+// Opening turns the main button by 45 degrees, dims the screen and shows the items, which take
+// taps only after 0.5 s; closing turns it back, slides the items away and hides the button
+// 0.6 s later.
+
+#include "platform/ui/Component.h"
+
+#include <vector>
+
+namespace ui {
+class UIObject;
+}  // namespace ui
+class Tweens;
+
+class MainDimmerComponent : public ui::Component {
+public:
+    static MainDimmerComponent* instance;
+    MainDimmerComponent();
+    ~MainDimmerComponent() override;
+
+    bool isDimmed = false;
+    bool isSwapDimmed = false;
+    Tweens* mainDimmerTween = nullptr;
+    Tweens* swapDimmerTween = nullptr;
+
+    // Starts the main layer's animation (it alternates between shown and hidden).
+    void ActivateMainDimmer(bool open);
+    // Opening waits 0.3 s before the swap layer's animation; anything else starts it at once.
+    void ActivateSwapDimmer(bool open);
+};
+
+class ActionMenuController : public ui::Component {
+public:
+    std::vector<ui::UIObject*> menuItems;  // each with a Button (and a Tweens to slide back)
+    ui::UIObject* mainButton = nullptr;
+    bool isOpen = false;
+
+    void OpenMenu();
+    // After `delay` seconds the object's button takes taps again.
+    void ActivateButton(ui::UIObject* button, float delay);
+
+    void RequestRandomGame();
+    void RequestLeagueGame();
+    void OpenContacts();
+    void SearchOpponent();
+    void ViewFriends();
+};

@@ -1,0 +1,252 @@
+#include "client/lobby/MainViewController.h"
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/CloudScriptData.h"
+#include "client/backend/DataManager.h"
+#include "client/backend/GetPlayerGamesHandler.h"
+#include "client/backend/InitialDataHandler.h"
+#include "client/backend/PlayerData.h"
+#include "client/backend/RandomGameHandler.h"
+#include "client/shell/AppManager.h"
+#include "client/shell/ViewsManager.h"
+#include "client/shell/PopupActionManager.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/shell/StyleManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/time/Utilities.h"
+#include "platform/device/Preferences.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/UIObject.h"
+
+#include <algorithm>
+#include <any>
+#include <cstdlib>
+
+MainViewController* MainViewController::instance = nullptr;
+
+MainViewController::MainViewController() {
+    instance = this;
+    RandomGameHandler::refreshListDelay = [](float delay) {
+        if (instance) instance->RefreshListDelay(delay);
+    };
+    if (PopupActionManager::instance) {
+        PopupActionManager::instance->refreshGamesList = [] {
+            if (instance) instance->RefreshList();
+        };
+        PopupActionManager::instance->refreshRankPoints = [] {
+            if (instance) instance->SetRankPoints();
+        };
+    }
+    if (LanguageManager::instance && !LanguageManager::instance->refreshMainView)
+        LanguageManager::instance->refreshMainView = [] {
+            if (instance) instance->RefreshList();
+        };
+}
+MainViewController::~MainViewController() {
+    if (instance == this) instance = nullptr;
+}
+
+namespace {
+
+const std::string& Str(const core::OptString& s) {
+    static const std::string empty;
+    return s ? *s : empty;
+}
+
+bool IsFinishedStatus(const std::string& status) {
+    return status == "closed" || status == "forfeited" || status == "retiredLost" || status == "ranOut" ||
+           status == "retiredWon";
+}
+
+}  // namespace
+
+long long MainViewController::ParsePoints(std::string_view entry) {
+    std::string digits;
+    for (char c : entry)
+        if (c != '.') digits += c;
+    if (digits.empty()) return 0;
+    char* end = nullptr;
+    long long value = std::strtoll(digits.c_str(), &end, 10);
+    return (end && *end == '\0') ? value : 0;
+}
+
+std::string MainViewController::FormatRankPoint(std::string_view entry, bool* negative) {
+    if (negative) *negative = false;
+    if (entry == "---") return std::string(entry);
+    long long value = ParsePoints(entry);
+    if (negative) *negative = value < 0;
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void MainViewController::SetRankPoints() {
+    if (!DataManager::instance) return;
+    const auto& rank = DataManager::instance->rankPoints;
+    if (rank.size() != points.size() || rank.empty()) return;
+    for (std::size_t i = 0; i < rank.size(); ++i) {
+        if (!points[i]) continue;
+        bool negative = false;
+        points[i]->text = FormatRankPoint(rank[i], &negative);
+        if (!StyleManager::instance) continue;
+        if (rank[i] == "---")
+            points[i]->color = StyleManager::instance->blackText;
+        else
+            points[i]->color = negative ? StyleManager::instance->red : StyleManager::instance->green;
+    }
+}
+
+void MainViewController::OnDataSourceLoadMoreFinished() {
+    orderedGames.clear();
+    myTurn.clear();
+    theirTurn.clear();
+    finnished.clear();
+    if (!DataManager::instance) return;
+    const std::string me = DataManager::instance->thisUser ? DataManager::instance->thisUser->userId : "";
+    for (const GameSmall& game : DataManager::instance->gamesList) {
+        const std::string& status = Str(game.status);
+        const std::string& deletedBy = Str(game.deletedBy);
+        const bool mine = Str(game.nextPlayer) == me;
+        if (IsFinishedStatus(status)) {
+            finnished.push_back(game);
+        } else if (!deletedBy.empty() && deletedBy != me && status != "open") {
+            finnished.push_back(game);
+        } else if (mine && Utilities::CheckTimeRunOut(game.nextTurn)) {
+            if (ParsePoints(Str(game.oppPoints)) != 0) continue;  // left out of the list
+            finnished.push_back(game);
+            QB::Log("BOGUS", "Points: " + Str(game.oppPoints));
+            BrainCloudInterface::CallCloudScript(
+                "update/completeMatch",
+                CloudScriptData{{"ownerId", Str(game.ownerId)}, {"matchId", Str(game.challengeId)}, {"playerId", me}});
+        } else if (mine) {
+            myTurn.push_back(game);
+        } else {
+            theirTurn.push_back(game);
+        }
+    }
+    auto ascending = [](const GameSmall& a, const GameSmall& b) { return Str(a.nextTurn) < Str(b.nextTurn); };
+    auto descending = [](const GameSmall& a, const GameSmall& b) { return Str(a.nextTurn) > Str(b.nextTurn); };
+    std::stable_sort(myTurn.begin(), myTurn.end(), ascending);
+    std::stable_sort(theirTurn.begin(), theirTurn.end(), descending);
+    std::stable_sort(finnished.begin(), finnished.end(), descending);
+    orderedGames = myTurn;
+    orderedGames.insert(orderedGames.end(), theirTurn.begin(), theirTurn.end());
+    orderedGames.insert(orderedGames.end(), finnished.begin(), finnished.end());
+    if (startNewPanel) startNewPanel->SetActive(orderedGames.size() < 4);
+    if (redrawList) redrawList();
+}
+
+bool MainViewController::AnonymousPrompt() {
+    auto* prefs = device::Preferences::current;
+    if (!prefs || !DataManager::instance || !DataManager::instance->isAnonymous) return false;
+    if (prefs->GetInt("isAnonymous") != 1) return false;
+    const int count = prefs->GetInt("anonymous");
+    if (count < 2) {
+        prefs->SetInt("anonymous", count + 1);
+        return false;
+    }
+    PopupData pop;
+    pop.type = PopupTypes::CREATEPLAYER;
+    pop.id = "CreateConnect";
+    pop.delay = 1.0f;
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    prefs->SetInt("anonymous", 0);
+    return true;
+}
+
+void MainViewController::OnGamesData() {
+    SetRankPoints();
+    if (startNewIcon && DataManager::instance) startNewIcon->SetActive(DataManager::instance->gamesList.size() < 5);
+    OnDataSourceLoadMoreFinished();
+}
+
+void MainViewController::Start() {
+    if (DataManager::instance) DataManager::instance->GetPlayerGames("MainView Start");
+    if (gameLoaderObject) gameLoaderObject->SetActive(true);
+    if (gameLoaderMiniObject) gameLoaderMiniObject->SetActive(true);
+}
+
+void MainViewController::OnEnable() {
+    if (ViewsManager::instance) {
+        const auto history = ViewsManager::instance->HistoryNames();
+        if (std::find(history.begin(), history.end(), "BoardView") != history.end()) fromBoardView = true;
+    }
+    if (BrainCloudInterface::instance) BrainCloudInterface::instance->enableRTT();
+    const PlayerData* user =
+        DataManager::instance && DataManager::instance->thisUser ? &*DataManager::instance->thisUser : nullptr;
+    if (user && userName) userName->text = user->userName;
+    if (user && leagueNumber) leagueNumber->text = std::to_string(user->division);
+    if (user && leagueBadge && StyleManager::instance) {
+        const auto& colours = StyleManager::instance->leagueColor;
+        leagueBadge->SetActive(user->division > 0);
+        if (user->division > 0 && leagueNumber && static_cast<std::size_t>(user->division) <= colours.size())
+            leagueNumber->color = colours[static_cast<std::size_t>(user->division) - 1];
+    }
+    if (!initialToken_)
+        initialToken_ = InitialDataHandler::onInitialDataResponse.Subscribe(
+            [this](std::string_view, const ResponseData& r) { OnInitialDataResponse(r); });
+    if (!gamesToken_)
+        gamesToken_ = GetPlayerGamesHandler::onGetPlayerGamesaResponse.Subscribe(
+            [this](std::string_view, const ResponseData& r) { OnInitialDataResponse(r); });
+    if (isInitialized) OnDataSourceLoadMoreFinished();
+    isInitialized = true;
+    AnonymousPrompt();
+    SetRankPoints();
+}
+
+void MainViewController::OnDisable() {
+    InitialDataHandler::onInitialDataResponse.Unsubscribe(initialToken_);
+    GetPlayerGamesHandler::onGetPlayerGamesaResponse.Unsubscribe(gamesToken_);
+    initialToken_ = gamesToken_ = 0;
+}
+
+void MainViewController::RefreshInvites() {
+    if (!DataManager::instance) return;
+    const auto count = DataManager::instance->invitesList.size();
+    if (invitesBadge) invitesBadge->SetActive(count > 0);
+    if (invitesCount) invitesCount->text = std::to_string(count);
+}
+
+void MainViewController::OnInitialDataResponse(const ResponseData& response) {
+    DataManager* data = DataManager::instance;
+    if (!data) return;
+    PlayerData* user = data->thisUser ? &*data->thisUser : nullptr;
+    if (messagesBadge && AppManager::instance && user)
+        messagesBadge->SetActive(AppManager::instance->messagesVersion > user->newsId);
+    RefreshInvites();
+    if (user && AppManager::instance && user->appVersion < AppManager::instance->appVersion) {
+        user->appVersion = AppManager::instance->appVersion;
+        BrainCloudInterface::CallCloudScript("update/updateUserData", CloudScriptData{{"json", ToJsonText(*user)}});
+    }
+    (void)response;  // dataArray[2] (initial data) starts the leaderboard awards, which come later
+    if (gameLoaderObject) gameLoaderObject->SetActive(false);
+    if (gameLoaderMiniObject) gameLoaderMiniObject->SetActive(false);
+    OnGamesData();
+}
+
+void MainViewController::RefreshListDelay(float delay) {
+    ui::ObjectRef ref(object());
+    ui::Invoke(nullptr, delay, [ref] {
+        if (ref && instance) instance->RefreshList();
+    });
+}
+
+void MainViewController::DeActivateGameButtons() {
+    std::vector<ui::ComponentRef<ui::Button>> refs;
+    for (ui::Button* b : itemButtons) {
+        if (!b) continue;
+        b->interactable = false;
+        refs.emplace_back(b);
+    }
+    ui::Invoke(nullptr, 0.3, [refs] {
+        for (const auto& r : refs)
+            if (ui::Button* b = r.Get()) b->interactable = true;
+    });
+}

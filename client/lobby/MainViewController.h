@@ -1,0 +1,81 @@
+#pragma once
+// The lobby's controller: sorts the player's games into my turn, their turn and finished,
+// settles own games whose time ran out, shows the rank points and asks an anonymous player
+// every third time to create an account.
+
+#include "core/GameSmall.h"
+#include "platform/ui/Component.h"
+
+#include <cstdint>
+#include <functional>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+class Button;
+class Label;
+class UIObject;
+}  // namespace ui
+
+class ResponseData;
+
+// On the "MainView" object: its activation shows the player, subscribes to the initial-data
+// and games-list events and rebuilds the list; its deactivation unsubscribes.
+class MainViewController : public ui::Component {
+public:
+    static MainViewController* instance;
+    MainViewController();
+    ~MainViewController() override;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::vector<GameSmall> orderedGames;
+    std::vector<GameSmall> myTurn, theirTurn, finnished;
+    std::vector<ui::Label*> points;  // one per rank-point period; not owned
+    ui::UIObject* startNewIcon = nullptr;
+    ui::UIObject* startNewPanel = nullptr;  // InfoPanelsManager.startNew
+    ui::Label* userName = nullptr;
+    ui::Label* leagueNumber = nullptr;
+    ui::UIObject* leagueBadge = nullptr;
+    ui::UIObject* invitesBadge = nullptr;
+    ui::Label* invitesCount = nullptr;
+    ui::UIObject* messagesBadge = nullptr;
+    ui::UIObject* gameLoaderObject = nullptr;
+    ui::UIObject* gameLoaderMiniObject = nullptr;
+    // Redraws the list from `orderedGames` (set by the scene, which builds the items).
+    std::function<void()> redrawList;
+    bool fromBoardView = false;
+    bool isInitialized = false;
+
+    // Rebuilds the groups from DataManager's games list (settling own games whose time ran
+    // out with no opponent points) and shows or hides the start-new panel.
+    void OnDataSourceLoadMoreFinished();
+    void RefreshList() { OnDataSourceLoadMoreFinished(); }
+    void SetRankPoints();
+    void RefreshInvites();
+    void RefreshListDelay(float delay);
+    // Every item's button non-interactive, interactive again 0.3 s later.
+    void DeActivateGameButtons();
+    std::vector<ui::Button*> itemButtons;  // the items on screen (kept by the scene)
+    // The listener of the initial-data and games-list events; dataArray[2] is true only for
+    // the initial data.
+    void OnInitialDataResponse(const ResponseData& response);
+    // The anonymous prompt of one activation: true when the create-account popup was opened.
+    bool AnonymousPrompt();
+    // After the initial data or a games list: the start-new icon (fewer than 5 games), the
+    // rank points and the rebuild.
+    void OnGamesData();
+
+    // "---" unchanged; otherwise the whole number (dots removed) grouped by "." in threes.
+    // `negative` tells the caller to show it red.
+    static std::string FormatRankPoint(std::string_view entry, bool* negative = nullptr);
+    // Whole number of a text with "." separators; 0 for anything else.
+    static long long ParsePoints(std::string_view entry);
+
+private:
+    std::uint64_t initialToken_ = 0, gamesToken_ = 0;
+};
