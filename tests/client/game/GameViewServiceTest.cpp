@@ -40,7 +40,9 @@ using apptest::TestService;
 using namespace gametest;
 
 TEST(GameViewServiceTest, APlayIsStoredReplayedAndAnsweredWithAPass) {
-    TestService service;
+    // A seeded deal, so the racks (and whether the first mover holds a group) are the same in
+    // every run.
+    TestService service(apptest::TestServiceOptions{.seed = 7});
     TestApp ann(service, TestAppOptions::Profile("ann"));
     TestApp bob(service, TestAppOptions::Profile("bob"));
     ASSERT_TRUE(SignUp(ann, "Ann"));
