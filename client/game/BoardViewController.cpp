@@ -36,18 +36,14 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/Tween.h"
+#include "core/Tiles.h"
 #include "platform/ui/UIObject.h"
 
 BoardViewController* BoardViewController::instance = nullptr;
 
 namespace {
 
-struct TileParts {
-    int place = 0;
-    int colour = 0;
-    int number = 0;
-    int id = 0;
-};
+using TileParts = core::PlacedTile;
 
 int ToInt(const std::string& text) {
     char* end = nullptr;
@@ -55,22 +51,10 @@ int ToInt(const std::string& text) {
     return end == text.c_str() ? 0 : static_cast<int>(value);
 }
 
-// "place,colour,number[,id]"; a missing id reads 0.
+// "place,colour,number[,id]" through core's reader (board places cover the rack's); a text it
+// refuses reads as an empty tile, as before.
 TileParts Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    TileParts t;
-    if (parts.size() > 0) t.place = ToInt(parts[0]);
-    if (parts.size() > 1) t.colour = ToInt(parts[1]);
-    if (parts.size() > 2) t.number = ToInt(parts[2]);
-    if (parts.size() > 3) t.id = ToInt(parts[3]);
-    return t;
+    return core::TryParsePlacedTile(text, core::PlaceKind::Board).value_or(TileParts{});
 }
 
 std::string Str(const core::OptString& value) { return value.value_or(""); }

@@ -35,18 +35,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/Tween.h"
+#include "core/Tiles.h"
 #include "platform/ui/UIObject.h"
 
 GameManager* GameManager::instance = nullptr;
 
 namespace {
 
-struct TileParts {
-    int place = 0;
-    int colour = 0;
-    int number = 0;
-    int id = 0;
-};
+using TileParts = core::Tile;
 
 int ToInt(const std::string& text) {
     char* end = nullptr;
@@ -54,22 +50,8 @@ int ToInt(const std::string& text) {
     return end == text.c_str() ? 0 : static_cast<int>(value);
 }
 
-// A bag string "colour,number,id" or a placed string "place,colour,number,id".
-TileParts SplitBag(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    TileParts t;
-    if (parts.size() > 0) t.colour = ToInt(parts[0]);
-    if (parts.size() > 1) t.number = ToInt(parts[1]);
-    if (parts.size() > 2) t.id = ToInt(parts[2]);
-    return t;
-}
+// A bag string "colour,number,id" through core's reader; a text it refuses reads as an empty tile.
+TileParts SplitBag(const std::string& text) { return core::TryParseBagTile(text).value_or(TileParts{}); }
 
 std::string JsonText(const std::string& value) { return nlohmann::json(value).dump(); }
 
