@@ -23,19 +23,6 @@ using apptest::TestApp;
 using apptest::TestAppOptions;
 using apptest::TestService;
 
-std::string ActiveView(TestApp& app) {
-    app.Use();
-    auto* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
-}
-
-// The view is the active one and has slid into place (what covered it has faded).
-::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds = 10) {
-    auto shown = app.WaitUntil([&] { return ActiveView(app) == name; }, "the view " + name, seconds);
-    if (shown) app.Advance(0.5);
-    return shown;
-}
-
 void Type(TestApp& app, const std::string& fieldPath, const std::string& text) {
     app.Use();
     ui::UIObject* box = app.Find(fieldPath);
@@ -47,12 +34,12 @@ void Type(TestApp& app, const std::string& fieldPath, const std::string& text) {
 
 // From a fresh device: the welcome view, the sign-up view, a name, the main view.
 ::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
-    if (auto r = WaitForView(app, "WelcomeView"); !r) return r;
+    if (auto r = app.WaitForView("WelcomeView"); !r) return r;
     if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
-    if (auto r = WaitForView(app, "SignupView"); !r) return r;
+    if (auto r = app.WaitForView("SignupView"); !r) return r;
     Type(app, "SignupView/UserName", name);
     if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
-    return WaitForView(app, "MainView", 20);
+    return app.WaitForView("MainView", 20);
 }
 
 TEST(SignInServiceTest, AFreshDeviceShowsTheWelcomeViewHalfASecondAfterTheSignInStarts) {
@@ -60,7 +47,7 @@ TEST(SignInServiceTest, AFreshDeviceShowsTheWelcomeViewHalfASecondAfterTheSignIn
     TestApp ann(service, TestAppOptions::Profile("ann"));
     ASSERT_TRUE(ann.WaitUntil([&] { return ann.app().authenticator->activeSelf(); }, "the sign-in to start"));
     const double started = ann.app().engine().Time();
-    ASSERT_TRUE(ann.WaitUntil([&] { return ActiveView(ann) == "WelcomeView"; }, "the welcome view"));
+    ASSERT_TRUE(ann.WaitUntil([&] { return ann.ActiveView() == "WelcomeView"; }, "the welcome view"));
     const double shown = ann.app().engine().Time() - started;
     EXPECT_GE(shown, 0.5);
     EXPECT_LT(shown, 0.6);
@@ -77,7 +64,7 @@ TEST(SignInServiceTest, SigningUpCreatesThePlayerAndASecondStartReconnects) {
     EXPECT_FALSE(profile.empty());
 
     ann.Restart();  // the same device folder: the stored identity reconnects
-    ASSERT_TRUE(WaitForView(ann, "MainView", 20));
+    ASSERT_TRUE(ann.WaitForView("MainView", 20));
     ann.Use();
     ASSERT_TRUE(DataManager::instance->thisUser);
     EXPECT_EQ(DataManager::instance->thisUser->userId, profile);
@@ -87,9 +74,9 @@ TEST(SignInServiceTest, SigningUpCreatesThePlayerAndASecondStartReconnects) {
 TEST(SignInServiceTest, AWrongPasswordShowsTheLoginError) {
     TestService service;
     TestApp ann(service, TestAppOptions::Profile("ann"));
-    ASSERT_TRUE(WaitForView(ann, "WelcomeView"));
+    ASSERT_TRUE(ann.WaitForView("WelcomeView"));
     ASSERT_TRUE(ann.Tap("WelcomeView/LoginButton"));
-    ASSERT_TRUE(WaitForView(ann, "LoginView"));
+    ASSERT_TRUE(ann.WaitForView("LoginView"));
     Type(ann, "LoginView/UserName", "nobody");
     Type(ann, "LoginView/Password", "wrong");
     ASSERT_TRUE(ann.Tap("LoginView/LoginButton"));
@@ -102,7 +89,7 @@ TEST(SignInServiceTest, AWrongPasswordShowsTheLoginError) {
         "the log-in error"));
     ann.Use();
     EXPECT_EQ(PopupManager::instance->CurrentData()->headLine, TextOf("login_error"));
-    EXPECT_EQ(ActiveView(ann), "LoginView");
+    EXPECT_EQ(ann.ActiveView(), "LoginView");
 }
 
 TEST(SignInServiceTest, LoggingOutReturnsToTheWelcomeViewWithNoPreferences) {
@@ -112,26 +99,26 @@ TEST(SignInServiceTest, LoggingOutReturnsToTheWelcomeViewWithNoPreferences) {
     ann.Use();
     device::Preferences::current->SetInt("colorScheme", 1);
     BCAuthenticator::instance->LogOut();
-    ASSERT_TRUE(WaitForView(ann, "WelcomeView"));
+    ASSERT_TRUE(ann.WaitForView("WelcomeView"));
     ann.Use();
     EXPECT_TRUE(device::Preferences::current->values().empty());
     EXPECT_TRUE(ann.app().backend().GetStoredProfileId().empty());
     ann.Restart();
-    EXPECT_TRUE(WaitForView(ann, "WelcomeView"));
+    EXPECT_TRUE(ann.WaitForView("WelcomeView"));
 }
 
 TEST(SignInServiceTest, WithTheServiceGoneASignUpClosesTheSpinnerAndKeepsTheName) {
     auto service = std::make_unique<TestService>();
     TestApp ann(*service, TestAppOptions::Profile("ann"));
-    ASSERT_TRUE(WaitForView(ann, "WelcomeView"));
+    ASSERT_TRUE(ann.WaitForView("WelcomeView"));
     ASSERT_TRUE(ann.Tap("WelcomeView/SignupButton"));
-    ASSERT_TRUE(WaitForView(ann, "SignupView"));
+    ASSERT_TRUE(ann.WaitForView("SignupView"));
     service.reset();  // the service stops
     Type(ann, "SignupView/UserName", "Ann");
     ASSERT_TRUE(ann.Tap("SignupView/CreateButton"));
     ASSERT_TRUE(ann.WaitUntil([&] { ann.Use(); return !AppManager::instance->shouldSpin; }, "the spinner to close", 30));
     ann.Advance(1);
-    EXPECT_EQ(ActiveView(ann), "SignupView");
+    EXPECT_EQ(ann.ActiveView(), "SignupView");
     ann.Use();
     EXPECT_EQ(ann.Find("SignupView/UserName")->GetComponentInChildren<ui::InputField>()->text(), "Ann");
 }

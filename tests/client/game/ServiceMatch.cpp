@@ -20,26 +20,14 @@
 
 namespace gametest {
 
-std::string ActiveView(TestApp& app) {
-    app.Use();
-    auto* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
-}
-
-::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds) {
-    auto shown = app.WaitUntil([&] { return ActiveView(app) == name; }, "the view " + name, seconds);
-    if (shown) app.Advance(0.5);
-    return shown;
-}
-
 ::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
-    if (auto r = WaitForView(app, "WelcomeView"); !r) return r;
+    if (auto r = app.WaitForView("WelcomeView"); !r) return r;
     if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
-    if (auto r = WaitForView(app, "SignupView"); !r) return r;
+    if (auto r = app.WaitForView("SignupView"); !r) return r;
     app.Use();
     app.Find("SignupView/UserName")->GetComponentInChildren<ui::InputField>()->SetText(name);
     if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
-    return WaitForView(app, "MainView", 20);
+    return app.WaitForView("MainView", 20);
 }
 
 // Waits for the popup on screen and taps its first button.
@@ -108,9 +96,8 @@ double Steps::At(const std::string& step) const {
 ::testing::AssertionResult Leave(TestApp& app) {
     app.Use();
     ViewsManager::instance->BackView();
-    return WaitForView(app, "MainView");
+    return app.WaitForView("MainView");
 }
-
 
 // Three rack tiles that make a run or a set on an empty board, in board order; empty if none.
 std::vector<Pick> LegalGroup(const core::Game& g) {

@@ -20,9 +20,7 @@ namespace gametest {
 
 using apptest::TestApp;
 
-std::string ActiveView(TestApp& app);
 // The view is the active one and has slid into place.
-::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds = 10);
 // From a fresh device: the welcome view, the sign-up view, a name, the main view.
 ::testing::AssertionResult SignUp(TestApp& app, const std::string& name);
 // Waits for the popup on screen and closes it.

@@ -26,28 +26,16 @@ using apptest::TestApp;
 using apptest::TestAppOptions;
 using apptest::TestService;
 
-std::string ActiveView(TestApp& app) {
-    app.Use();
-    auto* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
-}
-
-::testing::AssertionResult WaitForView(TestApp& app, const std::string& name, double seconds = 10) {
-    auto shown = app.WaitUntil([&] { return ActiveView(app) == name; }, "the view " + name, seconds);
-    if (shown) app.Advance(0.5);
-    return shown;
-}
-
 ::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
-    if (auto r = WaitForView(app, "WelcomeView"); !r) return r;
+    if (auto r = app.WaitForView("WelcomeView"); !r) return r;
     if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
-    if (auto r = WaitForView(app, "SignupView"); !r) return r;
+    if (auto r = app.WaitForView("SignupView"); !r) return r;
     app.Use();
     ui::UIObject* box = app.Find("SignupView/UserName");
     if (!box) return ::testing::AssertionFailure() << "no user-name field";
     box->GetComponentInChildren<ui::InputField>()->SetText(name);
     if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
-    return WaitForView(app, "MainView", 20);
+    return app.WaitForView("MainView", 20);
 }
 
 // Both ask for a random match (the first waits, the second joins), both lists are asked for
@@ -106,7 +94,7 @@ TEST(LobbyServiceTest, SmokeTwoPlayersMatchUpAndOneForfeits) {
     // A second start resumes both and brings the initial data with the rank points.
     for (TestApp* app : {&ann, &bob}) {
         app->Restart();
-        ASSERT_TRUE(WaitForView(*app, "MainView", 20));
+        ASSERT_TRUE((*app).WaitForView("MainView", 20));
     }
     StartRandomMatch(ann, bob);
     ASSERT_TRUE(bob.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
@@ -116,7 +104,7 @@ TEST(LobbyServiceTest, SmokeTwoPlayersMatchUpAndOneForfeits) {
 
     ASSERT_TRUE(mover.Tap("MainView/Content/Rows/GameMenuComponent"));
     mover.Use();
-    ASSERT_TRUE(WaitForView(mover, "BoardView")) << "the dimmer is " << (mover.IsShown("MainView/MainDimmer") ? "up" : "down");
+    ASSERT_TRUE(mover.WaitForView("BoardView")) << "the dimmer is " << (mover.IsShown("MainView/MainDimmer") ? "up" : "down");
     mover.Advance(3);  // laid out
     mover.Use();
     MenusManager::instance->DeleteGame();  // the game menu's forfeit entry
@@ -126,7 +114,7 @@ TEST(LobbyServiceTest, SmokeTwoPlayersMatchUpAndOneForfeits) {
     ASSERT_TRUE(mover.WaitForText("Buttons1/Success", LanguageManager::TEXT["ok"]));
     mover.Advance(0.5);
     ASSERT_TRUE(mover.Tap("Buttons1/Success"));  // "ok" leaves the game view
-    ASSERT_TRUE(WaitForView(mover, "MainView"));
+    ASSERT_TRUE(mover.WaitForView("MainView"));
     for (const char* period : {"day", "week", "month", "year"})
         EXPECT_EQ(mover.Text(std::string("MainView/PlayerHeader/Points_") + period + "/Value"), "-50") << period;
 

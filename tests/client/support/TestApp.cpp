@@ -1,5 +1,6 @@
 #include "tests/client/support/TestApp.h"
 
+#include "client/shell/ViewsManager.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/cloud/FakeBackendClient.h"
 #include "platform/cloud/NetBackendClient.h"
@@ -277,6 +278,18 @@ std::string TestApp::Describe(std::string_view path) {
     if (!app_->SaveScreenshot(file.string(), scale, &error))
         return ::testing::AssertionFailure() << "screenshot " << file << " failed: " << error;
     return ::testing::AssertionSuccess();
+}
+
+std::string TestApp::ActiveView() {
+    Use();
+    auto* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
+
+::testing::AssertionResult TestApp::WaitForView(const std::string& name, double seconds) {
+    auto shown = WaitUntil([&] { return ActiveView() == name; }, "the view " + name, seconds);
+    if (shown) Advance(0.5);
+    return shown;
 }
 
 }  // namespace apptest

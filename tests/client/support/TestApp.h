@@ -98,6 +98,11 @@ public:
     // Signs the app's backend client up anonymously (a new profile) and waits for the answer.
     ::testing::AssertionResult SignUpAnonymously(double maxSeconds = 10);
 
+    // The name of the active view ("" when none is).
+    std::string ActiveView();
+    // Waits until the view is the active one, then lets it slide into place (0.5 s).
+    ::testing::AssertionResult WaitForView(const std::string& name, double seconds = 10);
+
     // The screen as a PNG file (the folder is created).
     ::testing::AssertionResult Screenshot(const std::filesystem::path& file, double scale = 1.0);
 
