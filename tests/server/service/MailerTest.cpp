@@ -21,14 +21,27 @@ public:
     SmtpPeer() : acceptor_(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)) {
         thread_ = std::thread([this] { Serve(); });
     }
-    ~SmtpPeer() { thread_.join(); }
+    ~SmtpPeer() { Finish(); }
     int Port() const { return acceptor_.local_endpoint().port(); }
+
+    // Waits until the conversation is over, so what it recorded can be read without a race.
+    void Finish() {
+        if (thread_.joinable()) thread_.join();
+    }
 
     std::vector<std::string> commands;
     std::string message;
 
 private:
     void Serve() {
+        try {
+            Converse();
+        } catch (const std::exception&) {
+            // The client hung up early; what was recorded so far shows it.
+        }
+    }
+
+    void Converse() {
         tcp::socket socket(ioc_);
         acceptor_.accept(socket);
         net::streambuf buffer;
@@ -82,6 +95,7 @@ TEST(MailerTest, SpeaksSmtpWithAuthAndDotStuffing) {
         mailer.Send({"ann@example.org", "Reset", "first line\n.starts with a dot\nlast"});
         mailer.Flush();
     }
+    peer.Finish();
     ASSERT_GE(peer.commands.size(), 6u);
     EXPECT_EQ(peer.commands[0], "EHLO quibbix-server");
     // AUTH PLAIN carries "\0user\0password" in base64.
