@@ -214,6 +214,7 @@ void BuildPassSwapMenu(ui::UIObject* view, BoardViewController* controller) {
         slide->speed = 0.25f;
         slide->curve = ui::Ease::OutQuad;
         slide->startOnEnable = true;
+        slide->objectState = Tweens::AniState::CLOSED;
         item->SetActive(false);
         menu->menuItems.push_back(item);
     }
@@ -240,6 +241,7 @@ void BuildGameMenu(ui::UIObject* host, BoardViewController* controller) {
     slide->moveStart = {480, 0};
     slide->curve = ui::Ease::OutQuad;
     slide->startOnEnable = true;
+    slide->objectState = Tweens::AniState::CLOSED;
     ui::UIObject* top = Panel(menu, "Brand", {0, 0}, {0, 120}, palette::night);
     top->rect.anchorMin = {0, 1};
     top->rect.anchorMax = {1, 1};
