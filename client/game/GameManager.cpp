@@ -478,6 +478,11 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
         ActivateConfetti();
         thisGame.status = "closed";
         thisGameSmall.status = "closed";
+        if (DataManager::instance) {
+            // The lobby lists the match among the finished at once, not only after the next list.
+            for (GameSmall& g : DataManager::instance->gamesList)
+                if (g.challengeId == thisGameSmall.challengeId) g.status = "closed";
+        }
         if (view) {
             SetPressable(view->playButton, false);
             SetPressable(view->passButton, false);
@@ -492,6 +497,7 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
         if (DataManager::instance) {
             for (GameSmall& g : DataManager::instance->gamesList) {
                 if (g.challengeId == thisGameSmall.challengeId) {
+                    g.status = thisGame.status;  // finished in the lobby at once
                     g.won = false;
                     g.points = 50;
                 }

@@ -452,6 +452,7 @@ TEST_F(GameViewTest, ALostMatchIsClosedOnceWithItsRankPoints) {
     EXPECT_EQ(GameManager::instance->thisGameSmall.status, "closed");
     EXPECT_EQ(DataManager::instance->gamesList[0].points, 10);
     EXPECT_FALSE(DataManager::instance->gamesList[0].won);
+    EXPECT_EQ(DataManager::instance->gamesList[0].status, "closed");
 
     // Reopening the closed match sends nothing more.
     PopupManager::instance->ClosePop();
@@ -592,6 +593,7 @@ TEST_F(GameViewTest, FinishingWithAnEarlierJokerWinsAndCreditsThePoints) {
         EXPECT_EQ(app.Text(std::string("MainView/PlayerHeader/Points_") + periods[i] + "/Value"), shown[i]) << periods[i];
     EXPECT_TRUE(DataManager::instance->gamesList[0].won);
     EXPECT_EQ(DataManager::instance->gamesList[0].points, 37);
+    EXPECT_EQ(DataManager::instance->gamesList[0].status, "closed");  // finished in the lobby at once
     EXPECT_TRUE(GameManager::instance->activeConfetti->activeSelf());
     EXPECT_EQ(View()->headline->text, "You beat Olga and won 37 points!");
     EXPECT_FALSE(View()->playButton->interactable);

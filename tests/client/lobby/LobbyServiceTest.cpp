@@ -4,19 +4,24 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
+#include "client/game/GameManager.h"
 #include "client/lobby/MainViewController.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
+#include "client/text/TextTemplates.h"
 #include "client/text/TranslateText.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIObject.h"
+#include "tests/client/game/ServiceMatch.h"
 #include "tests/client/support/TestApp.h"
 #include "tests/client/support/TestService.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +30,11 @@ namespace {
 using apptest::TestApp;
 using apptest::TestAppOptions;
 using apptest::TestService;
+
+// The seeded deal of the smoke test, and its bound: the player to move at the last turn
+// forfeits (racks are rarely emptied in so few turns; a deal that does ends the match there).
+constexpr std::uint64_t kSmokeSeed = 11;
+constexpr int kSmokeMaxTurns = 16;
 
 ::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
     if (auto r = app.WaitForView("WelcomeView"); !r) return r;
@@ -82,51 +92,108 @@ TEST(LobbyServiceTest, ARandomMatchIsListedOnTheJoinersTurnForBoth) {
     EXPECT_EQ(green, 1);
 }
 
-// The project's smoke test of the whole game: two players sign up, both ask for a random match
-// from the action menu, the one to move opens it from the lobby and forfeits, and both lobbies
-// list the match as finished; the loser's rank points drop by 50 in every period.
-TEST(LobbyServiceTest, SmokeTwoPlayersMatchUpAndOneForfeits) {
-    TestService service;
+// The project's smoke test of the whole game, through the screens only: two players sign up,
+// Ann asks for a random match from the action menu and waits, Bob's request pairs them and his
+// lobby lists the match, Ann sees it when she comes back to the app. Then they take turns from
+// the lobby: open the match by its row, drag the chosen tiles from the rack onto the board and
+// press Play, or pass through the pass/exchange menu, and go back. The deal is seeded, so the
+// match runs the same way every time; it ends when a rack is empty (or, past a bound, with a
+// forfeit through the game view's menu). Both lobbies then list it as finished with the points
+// it brought, and the rank points have moved by them.
+TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
+    TestService service(apptest::TestServiceOptions{.seed = kSmokeSeed});
     TestApp ann(service, TestAppOptions::Profile("ann"));
     TestApp bob(service, TestAppOptions::Profile("bob"));
-    ASSERT_TRUE(SignUp(ann, "Ann"));
-    ASSERT_TRUE(SignUp(bob, "Bob"));
+    ASSERT_TRUE(gametest::SignUp(ann, "Ann"));
+    ASSERT_TRUE(gametest::SignUp(bob, "Bob"));
     // A second start resumes both and brings the initial data with the rank points.
     for (TestApp* app : {&ann, &bob}) {
         app->Restart();
-        ASSERT_TRUE((*app).WaitForView("MainView", 20));
+        ASSERT_TRUE(app->WaitForView("MainView", 20));
     }
-    StartRandomMatch(ann, bob);
-    ASSERT_TRUE(bob.WaitForObject("MainView/Content/Rows/GameMenuComponent"));
+    const std::string row = "MainView/Content/Rows/GameMenuComponent";
+    ASSERT_TRUE(gametest::AskForRandomMatch(ann));
+    ASSERT_TRUE(gametest::AskForRandomMatch(bob));
+    ASSERT_TRUE(bob.WaitForObject(row));
+    EXPECT_EQ(bob.Text(row + "/PlayerName"), "Ann");
+    ann.SwitchAwayAndBack();
+    ASSERT_TRUE(ann.WaitForObject(row));
+    EXPECT_EQ(ann.Text(row + "/PlayerName"), "Bob");
+
     ann.Use();
-    TestApp& mover = MainViewController::instance->myTurn.empty() ? bob : ann;
-    TestApp& other = &mover == &ann ? bob : ann;
-
-    ASSERT_TRUE(mover.Tap("MainView/Content/Rows/GameMenuComponent"));
-    mover.Use();
-    ASSERT_TRUE(mover.WaitForView("BoardView")) << "the dimmer is " << (mover.IsShown("MainView/MainDimmer") ? "up" : "down");
-    mover.Advance(3);  // laid out
-    mover.Use();
-    MenusManager::instance->DeleteGame();  // the game menu's forfeit entry
-    ASSERT_TRUE(mover.WaitForObject("Buttons2/Success"));
-    mover.Advance(0.5);
-    ASSERT_TRUE(mover.Tap("Buttons2/Success"));  // "yes_forfeit"
-    ASSERT_TRUE(mover.WaitForText("Buttons1/Success", LanguageManager::TEXT["ok"]));
-    mover.Advance(0.5);
-    ASSERT_TRUE(mover.Tap("Buttons1/Success"));  // "ok" leaves the game view
-    ASSERT_TRUE(mover.WaitForView("MainView"));
-    for (const char* period : {"day", "week", "month", "year"})
-        EXPECT_EQ(mover.Text(std::string("MainView/PlayerHeader/Points_") + period + "/Value"), "-50") << period;
-
-    for (TestApp* app : {&mover, &other}) {
+    TestApp* mover = MainViewController::instance->myTurn.empty() ? &bob : &ann;
+    TestApp* waiter = mover == &ann ? &bob : &ann;
+    TestApp* winner = nullptr;
+    TestApp* loser = nullptr;
+    int turns = 0;
+    for (; turns < kSmokeMaxTurns && !winner; ++turns) {
+        ASSERT_TRUE(gametest::OpenFirstRow(*mover)) << "turn " << turns;
+        gametest::TurnResult result = gametest::TurnResult::Stuck;
+        if (turns + 1 < kSmokeMaxTurns) {
+            ASSERT_TRUE(gametest::PlayTurn(*mover, &result)) << "turn " << turns;
+        }
+        if (result == gametest::TurnResult::Stuck) {
+            ASSERT_TRUE(gametest::ForfeitThroughTheMenu(*mover)) << "turn " << turns;
+            winner = waiter;
+            loser = mover;
+            break;
+        }
+        if (result == gametest::TurnResult::Emptied) {
+            winner = mover;
+            loser = waiter;
+            ASSERT_TRUE(gametest::AnswerPopup(*mover, "ok"));  // the win popup
+        }
+        ASSERT_TRUE(gametest::Home(*mover)) << "turn " << turns;
+        waiter->SwitchAwayAndBack();
+        std::swap(mover, waiter);
+    }
+    ASSERT_NE(winner, nullptr);
+    const bool forfeited = loser->ActiveView() == "MainView";
+    const char* periods[] = {"day", "week", "month", "year"};
+    auto pointsShown = [&](TestApp& app, const std::string& period) {
+        return app.Text("MainView/PlayerHeader/Points_" + period + "/Value");
+    };
+    auto& T = LanguageManager::TEXT;
+    std::string points = "50";
+    if (forfeited) {
+        // The loser's lobby shows the 50 points lost at once and the match among the finished.
+        for (const char* period : periods) EXPECT_EQ(pointsShown(*loser, period), "-50") << period;
+        loser->Use();
+        EXPECT_EQ(MainViewController::instance->finnished.size(), 1u);
+    } else {
+        // The loser opens the match and learns the result; both lobbies show it at once.
+        ASSERT_TRUE(gametest::OpenFirstRow(*loser));
+        ASSERT_TRUE(gametest::AnswerPopup(*loser, "ok"));  // the lost popup
+        loser->Use();
+        points = *GameManager::instance->thisGame.playerTileSum;
+        ASSERT_TRUE(gametest::Home(*loser));
+        for (TestApp* app : {winner, loser}) {
+            const bool won = app == winner;
+            app->Use();
+            EXPECT_EQ(MainViewController::instance->finnished.size(), 1u);
+            EXPECT_EQ(app->Text(row + "/SubTitle"),
+                      text::Fill(T[won ? "you_won_points" : "you_lost_points"], text::kPoints, points));
+            for (const char* period : periods)
+                EXPECT_EQ(pointsShown(*app, period), MainViewController::FormatRankPoint((won ? "" : "-") + points))
+                    << (won ? "winner " : "loser ") << period;
+        }
+    }
+    // The next start shows what the service settled: the match finished for both, the points
+    // moved from the loser to the winner on every board.
+    for (TestApp* app : {winner, loser}) {
+        app->Restart();
+        ASSERT_TRUE(app->WaitForView("MainView", 20));
+        ASSERT_TRUE(app->WaitForObject(row));
         app->Use();
-        DataManager::instance->GetPlayerGames("smoke");
-        EXPECT_TRUE(app->WaitUntil(
-            [&] {
-                app->Use();
-                return MainViewController::instance->finnished.size() == 1;
-            },
-            "the match among the finished"));
+        EXPECT_TRUE(app->WaitUntil([&] { return MainViewController::instance->finnished.size() == 1; }, "the finished match"));
+        const bool won = app == winner;
+        for (const char* period : periods)
+            EXPECT_EQ(pointsShown(*app, period), MainViewController::FormatRankPoint((won ? "" : "-") + points))
+                << (won ? "winner " : "loser ") << period;
+    }
+    const std::string loserName = loser == &ann ? "Ann" : "Bob";
+    if (forfeited) {
+        EXPECT_EQ(winner->Text(row + "/SubTitle"), text::Fill(T["opponent_has_retired_this_game"], text::kOppName, loserName));
     }
 }
 

@@ -33,6 +33,7 @@ class Engine;
 }
 namespace ui {
 class UIObject;
+enum class Key;
 }
 
 namespace apptest {
@@ -94,6 +95,13 @@ public:
     ::testing::AssertionResult WaitForObject(std::string_view path, double maxSeconds = 10);
     ::testing::AssertionResult WaitForText(std::string_view path, std::string_view text, double maxSeconds = 10);
     ::testing::AssertionResult WaitForHidden(std::string_view path, double maxSeconds = 10);
+
+    // A key on the desk's keyboard (Escape closes the top popup, Tab moves between fields).
+    void PressKey(ui::Key key);
+
+    // The player switches to another app and back (the window losing and regaining focus): the
+    // app goes to the background and returns to the foreground a moment later.
+    void SwitchAwayAndBack();
 
     // Signs the app's backend client up anonymously (a new profile) and waits for the answer.
     ::testing::AssertionResult SignUpAnonymously(double maxSeconds = 10);
