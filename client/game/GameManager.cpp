@@ -447,6 +447,14 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     thisGameSmall.lastMove = "1";
     thisGameSmall.nextPlayer = thisGameSmall.oppId;
     thisGame.oldBoardTiles = thisGame.boardTiles;
+    if (DataManager::instance) {
+        // The lobby lists the match under the opponent's turn at once, not only after the next list.
+        for (GameSmall& g : DataManager::instance->gamesList) {
+            if (g.challengeId != thisGameSmall.challengeId) continue;
+            g.nextPlayer = thisGameSmall.nextPlayer;
+            g.nextTurn = thisGame.nextTurn;
+        }
+    }
     BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
     if (bm) {
         bm->boardTiles.clear();

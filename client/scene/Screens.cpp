@@ -405,9 +405,13 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
             item->flag = FlagImage(flag);
             ui::UIObject* del = row->AddChild("DeleteButton");
             del->rect.anchorMin = del->rect.anchorMax = {1, 1};
-            del->rect.anchoredPosition = {-24 - 32, -36};
-            del->rect.sizeDelta = {64, 48};
-            MakeIconButton(del, "×")->onClick.AddListener([item] { item->DeleteGame(); });
+            del->rect.anchoredPosition = {-24 - 28, -56};
+            del->rect.sizeDelta = {56, 56};
+            // A quiet destructive control: a red cross on a pale red disc.
+            Card(del, Palette::Red.WithAlpha(0.12f), 28);
+            del->AddComponent<ui::Button>()->onClick.AddListener([item] { item->DeleteGame(); });
+            del->AddComponent<ButtonController>();
+            Text(Fill(del->AddChild("Label"), 0), "\u00d7", 36, Palette::Red, ui::TextAnchor::MiddleCenter, true);
             item->deleteButton = del;
             item->InitializeGame();
             (void)style;

@@ -490,6 +490,8 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     core::Game g = MyTurn();
     g.playerTiles = Strings{"0,1,3,10", "1,0,8,11"};
     Close();
+    app.Use();
+    DataManager::instance->gamesList = {SummaryOf(g)};
     Open(g);
     app.fake().ClearCalls();
     ASSERT_NO_FATAL_FAILURE(Lay(1, 115));
@@ -507,6 +509,8 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     EXPECT_EQ(sent.oldBoardTiles, kRun);
     ASSERT_TRUE(sent.newTiles && sent.newTiles->size() == 1u);
     EXPECT_EQ(sent.newTiles->at(0), "115,0,8,11");
+    // The lobby behind lists the match under the opponent's turn at once.
+    EXPECT_EQ(DataManager::instance->gamesList[0].nextPlayer, "opp");
     ASSERT_TRUE(sent.nextTurn.has_value());
     EXPECT_EQ(sent.nextTurn->size(), 14u);
     // The reply finishes the turn: the push in the opponent's language, the headline.
