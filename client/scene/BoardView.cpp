@@ -418,8 +418,8 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     actions->rect.sizeDelta = {592, 88};
     controller->clearButton = MakeButton(actions, "Clear", {-206, 0}, {180, 88}, "\u21BA", false, 34);
     controller->autoSortButton = MakeButton(actions, "Sort", {-10, 0}, {180, 88}, "\u21C5", false, 34);
-    controller->passButton = MakeButton(actions, "Pass", {196, 0}, {200, 88}, "Pass", true);
-    controller->playButton = MakeButton(actions, "Play", {196, 0}, {200, 88}, "Play", true);
+    controller->passButton = KeyedButton(actions, "Pass", {196, 0}, {200, 88}, "pass", true);
+    controller->playButton = KeyedButton(actions, "Play", {196, 0}, {200, 88}, "play", true);
     for (ui::Button* b : {controller->passButton, controller->playButton}) {
         b->object()->rect.localScale = {1, 1};
         auto* t = b->object()->AddComponent<Tweens>();

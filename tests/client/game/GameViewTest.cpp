@@ -1001,6 +1001,21 @@ TEST_F(GameViewTest, DISABLED_Screenshots) {
             shoot("game-replay" + suffix);
             app.Advance(3);
             shoot("game-turn" + suffix);
+            {  // The pass/exchange menu, then the game menu with the forfeit.
+                EXPECT_TRUE(app.Tap("BoardView/Actions/Pass"));
+                app.Advance(0.6);
+                shoot("game-passmenu" + suffix);
+                EXPECT_TRUE(app.Tap("BoardView/PassSwapButton"));
+                app.Advance(1);
+                app.Use();
+                GameManager::instance->thisGameSmall.status = "open";
+                EXPECT_TRUE(app.Tap("BoardView/Header/Menu"));
+                app.Advance(0.6);
+                shoot("game-menu" + suffix);
+                app.Use();
+                MenusManager::instance->CloseMenu();
+                app.Advance(1);
+            }
             {  // The exchange panel with two tiles chosen.
                 GameManager::instance->LetsSwap();
                 app.Advance(0.6);

@@ -213,6 +213,7 @@ TEST(LobbyServiceTest, ANewPlayerSeesTheirNameNoPointsAndTheStartNewHint) {
 TEST(LobbyServiceTest, DISABLED_Screenshots) {
     const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    ::setenv("LC_ALL", "en_DK.UTF-8", 1);  // players from Denmark: the lobby shows their flag
     TestService service;
     TestApp ann(service, TestAppOptions::Profile("ann"));
     TestApp bob(service, TestAppOptions::Profile("bob"));
