@@ -505,7 +505,7 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
         if (DataManager::instance) {
             for (GameSmall& g : DataManager::instance->gamesList) {
                 if (g.challengeId == thisGameSmall.challengeId) {
-                    g.status = thisGame.status;  // finished in the lobby at once
+                    g.status = "retiredLost";  // as the service stores it: finished in the lobby at once
                     g.won = false;
                     g.points = 50;
                 }

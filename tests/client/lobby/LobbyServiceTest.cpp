@@ -1,5 +1,6 @@
-// The lobby against the real service on loopback: a new player's header after signing up, and
-// the screenshots of the lobby in English and German (run on request).
+// The lobby against the real service on loopback: a random match listed for both, the smoke test
+// of the whole game, a new player's header after signing up, and the screenshots of the lobby
+// in English and German (run on request).
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
@@ -12,7 +13,6 @@
 #include "client/text/LanguageManager.h"
 #include "client/text/TextTemplates.h"
 #include "client/text/TranslateText.h"
-#include "platform/ui/InputField.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/game/ServiceMatch.h"
 #include "tests/client/support/TestApp.h"
@@ -36,17 +36,7 @@ using apptest::TestService;
 constexpr std::uint64_t kSmokeSeed = 11;
 constexpr int kSmokeMaxTurns = 16;
 
-::testing::AssertionResult SignUp(TestApp& app, const std::string& name) {
-    if (auto r = app.WaitForView("WelcomeView"); !r) return r;
-    if (auto r = app.Tap("WelcomeView/SignupButton"); !r) return r;
-    if (auto r = app.WaitForView("SignupView"); !r) return r;
-    app.Use();
-    ui::UIObject* box = app.Find("SignupView/UserName");
-    if (!box) return ::testing::AssertionFailure() << "no user-name field";
-    box->GetComponentInChildren<ui::InputField>()->SetText(name);
-    if (auto r = app.Tap("SignupView/CreateButton"); !r) return r;
-    return app.WaitForView("MainView", 20);
-}
+using gametest::SignUp;
 
 // Both ask for a random match (the first waits, the second joins), both lists are asked for
 // and the "looking for an opponent" popup is closed.
@@ -104,8 +94,8 @@ TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
     TestService service(apptest::TestServiceOptions{.seed = kSmokeSeed});
     TestApp ann(service, TestAppOptions::Profile("ann"));
     TestApp bob(service, TestAppOptions::Profile("bob"));
-    ASSERT_TRUE(gametest::SignUp(ann, "Ann"));
-    ASSERT_TRUE(gametest::SignUp(bob, "Bob"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
     // A second start resumes both and brings the initial data with the rank points.
     for (TestApp* app : {&ann, &bob}) {
         app->Restart();
@@ -160,6 +150,7 @@ TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
         for (const char* period : periods) EXPECT_EQ(pointsShown(*loser, period), "-50") << period;
         loser->Use();
         EXPECT_EQ(MainViewController::instance->finnished.size(), 1u);
+        EXPECT_EQ(loser->Text(row + "/SubTitle"), text::Fill(T["you_retired_and_lost"], text::kPoints, "50"));
     } else {
         // The loser opens the match and learns the result; both lobbies show it at once.
         ASSERT_TRUE(gametest::OpenFirstRow(*loser));
