@@ -473,18 +473,24 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
         }
     }
 
-    DataManager* store = DataManager::instance;
-    if (!store) return;
-    bool listed = false;
-    for (core::GameSmall& entry : store->gamesList) {
-        if (entry.challengeId != matchId) continue;
-        listed = true;
+    auto updateSummary = [&status](core::GameSmall& entry) {
         if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
         SetIfPresent(entry.nextPlayer, status.whosTurn);
         SetIfPresent(entry.lastMove, status.lastMove);
         SetIfPresent(entry.nextTurn, status.nextTurn);
         SetIfPresent(entry.deletedBy, status.deletedBy);
         SetIfPresent(entry.status, status.playerStats.status);
+    };
+    // The open match's summary is its entry of the games list, copied when the match opened;
+    // it follows the entry, so the game view's headline and buttons see the new turn.
+    if (gm && gm->thisGameSmall.challengeId == matchId) updateSummary(gm->thisGameSmall);
+    DataManager* store = DataManager::instance;
+    if (!store) return;
+    bool listed = false;
+    for (core::GameSmall& entry : store->gamesList) {
+        if (entry.challengeId != matchId) continue;
+        listed = true;
+        updateSummary(entry);
     }
     if (listed || !status.owner || status.gameState == "invite") return;
     if (status.deletedBy == ownId || Utilities::gameExist(matchId)) return;

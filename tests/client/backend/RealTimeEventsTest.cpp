@@ -201,6 +201,7 @@ TEST_F(RealTimeEventsTest, ATurnInTheOpenGameViewOffersToPlayIt) {
         EXPECT_EQ(Open().bagCount, 30);
         ASSERT_EQ(Games().size(), 1u);
         EXPECT_EQ(Games()[0].nextPlayer, "someone else");
+        EXPECT_EQ(GameManager::instance->thisGameSmall.nextPlayer, "someone else");  // the open match's entry
         EXPECT_EQ(Games()[0].lastMove, c.lastMove);
         EXPECT_EQ(listRefreshes, 0);
 
