@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@
 #include "client/backend/DataManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
+#include "client/shell/ColorChanger.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
 #include "core/Game.h"
 #include "core/GameSmall.h"
 #include "platform/cloud/FakeBackendClient.h"
+#include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
 #include "tests/client/support/TestApp.h"
 
@@ -411,6 +415,31 @@ TEST_F(RealTimeEventsTest, AChannelThatWentOffIsEnabledAgainByThePeriodicCheck) 
     app.Frames(2);
     EXPECT_TRUE(bc->isRTTEnabled);
     EXPECT_TRUE(fake.rttEnabled);
+}
+
+// The turn-taken popup as the player sees it when the move arrives in the open game view.
+// QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/backend/backend_tests
+//   --gtest_also_run_disabled_tests --gtest_filter='RealTimeEventsTest.DISABLED_Screenshots'
+TEST_F(RealTimeEventsTest, DISABLED_Screenshots) {
+    const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    for (const std::string lang : {"en", "de"}) {
+        for (int scheme : {0, 1}) {
+            app.Use();
+            LanguageManager::instance->ChangeLanguage(lang);
+            device::Preferences::current->SetInt("colorScheme", scheme);
+            ColorChanger::ColorModeChanged();
+            ASSERT_NO_FATAL_FAILURE(OpenGameView());
+            Push(Frame("SUBMIT_TURN", "m1", Status("1")));
+            app.Advance(1);
+            app.Use();
+            const std::string name = std::string(dir) + "/game-turn-taken-" + lang + (scheme ? "-dark" : "-light") + ".png";
+            EXPECT_TRUE(app.app().SaveScreenshot(name, 450.0 / 640.0));
+            PopupManager::instance->ClosePop();
+            ViewsManager::instance->BackView();
+            app.Advance(1);
+        }
+    }
 }
 
 }  // namespace
