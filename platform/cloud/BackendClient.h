@@ -97,9 +97,9 @@ public:
     virtual void EnableRTT(SuccessCallback onSuccess, FailureCallback onFailure) = 0;
     // Closes the channel and stops bringing it back.
     virtual void DisableRTT() = 0;
-    // Called when the channel goes off without DisableRTT: its opening failed, it dropped and
-    // could not be brought back, or the session ended. A later registration replaces an
-    // earlier one.
+    // Called when the channel goes off without DisableRTT: its opening failed (other than for
+    // want of a session), it dropped and could not be brought back, or the session ended. A
+    // later registration replaces an earlier one.
     virtual void RegisterRTTClosedCallback(std::function<void()> callback) = 0;
     // Frames of the general event service and of the asynchronous-match service; a later
     // registration replaces an earlier one. Frames without a registered callback are dropped.

@@ -237,11 +237,12 @@ struct NetBackendClient::Impl {
         if (rtt) return;  // already opening: answered when the opening ends
         CancelRetry();    // asked for while waiting out a back-off: try now
         if (session.empty()) {
+            // Nothing to give up: the owner enables the channel again once signed in.
             auto waiting = std::move(rttWaiting);
             rttWaiting.clear();
             for (auto& [success, failure] : waiting)
                 FailLater(std::move(failure), 401, 40101, "not signed in");
-            GiveUpChannel();
+            reconnecting = false;
             return;
         }
         Connect();
