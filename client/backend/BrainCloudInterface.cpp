@@ -342,17 +342,18 @@ void Open(const PopupData& pop) {
     if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
 }
 
-// CREATE_MATCH from another player: the invitation joins the list (once per match).
-void AddInvitation(const std::string& matchId, const EventJson& data, const RTTMatchStatus* status) {
+// CREATE_MATCH from another player: the invitation joins the list (once per match). True when
+// it was added.
+bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTMatchStatus* status) {
     const EventJson* from = Find(data, "from");
-    if (!from || !from->is_object() || !status) return;
+    if (!from || !from->is_object() || !status) return false;
     const std::string fromId = TextOf(*from, "id").value_or("");
-    if (fromId.empty() || fromId == OwnId() || status->gameState != "invite") return;
+    if (fromId.empty() || fromId == OwnId() || status->gameState != "invite") return false;
     DataManager* store = DataManager::instance;
-    if (!store) return;
+    if (!store) return false;
     const bool listed = std::any_of(store->invitesList.begin(), store->invitesList.end(),
                                     [&](const InvitesData& invite) { return invite.matchId == matchId; });
-    if (listed) return;
+    if (listed) return false;
     InvitesData invite;
     invite.gameId = matchId;
     invite.matchId = matchId;
@@ -363,6 +364,7 @@ void AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
     invite.players.push_back({me ? me->userId : "", me ? me->userName : "",
                               me ? me->userPicture.value_or("") : std::string()});
     store->invitesList.push_back(std::move(invite));
+    return true;
 }
 
 }  // namespace
@@ -390,14 +392,13 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
     const bool applies = !matchId.empty() && status.has_value();
 
     if (operation == "CREATE_MATCH") {
-        if (!matchId.empty()) {
-            try {
-                AddInvitation(matchId, *data, status ? &*status : nullptr);
-            } catch (const std::exception& e) {
-                device::PlatformLog::Write(std::string("BrainCloudInterface.RTTMatchCallback: no invitation: ") + e.what());
-            }
+        bool added = false;
+        try {
+            added = !matchId.empty() && AddInvitation(matchId, *data, status ? &*status : nullptr);
+        } catch (const std::exception& e) {
+            device::PlatformLog::Write(std::string("BrainCloudInterface.RTTMatchCallback: no invitation: ") + e.what());
         }
-        if (refreshInvites) refreshInvites();
+        if (added && refreshInvites) refreshInvites();
     } else if (operation == "UPDATE_SUMMARY") {
         if (applies && status->gameState == "accepted") UpdateGame(matchId, *status);
     } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {

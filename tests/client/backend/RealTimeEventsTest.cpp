@@ -299,6 +299,7 @@ TEST_F(RealTimeEventsTest, AnInvitationFromAnotherPlayerIsListed) {
     invite["gameState"] = "invite";
     Push(Frame("CREATE_MATCH", "m3", invite, {{"id", "me"}, {"name", "Mia"}}));
     EXPECT_TRUE(DataManager::instance->invitesList.empty());
+    EXPECT_EQ(inviteRefreshes, 0);
 
     Push(Frame("CREATE_MATCH", "m3", invite, {{"id", "opp"}, {"name", "Olga"}}));
     Push(Frame("CREATE_MATCH", "m3", invite, {{"id", "opp"}, {"name", "Olga"}}));  // once per match
@@ -311,7 +312,7 @@ TEST_F(RealTimeEventsTest, AnInvitationFromAnotherPlayerIsListed) {
     ASSERT_EQ(got.players.size(), 2u);
     EXPECT_EQ(got.players[0], (InvitesPlayer{"opp", "Olga", ""}));
     EXPECT_EQ(got.players[1], (InvitesPlayer{"me", "Mia", "mia.png"}));
-    EXPECT_EQ(inviteRefreshes, 3);
+    EXPECT_EQ(inviteRefreshes, 1);
     EXPECT_EQ(Games().size(), 1u);  // an invitation is no match of the list yet
 }
 
