@@ -98,6 +98,7 @@ BrainCloudInterface::~BrainCloudInterface() {
         _bc->RegisterRTTEventCallback({});
         _bc->RegisterRTTAsyncMatchCallback({});
         _bc->RegisterRTTClosedCallback({});
+        _bc->RegisterRTTReopenedCallback({});
     }
     if (instance == this) {
         instance = nullptr;
@@ -187,6 +188,9 @@ void BrainCloudInterface::enableRTT() {
             _bc->RegisterRTTClosedCallback([this, alive = alive_] {
                 if (*alive) onRTTClosed();
             });
+            _bc->RegisterRTTReopenedCallback([this, alive = alive_] {
+                if (*alive) onRTTReopened();
+            });
         }
     }
     isRTTEnabled = true;
@@ -207,6 +211,13 @@ void BrainCloudInterface::onRTTFailure(int /*status*/, int /*reasonCode*/, const
 void BrainCloudInterface::onRTTClosed() {
     QB::Log(kTag, "RTT closed");
     isRTTEnabled = false;
+}
+
+// The library mended a drop. The match events sent meanwhile are lost, so the games list is
+// read again (as the periodic check does when it enables the channel).
+void BrainCloudInterface::onRTTReopened() {
+    QB::Log(kTag, "RTT reopened");
+    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
 }
 
 void BrainCloudInterface::disableRTT() {

@@ -76,6 +76,7 @@ private:
     // the game view.
     void UpdateGame(const std::string& matchId, const RTTMatchStatus& status);
     void onRTTClosed();
+    void onRTTReopened();
 
     // Guards callbacks that arrive after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -249,6 +249,20 @@ void FakeBackendClient::DropRTT() {
     });
 }
 
+void FakeBackendClient::ReopenRTT() {
+    rttEnabled = true;
+    queue_.Post([this, alive = alive_] {
+        if (!*alive) return;
+        auto callback = reopenedCallback;
+        if (callback) callback();
+    });
+}
+
+void FakeBackendClient::RegisterRTTReopenedCallback(std::function<void()> callback) {
+    calls_.push_back({"RegisterRTTReopenedCallback", {}});
+    reopenedCallback = std::move(callback);
+}
+
 void FakeBackendClient::RegisterRTTClosedCallback(std::function<void()> callback) {
     calls_.push_back({"RegisterRTTClosedCallback", {}});
     closedCallback = std::move(callback);

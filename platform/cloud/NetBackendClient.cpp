@@ -262,6 +262,7 @@ struct NetBackendClient::Impl {
     }
 
     void OnChannelOpen() {
+        const bool cameBack = reconnecting;
         rttOpen = true;
         reconnecting = false;
         attempts = 0;
@@ -269,6 +270,7 @@ struct NetBackendClient::Impl {
         rttWaiting.clear();
         for (auto& [success, failure] : waiting)
             if (success) success(kOkAnswer);
+        if (auto callback = reopenedCallback; cameBack && callback) callback();
     }
 
     // An opening or a reconnection attempt failed.
@@ -377,6 +379,7 @@ struct NetBackendClient::Impl {
     EventCallback eventCallback;
     EventCallback matchCallback;
     std::function<void()> closedCallback;
+    std::function<void()> reopenedCallback;
     bool reconnecting = false;
     int attempts = 0;  // reconnection attempts since the channel dropped
     bool retryPending = false;
@@ -584,6 +587,10 @@ void NetBackendClient::RegisterRTTAsyncMatchCallback(EventCallback callback) {
 
 void NetBackendClient::RegisterRTTClosedCallback(std::function<void()> callback) {
     impl_->closedCallback = std::move(callback);
+}
+
+void NetBackendClient::RegisterRTTReopenedCallback(std::function<void()> callback) {
+    impl_->reopenedCallback = std::move(callback);
 }
 
 void NetBackendClient::DeleteIncomingEvent(const std::string& eventId, SuccessCallback onSuccess,

@@ -87,6 +87,7 @@ public:
     void RegisterRTTEventCallback(EventCallback callback) override;
     void RegisterRTTAsyncMatchCallback(EventCallback callback) override;
     void RegisterRTTClosedCallback(std::function<void()> callback) override;
+    void RegisterRTTReopenedCallback(std::function<void()> callback) override;
     void DeleteIncomingEvent(const std::string& eventId, SuccessCallback onSuccess,
                              FailureCallback onFailure) override;
     void SendEvent(const std::string& toProfileId, const std::string& eventType,

@@ -492,6 +492,7 @@ protected:
         receiverId = receiver->GetStoredProfileId();
         receiver->RegisterRTTEventCallback([this](const std::string& json) { events.push_back(Json::parse(json)); });
         receiver->RegisterRTTClosedCallback([this] { ++closed; });
+        receiver->RegisterRTTReopenedCallback([this] { ++reopened; });
         Recorder enabled;
         receiver->EnableRTT(enabled.Success(), enabled.Failure());
         ASSERT_TRUE(Run([&] { return enabled.outcome.has_value(); }));
@@ -527,6 +528,7 @@ protected:
     std::string receiverId;
     std::vector<Json> events;
     int closed = 0;
+    int reopened = 0;
 };
 
 TEST_F(ReconnectingChannelTest, ComesBackAfterARestartOfTheServiceWithTheEventsSentMeanwhile) {
@@ -539,6 +541,7 @@ TEST_F(ReconnectingChannelTest, ComesBackAfterARestartOfTheServiceWithTheEventsS
     EXPECT_TRUE(receiver->IsRTTEnabled());
     EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 1);
     EXPECT_EQ(closed, 0);
+    EXPECT_EQ(reopened, 1);
 
     // And the channel carries what happens later, through the same callback.
     ASSERT_NO_FATAL_FAILURE(SendEventToReceiver("later"));
@@ -556,6 +559,7 @@ TEST_F(ReconnectingChannelTest, GivesUpAfterItsAttemptsWhileTheServiceStaysAway)
     RunFor(5);
     EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 0);
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(reopened, 0);
 }
 
 TEST_F(ReconnectingChannelTest, DisablingStopsBringingItBack) {

@@ -408,6 +408,15 @@ TEST_F(RealTimeEventsTest, AChannelThatWentOffIsEnabledAgainByThePeriodicCheck) 
     Push(Frame("SUBMIT_TURN", "m1", Status("1")));
     EXPECT_EQ(Open().whosTurn, "me");
 
+    // A drop the library mends keeps it on; the games list is read again, since the match
+    // events sent meanwhile are lost.
+    fake.ClearCalls();
+    fake.ReopenRTT();
+    app.Frames(2);
+    EXPECT_TRUE(bc->isRTTEnabled);
+    ASSERT_EQ(fake.CallsOf("RunScript").size(), 1u);
+    EXPECT_EQ(fake.CallsOf("RunScript")[0].args[0], "read/getPlayerGames2023");
+
     // The background closes it; the foreground opens it again.
     app.app().engine().SetPaused(true);
     EXPECT_FALSE(bc->isRTTEnabled);
