@@ -296,17 +296,6 @@ std::string TestControl::Answer(const std::string& line) {
             return Ok().dump();
         });
     }
-    if (command == "switchAway") {
-        OnMain([this] {
-            engine_.SetPaused(true);
-            return std::string();
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return OnMain([this] {
-            engine_.SetPaused(false);
-            return Ok().dump();
-        });
-    }
     if (command == "mark") {
         return OnMain([] {
             Steps().clear();

@@ -12,7 +12,6 @@
 //   drag FROM TO          press on one object, move in steps, release on the other
 //   key escape            the Escape key
 //   type PATH TEXT        the text of an input field, as typed
-//   switchAway            the app goes to the background and comes back
 //   mark                  forget the game view's steps seen so far
 //   shot NAME             the window as PNG, written to NAME in the profile folder
 //   state                 the active view, popup, lobby, open match and rank points

@@ -197,11 +197,11 @@ void Check(bool holds, const std::string& what) {
 int Play(Window& a, Window& b, const std::filesystem::path& out, int turns) {
     a.WaitForView("MainView");
     b.WaitForView("MainView");
-    // A asks first and waits; B's request pairs them, and B's lobby lists the match at once.
+    // A asks first and waits; B's request pairs them: B's lobby lists the match at once, A's
+    // through the real-time channel.
     AskForRandomMatch(a);
     AskForRandomMatch(b);
     b.WaitFor("the match in B's lobby", [](const Json& s) { return s.value("myTurn", 0) + s.value("theirTurn", 0) == 1; });
-    a.Do("switchAway");  // A comes back to the app: the lobby asks for the list again
     a.WaitFor("the match in A's lobby", [](const Json& s) { return s.value("myTurn", 0) + s.value("theirTurn", 0) == 1; });
     DismissAccountPrompt(a);
     DismissAccountPrompt(b);
@@ -217,14 +217,12 @@ int Play(Window& a, Window& b, const std::filesystem::path& out, int turns) {
             std::printf("window smoke: %s emptied the rack at turn %d\n", mover->name().c_str(), turn);
             mover->Do("tapLabel ok");
             Home(*mover);
-            waiter->Do("switchAway");
             OpenFirstRow(*waiter);
             waiter->Do("tapLabel ok");
             Home(*waiter);
             return 0;
         }
         Home(*mover);
-        waiter->Do("switchAway");
         std::swap(mover, waiter);
     }
     OpenFirstRow(*mover);
@@ -232,6 +230,8 @@ int Play(Window& a, Window& b, const std::filesystem::path& out, int turns) {
     const Json lost = mover->State();
     Check(lost.at("points") == Json::array({"-50", "-50", "-50", "-50"}), mover->name() + " shows 50 points less at once");
     Check(lost.value("finished", 0) == 1, mover->name() + " lists the match as finished");
+    waiter->WaitFor("the forfeit in the winner's lobby", [](const Json& s) { return s.value("finished", 0) == 1; });
+    Check(true, waiter->name() + " learns of the forfeit in real time");
     return 0;
 }
 

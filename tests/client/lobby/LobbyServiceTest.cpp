@@ -83,13 +83,13 @@ TEST(LobbyServiceTest, ARandomMatchIsListedOnTheJoinersTurnForBoth) {
 }
 
 // The project's smoke test of the whole game, through the screens only: two players sign up,
-// Ann asks for a random match from the action menu and waits, Bob's request pairs them and his
-// lobby lists the match, Ann sees it when she comes back to the app. Then they take turns from
-// the lobby: open the match by its row, drag the chosen tiles from the rack onto the board and
-// press Play, or pass through the pass/exchange menu, and go back. The deal is seeded, so the
-// match runs the same way every time; it ends when a rack is empty (or, past a bound, with a
-// forfeit through the game view's menu). Both lobbies then list it as finished with the points
-// it brought, and the rank points have moved by them.
+// Ann asks for a random match from the action menu and waits, Bob's request pairs them and both
+// lobbies list the match (Ann's through the real-time channel). Then they take turns from the
+// lobby: open the match by its row, drag the chosen tiles from the rack onto the board and press
+// Play, or pass through the pass/exchange menu, and go back; the other lobby follows in real
+// time. The deal is seeded, so the match runs the same way every time; it ends when a rack is
+// empty (or, past a bound, with a forfeit through the game view's menu). Both lobbies then list
+// it as finished with the points it brought, and the rank points have moved by them.
 TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
     TestService service(apptest::TestServiceOptions{.seed = kSmokeSeed});
     TestApp ann(service, TestAppOptions::Profile("ann"));
@@ -106,7 +106,6 @@ TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
     ASSERT_TRUE(gametest::AskForRandomMatch(bob));
     ASSERT_TRUE(bob.WaitForObject(row));
     EXPECT_EQ(bob.Text(row + "/PlayerName"), "Ann");
-    ann.SwitchAwayAndBack();
     ASSERT_TRUE(ann.WaitForObject(row));
     EXPECT_EQ(ann.Text(row + "/PlayerName"), "Bob");
 
@@ -134,7 +133,6 @@ TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
             ASSERT_TRUE(gametest::AnswerPopup(*mover, "ok"));  // the win popup
         }
         ASSERT_TRUE(gametest::Home(*mover)) << "turn " << turns;
-        waiter->SwitchAwayAndBack();
         std::swap(mover, waiter);
     }
     ASSERT_NE(winner, nullptr);
@@ -151,6 +149,13 @@ TEST(LobbyServiceTest, SmokeTwoPlayersPlayAMatchToItsEnd) {
         loser->Use();
         EXPECT_EQ(MainViewController::instance->finnished.size(), 1u);
         EXPECT_EQ(loser->Text(row + "/SubTitle"), text::Fill(T["you_retired_and_lost"], text::kPoints, "50"));
+        // The winner's lobby learns of it through the real-time channel.
+        EXPECT_TRUE(winner->WaitUntil(
+            [&] {
+                winner->Use();
+                return MainViewController::instance->finnished.size() == 1;
+            },
+            "the forfeited match among the winner's finished"));
     } else {
         // The loser opens the match and learns the result; both lobbies show it at once.
         ASSERT_TRUE(gametest::OpenFirstRow(*loser));

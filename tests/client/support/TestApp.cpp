@@ -163,14 +163,6 @@ void TestApp::PressKey(ui::Key key) {
     Frames(2);
 }
 
-void TestApp::SwitchAwayAndBack() {
-    Use();
-    engine_->SetPaused(true);
-    Frames(6);
-    engine_->SetPaused(false);
-    Frames(2);
-}
-
 void TestApp::Frames(int count) {
     Use();
     for (int i = 0; i < count; ++i) Frame();

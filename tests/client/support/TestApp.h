@@ -99,10 +99,6 @@ public:
     // A key on the desk's keyboard (Escape closes the top popup, Tab moves between fields).
     void PressKey(ui::Key key);
 
-    // The player switches to another app and back (the window losing and regaining focus): the
-    // app goes to the background and returns to the foreground a moment later.
-    void SwitchAwayAndBack();
-
     // Signs the app's backend client up anonymously (a new profile) and waits for the answer.
     ::testing::AssertionResult SignUpAnonymously(double maxSeconds = 10);
 
