@@ -111,14 +111,14 @@ match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playe
 void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
     for (auto& seat : m.players) {
         auto it = seen.find(seat.id);
-        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::Find(tx, seat.id)).first;
+        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::FindSeat(tx, seat.id)).first;
         const auto& record = it->second;
         if (!record) continue;
-        seat.name = record->Name();
-        seat.country = record->Country();
-        seat.language = record->Language();
-        seat.picture = record->Picture();
-        seat.pushIds = record->PushTokens();
+        seat.name = record->name;
+        seat.country = record->country;
+        seat.language = record->language;
+        seat.picture = record->picture;
+        seat.pushIds = record->pushIds;
     }
 }
 
@@ -373,7 +373,9 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
         SeenRecords seen;
         RefreshSeats(tx, stored.match, seen);
-        return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
+        Json reply = Json::object();
+        reply["@thisMatch"] = core::ToJson(match::GameFor(stored.match, caller));
+        return reply;
     });
 }
 

@@ -63,7 +63,7 @@ private:
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
     // The players' names, pictures, languages and push ids as their records hold them now;
     // `seen` keeps the records read so far, so a list of matches reads each player once.
-    using SeenRecords = std::map<std::string, std::optional<PlayerRecord>>;
+    using SeenRecords = std::map<std::string, std::optional<PlayerSeat>>;
     static void RefreshSeats(store::Tx& tx, match::Match& match, SeenRecords& seen);
     void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome);
     bool SettleIfOverdue(store::Tx& tx, const std::string& matchId);

@@ -1,17 +1,32 @@
 #include "server/scripts/MatchStore.h"
 
+#include "server/match/MatchText.h"
+#include "server/scripts/ParsedCache.h"
 #include "server/store/Tx.h"
 
 namespace server::scripts {
 namespace {
 
-std::string Text(const match::Match& m) { return match::MatchToJson(m).dump(); }
+// The matches read or written lately, by id and stored text: a turn reads the text the turn
+// before it wrote, and every read of a match between two turns reads the same text.
+ParsedCache<match::Match>& Parsed() {
+    static ParsedCache<match::Match> cache(4096);
+    return cache;
+}
+
+// The stored text of a match, remembered with the match it was written from.
+std::string Text(const match::Match& m) {
+    std::string text = match::MatchToText(m);
+    Parsed().Put(m.id, text, std::make_shared<const match::Match>(m));
+    return text;
+}
 
 StoredMatch FromRow(const store::Row& row) {
     StoredMatch stored;
     stored.data = row["data"].AsText();
     stored.version = row["version"].AsInt();
-    stored.match = match::MatchFromJson(nlohmann::json::parse(stored.data));
+    const std::string id = row["id"].AsText();
+    stored.match = *Parsed().Get(id, stored.data, [](std::string_view text) { return match::MatchFromText(text); });
     return stored;
 }
 
@@ -26,7 +41,7 @@ void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs
 }
 
 std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
-    auto rows = tx.Exec("SELECT data, version FROM qb_matches WHERE id = $1", {matchId});
+    auto rows = tx.Exec("SELECT id, data, version FROM qb_matches WHERE id = $1", {matchId});
     if (rows.empty()) return std::nullopt;
     return FromRow(rows.front());
 }
@@ -47,7 +62,7 @@ void MatchStore::Delete(store::Tx& tx, const std::string& matchId) {
 std::vector<match::Match> MatchStore::OfPlayer(store::Tx& tx, const std::string& playerId) {
     std::vector<match::Match> matches;
     for (const auto& row : tx.Exec(
-             "SELECT data, version FROM qb_matches WHERE player_a = $1 OR player_b = $1 ORDER BY created_at, id",
+             "SELECT id, data, version FROM qb_matches WHERE player_a = $1 OR player_b = $1 ORDER BY created_at, id",
              {playerId}))
         matches.push_back(FromRow(row).match);
     return matches;

@@ -268,10 +268,11 @@ Json Service::Impl::RunScript(const Call& call) {
     const auto* script = scripts.Find(name);
     if (script == nullptr) throw ScriptError(404, reason::kUnknownScript, "unknown script \"" + name + "\"");
     Json scriptData = Json::object();
+    const Json* args = &scriptData;  // an object given as it stands is read in place
     if (call.data.contains("scriptData") && !call.data["scriptData"].is_null()) {
         const Json& given = call.data["scriptData"];
         if (given.is_object()) {
-            scriptData = given;
+            args = &given;
         } else if (given.is_string()) {
             scriptData = JsonBody::Parse(given.get<std::string>());
             if (scriptData.is_discarded() || !scriptData.is_object()) {
@@ -281,7 +282,8 @@ Json Service::Impl::RunScript(const Call& call) {
             throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
         }
     }
-    auto profile = accounts->FindProfile(call.profileId);
+    // Only reads: on the read connections, beside the writer.
+    auto profile = db->Read([&](store::Tx& tx) { return store::AccountStore::FindProfileIn(tx, call.profileId); });
     ScriptContext context(call.profileId, profile && profile->sysAdmin, *db, *accounts, config);
     Json response;
     // A refused call still sends what its committed work queued.
@@ -290,7 +292,7 @@ Json Service::Impl::RunScript(const Call& call) {
         SendOutgoing(context);
     };
     try {
-        response = (*script)(context, scriptData);
+        response = (*script)(context, *args);
     } catch (const RequestError&) {
         refused();
         throw;
@@ -308,7 +310,7 @@ Json Service::Impl::RunScript(const Call& call) {
     SendOutgoing(context);
     spdlog::info("event=script script={} profile={}", name, call.profileId);
     Json data;
-    data["response"] = response;
+    data["response"] = std::move(response);
     data["success"] = true;
     return data;
 }
