@@ -198,6 +198,11 @@ Json MatchService::FindOpponent(const std::string& caller, bool league) {
 }
 
 Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const core::Game& game) {
+    // SQLite writes one transaction at a time: the turn is checked on a read snapshot beside the
+    // writer, so the write only stores the checked match, provided nothing changed it meanwhile.
+    if (env_.db.GetEngine() == store::Engine::Sqlite) {
+        if (auto reply = TakeCheckedTurn(caller, matchId, game)) return *reply;
+    }
     bool ranOut = false;
     Json reply = Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
@@ -222,6 +227,45 @@ Json MatchService::TakeTurn(const std::string& caller, const std::string& matchI
     });
     if (ranOut) RefuseRanOut();
     return reply;
+}
+
+std::optional<Json> MatchService::TakeCheckedTurn(const std::string& caller, const std::string& matchId,
+                                                  const core::Game& game) {
+    struct Checked {
+        StoredMatch stored;
+        match::TurnResult result;
+        std::string text, opponent;
+        Json status;
+    };
+    // Refusals here are those the one-transaction path gives for the same stored match; a match
+    // whose time has run out is settled there.
+    std::optional<Checked> checked = env_.db.Read([&](store::Tx& tx) -> std::optional<Checked> {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        const Match& before = stored.match;
+        if (before.gameState == "accepted" && !before.IsFinished() && core::CheckTimeRunOut(before.nextTurn, env_.clock))
+            return std::nullopt;
+        match::TurnResult result = env_.runtime.Verifier().Verify(before, caller, game, NowStamp());
+        if (result.error) RefuseTurn(*result.error);
+        return Checked{std::move(stored), std::move(result), {}, {}, {}};
+    });
+    if (!checked) return std::nullopt;
+    Match& m = checked->result.match;
+    if (checked->result.bagRefilled) ShuffleBag(m);
+    checked->text = MatchStore::Text(m);
+    checked->opponent = m.Opponent(caller)->id;
+    checked->status = match::StatusFor(m, checked->opponent);
+    const char* operation = checked->result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN";
+    const bool stored = Run([&](store::Tx& tx) {
+        if (!MatchStore::Update(tx, m, checked->text, checked->stored.version, env_.NowMs())) return false;
+        if (checked->result.outcome) ApplyOutcome(tx, m, *checked->result.outcome);
+        env_.outbox.SendMatchEvent(checked->opponent, operation, m.id, checked->status, Json::object());
+        return true;
+    });
+    // Another change came between the check and the write: the turn is taken again from the
+    // match as it is now, in one transaction.
+    if (!stored) return std::nullopt;
+    return Json{{"matchId", m.id}, {"version", m.version}};
 }
 
 Json MatchService::Reveal(const std::string& caller, const std::string& matchId, int count) {

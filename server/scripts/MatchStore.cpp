@@ -14,12 +14,6 @@ ParsedCache<match::Match>& Parsed() {
     return cache;
 }
 
-// The stored text of a match, remembered with the match it was written from.
-std::string Text(const match::Match& m) {
-    std::string text = match::MatchToText(m);
-    Parsed().Put(m.id, text, std::make_shared<const match::Match>(m));
-    return text;
-}
 
 StoredMatch FromRow(const store::Row& row) {
     StoredMatch stored;
@@ -32,12 +26,19 @@ StoredMatch FromRow(const store::Row& row) {
 
 }  // namespace
 
+// Remembered with the match it was written from.
+std::string MatchStore::Text(const match::Match& m) {
+    std::string text = match::MatchToText(m);
+    Parsed().Put(m.id, text, std::make_shared<const match::Match>(m));
+    return text;
+}
+
 void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs) {
     tx.Exec(
         "INSERT INTO qb_matches (id, version, player_a, player_b, game_state, finished, next_player, next_turn, "
         "data, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10)",
         {m.id, m.version, m.players[0].id, m.players[1].id, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer,
-         m.nextTurn, Text(m), nowMs});
+         m.nextTurn, MatchStore::Text(m), nowMs});
 }
 
 std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
@@ -47,10 +48,15 @@ std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& ma
 }
 
 bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expectedVersion, std::int64_t nowMs) {
+    return Update(tx, m, Text(m), expectedVersion, nowMs);
+}
+
+bool MatchStore::Update(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
+                        std::int64_t nowMs) {
     auto result = tx.Exec(
         "UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, next_turn = $5, "
         "data = $6, updated_at = $7 WHERE id = $8 AND version = $9",
-        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, Text(m), nowMs, m.id,
+        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, text, nowMs, m.id,
          expectedVersion});
     return result.Affected() == 1;
 }
