@@ -207,7 +207,7 @@ std::optional<HttpResponse> Service::Impl::HandleCall(const ExchangePtr& exchang
         throw ScriptError(400, reason::kUnknownOperation, "unknown operation " + service + "/" + operation);
     }
     const Operation& op = it->second;
-    auto call = std::make_shared<Call>(Call{exchange->data, "", "", request.clientAddress});
+    auto call = std::make_shared<Call>(Call{exchange->data, "", "", request.clientAddress, {}});
     if (op.needsSession) {
         auto session = RequireSession(request);
         call->profileId = session.profileId;
@@ -227,8 +227,13 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
     auto log = [&](int status) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - exchange->started).count();
-        spdlog::info("event=call service={} operation={} profile={} status={} ms={:.1f}", op.service, op.name,
-                     call.profileId, status, ms);
+        // One line per call (the script's name on it too): the log is written under a lock.
+        if (call.script.empty())
+            spdlog::info("event=call service={} operation={} profile={} status={} ms={:.1f}", op.service, op.name,
+                         call.profileId, status, ms);
+        else
+            spdlog::info("event=call service={} operation={} script={} profile={} status={} ms={:.1f}", op.service,
+                         op.name, call.script, call.profileId, status, ms);
     };
     try {
         Json result = op.fn(call);
@@ -267,6 +272,7 @@ Json Service::Impl::RunScript(const Call& call) {
     std::string name = params.Text("scriptName", 256);
     const auto* script = scripts.Find(name);
     if (script == nullptr) throw ScriptError(404, reason::kUnknownScript, "unknown script \"" + name + "\"");
+    call.script = name;
     Json scriptData = Json::object();
     const Json* args = &scriptData;  // an object given as it stands is read in place
     if (call.data.contains("scriptData") && !call.data["scriptData"].is_null()) {
@@ -282,9 +288,15 @@ Json Service::Impl::RunScript(const Call& call) {
             throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
         }
     }
-    // Only reads: on the read connections, beside the writer.
-    auto profile = db->Read([&](store::Tx& tx) { return store::AccountStore::FindProfileIn(tx, call.profileId); });
-    ScriptContext context(call.profileId, profile && profile->sysAdmin, *db, *accounts, config);
+    // Read on the read connections, and only for a script that asks.
+    ScriptContext context(
+        call.profileId,
+        [&] {
+            auto profile =
+                db->Read([&](store::Tx& tx) { return store::AccountStore::FindProfileIn(tx, call.profileId); });
+            return profile && profile->sysAdmin;
+        },
+        *db, *accounts, config);
     Json response;
     // A refused call still sends what its committed work queued.
     auto refused = [&] {
@@ -308,7 +320,6 @@ Json Service::Impl::RunScript(const Call& call) {
         throw;
     }
     SendOutgoing(context);
-    spdlog::info("event=script script={} profile={}", name, call.profileId);
     Json data;
     data["response"] = std::move(response);
     data["success"] = true;
