@@ -44,8 +44,11 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
+// Room for a whole stored match at once, so the buffer is not grown step by step.
+constexpr std::size_t kFirstCapacity = 4096;
+
 struct JsonWriter::Impl {
-    rapidjson::StringBuffer buffer;
+    rapidjson::StringBuffer buffer{nullptr, kFirstCapacity};
     rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
 
     void Text(std::string_view text, bool key) {
