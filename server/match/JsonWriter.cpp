@@ -1,5 +1,6 @@
 #include "server/match/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -12,6 +13,41 @@ bool NeedsOwnEscape(std::string_view text) {
     for (unsigned char c : text)
         if (c < 0x20 && c != '\b' && c != '\f' && c != '\n' && c != '\r' && c != '\t') return true;
     return false;
+}
+
+// As dump() does, a text that is not UTF-8 is refused rather than written.
+[[noreturn]] void NotUtf8() {
+    throw nlohmann::json::type_error::create(316, "a text to write is not valid UTF-8", nullptr);
+}
+
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF, and
+// no sequence cut off at the end of the text.
+void RequireUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c < 0x80) continue;
+        int more = 0;
+        unsigned char low = 0x80, high = 0xbf;  // the range of the byte after the first
+        if (c >= 0xc2 && c <= 0xdf) {
+            more = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            more = 2;
+            if (c == 0xe0) low = 0xa0;
+            if (c == 0xed) high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3;
+            if (c == 0xf0) low = 0x90;
+            if (c == 0xf4) high = 0x8f;
+        } else {
+            NotUtf8();
+        }
+        if (end - p < more || *p < low || *p > high) NotUtf8();
+        ++p;
+        for (int i = 1; i < more; ++i, ++p)
+            if (*p < 0x80 || *p > 0xbf) NotUtf8();
+    }
 }
 
 std::string Escaped(std::string_view text) {
@@ -52,6 +88,7 @@ struct JsonWriter::Impl {
     rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
 
     void Text(std::string_view text, bool key) {
+        RequireUtf8(text);
         if (!NeedsOwnEscape(text)) {
             auto size = static_cast<rapidjson::SizeType>(text.size());
             key ? writer.Key(text.data(), size) : writer.String(text.data(), size);

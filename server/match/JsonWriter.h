@@ -3,7 +3,7 @@
 // writer of the hot paths (the stored match, the views). Its bytes are those of nlohmann's
 // compact dump() of the same members in the same order (strings escaped alike: \" \\ \b \f \n
 // \r \t, other control characters as \u00xx in lower case, everything else as it stands).
-// Strings must be valid UTF-8, as every text the service stores is.
+// A text that is not valid UTF-8 throws nlohmann::json::type_error, as dump() does.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -159,5 +159,16 @@ TEST(JsonWriter, WritesWhatDumpWrites) {
     EXPECT_EQ(out.Take(), "[]") << "a taken writer starts afresh";
 }
 
+TEST(JsonWriter, RefusesWhatDumpRefuses) {
+    const std::string kNotUtf8[] = {"\xff",         "ab\xc3",         "\xc0\xaf",          "\xed\xa0\x80",
+                                    "\xf4\x90\x80\x80", "\xe2\x82", "bell \x07 then \xfe"};
+    for (const auto& text : kNotUtf8) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        EXPECT_THROW(nlohmann::json(text).dump(), nlohmann::json::type_error);
+        JsonWriter out;
+        EXPECT_THROW(out.String(text), nlohmann::json::type_error);
+    }
+}
+
 }  // namespace
 }  // namespace server::match
