@@ -126,14 +126,16 @@ double RawCommitsPerSecond(const std::filesystem::path& file, double seconds) {
     return done / elapsed;
 }
 
-// getGameData of one match from `threads` threads at once, calls per second over all of them.
-double ParallelReads(Bench& bench, const std::string& player, const std::string& matchId, int threads,
+// getGameData from `threads` threads at once, each reading a match of its own (as players read
+// their own matches), calls per second over all of them.
+double ParallelReads(Bench& bench, const std::string& player, const std::vector<std::string>& matchIds, int threads,
                      double seconds) {
     std::vector<std::thread> workers;
     std::vector<int> counts(threads);
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
+            const std::string& matchId = matchIds[t % matchIds.size()];
             while (Clock::now() < until) {
                 bench.Call(player, "read/getGameData", {{"playerId", player}, {"matchId", matchId}});
                 ++counts[t];
@@ -227,9 +229,10 @@ int main(int argc, char** argv) {
             ++done;
         }
     }
-    const std::string lastMatch = bench.NewMatch(a, b);
-    const double oneThread = ParallelReads(bench, a, lastMatch, 1, 0.5);
-    const double fourThreads = ParallelReads(bench, a, lastMatch, 4, 0.5);
+    std::vector<std::string> readMatches;
+    for (int t = 0; t < 4; ++t) readMatches.push_back(bench.NewMatch(a, b));
+    const double oneThread = ParallelReads(bench, a, readMatches, 1, 0.5);
+    const double fourThreads = ParallelReads(bench, a, readMatches, 4, 0.5);
     const double oneTurner = ParallelTurns(bench, a, b, 1, 100);
     const double fourTurners = ParallelTurns(bench, a, b, 4, 50);
     const double rawCommits = RawCommitsPerSecond(bench.folder / "raw.db", 0.5);
