@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include "server/scripts/ParsedCache.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Tx.h"
@@ -98,6 +99,17 @@ std::optional<PlayerRecord> PlayerDirectory::Find(store::Tx& tx, const std::stri
     auto rows = tx.Exec(std::string("SELECT ") + kColumns + " FROM qb_players WHERE player_id = $1", {playerId});
     if (rows.empty()) return std::nullopt;
     return FromRow(rows.front());
+}
+
+std::optional<PlayerSeat> PlayerDirectory::FindSeat(store::Tx& tx, const std::string& playerId) {
+    static ParsedCache<PlayerSeat> seats(8192);
+    auto rows = tx.Exec("SELECT data FROM qb_players WHERE player_id = $1", {playerId});
+    if (rows.empty()) return std::nullopt;
+    return *seats.Get(playerId, rows.front()["data"].AsText(), [](std::string_view text) {
+        PlayerRecord record;
+        record.data = OJson::parse(text);
+        return PlayerSeat{record.Name(), record.Country(), record.Language(), record.Picture(), record.PushTokens()};
+    });
 }
 
 std::optional<PlayerRecord> PlayerDirectory::FindByEntity(store::Tx& tx, const std::string& entityId) {

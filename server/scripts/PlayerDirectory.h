@@ -31,6 +31,16 @@ struct PlayerRecord {
     bool ComputerPlayer() const;
 };
 
+// What a match shows of a player: read from the stored record, the same as PlayerRecord's
+// accessors give.
+struct PlayerSeat {
+    std::string name;
+    std::string country;
+    std::string language;
+    std::string picture;
+    std::vector<std::string> pushIds;
+};
+
 struct PlayerTally {
     std::int64_t played = 0;
     std::int64_t wins = 0;
@@ -44,6 +54,8 @@ public:
     static nlohmann::ordered_json NormalisedPlayerData(const nlohmann::ordered_json& given);
 
     static std::optional<PlayerRecord> Find(store::Tx& tx, const std::string& playerId);
+    // The player's seat in a match from the stored record (parsed once per stored text).
+    static std::optional<PlayerSeat> FindSeat(store::Tx& tx, const std::string& playerId);
     static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
     // The player's record; a player who has an account but never stored one (the creation call
     // was lost) gets one made from the account's name and language. Empty without an account.
