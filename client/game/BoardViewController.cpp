@@ -878,6 +878,7 @@ void BoardViewController::CloseLostMatch() {
     if (dm) {
         for (GameSmall& g : dm->gamesList) {
             if (g.challengeId == small.challengeId) {
+                g.status = "closed";  // the lobby lists it among the finished at once
                 g.won = false;
                 g.points = static_cast<int>(points);
             }
