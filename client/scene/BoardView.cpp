@@ -182,7 +182,7 @@ ui::UIObject* FromBottom(ui::UIObject* o, ui::Vec2 at) {
 // and the two items fanned out above it (they slide out of the main button and back).
 void BuildPassSwapMenu(ui::UIObject* view, BoardViewController* controller) {
     auto* menu = view->AddComponent<PassSwapMenuController>();
-    const ui::Vec2 home{252, 72};
+    const ui::Vec2 home{196, 72};  // on the pass button's centre, covering its label
     ui::UIObject* main = FromBottom(Panel(view, "PassSwapButton", {0, 0}, {88, 88}, palette::surface.light, 44,
                                           Elevation::Level2), home);
     Scheme(main, palette::surface);

@@ -310,6 +310,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     dimTween->fade = true;
     dimTween->speed = 0.25f;
     dimTween->startOnEnable = true;
+    dimTween->objectState = Tweens::AniState::CLOSED;  // the first showing fades in
     dim->mainDimmerTween = dimTween;
     dimmer->SetActive(false);
     auto* actions = view->AddComponent<ActionMenuController>();
