@@ -111,14 +111,16 @@ Json SearchPlayers(ScriptCall& call) {
     return Json{{"data", {{"matches", matches}}}};
 }
 
+// A board shows up to 112 rows: each reads its player's columns, not the whole record (parsing
+// 112 records made this the costliest read call).
 Json RowJson(store::Tx& tx, const BoardRow& row) {
-    auto record = PlayerDirectory::Find(tx, row.playerId);
-    Json country = record && !record->Country().empty() ? Json(record->Country()) : Json(nullptr);
+    auto listing = PlayerDirectory::FindListing(tx, row.playerId);
+    Json country = listing && !listing->country.empty() ? Json(listing->country) : Json(nullptr);
     return {{"playerId", row.playerId},
             {"score", row.score},
             {"rank", row.rank},
-            {"name", record ? record->Name() : ""},
-            {"pictureUrl", record ? record->Picture() : ""},
+            {"name", listing ? listing->name : ""},
+            {"pictureUrl", listing ? listing->picture : ""},
             {"data", {{"country", country}}}};
 }
 
