@@ -21,9 +21,6 @@ namespace server {
 
 namespace {
 
-// How far below the request workers the password hashing threads run (nice(1) steps).
-constexpr int kPasswordNiceness = 10;
-
 std::pair<std::string, std::uint16_t> ParseListen(const std::string& listen) {
     std::size_t colon = listen.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size()) {
@@ -140,11 +137,8 @@ std::uint16_t Service::Start() {
     impl_->BuildOperations();
     int threads = impl_->EffectiveThreads();
     impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
-    // Hashing is the costliest work a caller can ask for: at a lower priority, a client looping
-    // password sign-ins takes the CPU the other requests leave, instead of a share of theirs.
     impl_->passwords = std::make_unique<WorkerPool>("passwords", std::max(1, impl_->config.passwordThreads),
-                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit),
-                                                    kPasswordNiceness);
+                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit));
     impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
     impl_->host = host;
     impl_->port = impl_->http->Start(host, port, std::max(1, impl_->config.networkThreads));

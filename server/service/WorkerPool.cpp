@@ -3,27 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace server {
 
-WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
+WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit)
     : name_(std::move(name)), queueLimit_(queueLimit) {
-    for (int i = 0; i < std::max(1, threads); ++i) {
-        threads_.emplace_back([this, niceness] {
-            // Linux gives each thread a nice value of its own; lowering it needs no privilege.
-            if (niceness > 0) {
-                errno = 0;
-                const int current = ::getpriority(PRIO_PROCESS, 0);
-                if (errno == 0 && ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), current + niceness) != 0)
-                    spdlog::warn("event=pool_priority_failed pool={}", name_);
-            }
-            Work();
-        });
-    }
+    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
 }
 
 WorkerPool::~WorkerPool() { Stop(); }

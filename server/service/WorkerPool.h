@@ -15,10 +15,8 @@ namespace server {
 // transactions and password hashing run here, never on the network threads.
 class WorkerPool {
 public:
-    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones. `niceness`
-    // above 0 lowers the threads' CPU priority by that much (as nice(1) does): their work then
-    // takes what the other threads leave of a busy machine, and all of an idle one.
-    WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness = 0);
+    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit);
     ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
