@@ -166,6 +166,13 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     appManager->mainSpinner = scene::BuildMainSpinner(canvas);
     hosts.spinner = appManager->mainSpinner;
     const scene::Screens screens = scene::BuildScreens(hosts);
+    // Real-time events refresh the main view's lists.
+    brainCloud_->refreshInvites = [] {
+        if (MainViewController::instance) MainViewController::instance->RefreshInvites();
+    };
+    brainCloud_->refreshList = [] {
+        if (MainViewController::instance) MainViewController::instance->RefreshList();
+    };
     screens.welcome->privacyAddress = config_.settings.privacyPage;
     screens.welcome->termsAddress = config_.settings.termsPage;
     screens.resetPassword->SetWebhookUrl(config_.settings.resetWebHook);

@@ -5,6 +5,7 @@
 #include "client/backend/BCConfig.h"
 #include "client/backend/ChatMessagesHandler.h"
 #include "client/backend/CreatePlayerHandler.h"
+#include "client/backend/DataManager.h"
 #include "client/backend/GameDataHandler.h"
 #include "client/backend/GetFriendsListHandler.h"
 #include "client/backend/GetLeaderboardHandler.h"
@@ -15,12 +16,23 @@
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/backend/UpdateUserHandler.h"
+#include "client/game/BoardViewController.h"
+#include "client/game/GameManager.h"
+#include "client/shell/PopupManager.h"
 #include "client/shell/QB.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TextTemplates.h"
+#include "client/time/Utilities.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
+#include "platform/ui/UIObject.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -85,6 +97,8 @@ BrainCloudInterface::~BrainCloudInterface() {
     if (_bc) {
         _bc->RegisterRTTEventCallback({});
         _bc->RegisterRTTAsyncMatchCallback({});
+        _bc->RegisterRTTClosedCallback({});
+        _bc->RegisterRTTReopenedCallback({});
     }
     if (instance == this) {
         instance = nullptr;
@@ -171,9 +185,14 @@ void BrainCloudInterface::enableRTT() {
             _bc->RegisterRTTEventCallback([this, alive = alive_](const std::string& json) {
                 if (*alive) RTTEventCallback(json);
             });
+            _bc->RegisterRTTClosedCallback([this, alive = alive_] {
+                if (*alive) onRTTClosed();
+            });
+            _bc->RegisterRTTReopenedCallback([this, alive = alive_] {
+                if (*alive) onRTTReopened();
+            });
         }
     }
-    // Also when enabling fails later: the periodic check does not retry a failed connection.
     isRTTEnabled = true;
 }
 
@@ -187,15 +206,324 @@ void BrainCloudInterface::onRTTEnabled(const std::string& /*responseData*/, void
 void BrainCloudInterface::onRTTFailure(int /*status*/, int /*reasonCode*/, const std::string& /*responseData*/,
                                        void* /*cbPostObject*/) {}
 
+// The library gave the channel up (a failed opening, or a drop it could not mend): the channel
+// is off, and the periodic check of the turn controller enables it again.
+void BrainCloudInterface::onRTTClosed() {
+    QB::Log(kTag, "RTT closed");
+    isRTTEnabled = false;
+}
+
+// The library mended a drop. The match events sent meanwhile are lost, so the games list is
+// read again (as the periodic check does when it enables the channel).
+void BrainCloudInterface::onRTTReopened() {
+    QB::Log(kTag, "RTT reopened");
+    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
+}
+
 void BrainCloudInterface::disableRTT() {
     if (!_bc || !_bc->IsRTTEnabled()) return;
     _bc->DisableRTT();
     isRTTEnabled = false;
 }
 
+// --- Asynchronous-match events -------------------------------------------------------------
+
+// One player's entry of "playerStats".
+struct RTTPlayerStats {
+    core::OptString status, tileSum, name, country, lang, picture;
+};
+
+// The members of a match status object that the client reads, split by player. Absent members
+// stay empty and change nothing.
+struct RTTMatchStatus {
+    core::OptString gameState, nextPlayer, whosTurn, nextTurn, lastMove, deletedBy, owner, friendsId;
+    core::OptStringList bagTiles, tableTiles, oldTableTiles, newTiles;
+    std::optional<int> bagCount;
+    core::OptStringList playerRack, oppRack;  // from "playerTiles"
+    std::string oppId;                        // the last key of "playerTiles" that is not the player's
+    RTTPlayerStats playerStats, oppStats;
+};
+
+namespace {
+
+using EventJson = nlohmann::ordered_json;
+
+// A member of a frame that has the wrong type: the frame is dropped whole.
+class FrameFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const EventJson* Find(const EventJson& object, const char* name) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(name);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+core::OptString TextOf(const EventJson& object, const char* name) {
+    const EventJson* member = Find(object, name);
+    if (!member) return std::nullopt;
+    if (!member->is_string()) throw FrameFault(std::string("\"") + name + "\" is not a text");
+    return member->get<std::string>();
+}
+
+std::vector<std::string> TileList(const EventJson& list, const std::string& what) {
+    if (!list.is_array()) throw FrameFault("\"" + what + "\" is not a list");
+    std::vector<std::string> tiles;
+    for (const EventJson& tile : list) {
+        if (!tile.is_string()) throw FrameFault("\"" + what + "\" holds a member that is not a text");
+        tiles.push_back(tile.get<std::string>());
+    }
+    return tiles;
+}
+
+core::OptStringList TilesOf(const EventJson& object, const char* name) {
+    const EventJson* member = Find(object, name);
+    if (!member) return std::nullopt;
+    return TileList(*member, name);
+}
+
+RTTPlayerStats StatsOf(const EventJson& stats) {
+    if (!stats.is_object()) throw FrameFault("a \"playerStats\" entry is not an object");
+    return {TextOf(stats, "status"), TextOf(stats, "tileSum"), TextOf(stats, "name"),
+            TextOf(stats, "country"), TextOf(stats, "lang"), TextOf(stats, "picture")};
+}
+
+// Calls `each(key, value)` for every member of the object `name`, if there is one.
+template <class Each>
+void ForEachMember(const EventJson& status, const char* name, Each each) {
+    const EventJson* member = Find(status, name);
+    if (!member) return;
+    if (!member->is_object()) throw FrameFault(std::string("\"") + name + "\" is not an object");
+    for (auto it = member->begin(); it != member->end(); ++it) each(it.key(), it.value());
+}
+
+RTTMatchStatus ReadStatus(const EventJson& status, const std::string& ownId) {
+    RTTMatchStatus read;
+    read.gameState = TextOf(status, "gameState");
+    read.nextPlayer = TextOf(status, "nextPlayer");
+    read.whosTurn = TextOf(status, "whosTurn");
+    read.nextTurn = TextOf(status, "nextTurn");
+    read.lastMove = TextOf(status, "lastMove");
+    read.deletedBy = TextOf(status, "deletedBy");
+    read.owner = TextOf(status, "owner");
+    read.friendsId = TextOf(status, "friendsId");
+    read.bagTiles = TilesOf(status, "bagTiles");
+    read.tableTiles = TilesOf(status, "tableTiles");
+    read.oldTableTiles = TilesOf(status, "oldTableTiles");
+    read.newTiles = TilesOf(status, "newTiles");
+    if (const EventJson* count = Find(status, "bagCount")) {
+        if (!count->is_number_integer()) throw FrameFault("\"bagCount\" is not a whole number");
+        read.bagCount = count->get<int>();
+    }
+    ForEachMember(status, "playerTiles", [&](const std::string& key, const EventJson& rack) {
+        if (key == ownId) {
+            read.playerRack = TileList(rack, "playerTiles");
+        } else {
+            read.oppRack = TileList(rack, "playerTiles");
+            read.oppId = key;
+        }
+    });
+    ForEachMember(status, "playerStats", [&](const std::string& key, const EventJson& stats) {
+        (key == ownId ? read.playerStats : read.oppStats) = StatsOf(stats);
+    });
+    return read;
+}
+
+template <class T>
+void SetIfPresent(std::optional<T>& field, const std::optional<T>& value) {
+    if (value) field = value;
+}
+
+std::string OwnId() {
+    const DataManager* store = DataManager::instance;
+    return store && store->thisUser ? store->thisUser->userId : "";
+}
+
+std::string ActiveViewName() {
+    const ViewsManager* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
+
+std::string Filled(const std::string& key, const core::OptString& name) {
+    return text::Fill(LanguageManager::TEXT[key], text::kUserName, name.value_or(""));
+}
+
+void Open(const PopupData& pop) {
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
+// CREATE_MATCH from another player: the invitation joins the list (once per match). True when
+// it was added.
+bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTMatchStatus* status) {
+    const EventJson* from = Find(data, "from");
+    if (!from || !from->is_object() || !status) return false;
+    const std::string fromId = TextOf(*from, "id").value_or("");
+    if (fromId.empty() || fromId == OwnId() || status->gameState != "invite") return false;
+    DataManager* store = DataManager::instance;
+    if (!store) return false;
+    const bool listed = std::any_of(store->invitesList.begin(), store->invitesList.end(),
+                                    [&](const InvitesData& invite) { return invite.matchId == matchId; });
+    if (listed) return false;
+    InvitesData invite;
+    invite.gameId = matchId;
+    invite.matchId = matchId;
+    invite.ownerId = fromId;
+    invite.version = 1;
+    invite.players.push_back({fromId, TextOf(*from, "name").value_or(""), TextOf(*from, "pic").value_or("")});
+    const PlayerData* me = store->thisUser ? &*store->thisUser : nullptr;
+    invite.players.push_back({me ? me->userId : "", me ? me->userName : "",
+                              me ? me->userPicture.value_or("") : std::string()});
+    store->invitesList.push_back(std::move(invite));
+    return true;
+}
+
+}  // namespace
+
 void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
-    // Applying match events to the open match and the lists is not written yet.
     QB::Log(kTag, "RTT MATCH: " + json);
+    const auto event = EventJson::parse(json, nullptr, false);
+    const EventJson* data = event.is_object() ? Find(event, "data") : nullptr;
+    if (!data || !data->is_object()) {
+        device::PlatformLog::Write("BrainCloudInterface.RTTMatchCallback: a frame without data is ignored");
+        return;
+    }
+    std::string operation, matchId;
+    std::optional<RTTMatchStatus> status;
+    try {
+        operation = TextOf(event, "operation").value_or("");
+        matchId = TextOf(*data, "matchId").value_or("");
+        if (const EventJson* object = Find(*data, "status"); object && object->is_object())
+            status = ReadStatus(*object, OwnId());
+    } catch (const std::exception& e) {
+        device::PlatformLog::Write(std::string("BrainCloudInterface.RTTMatchCallback: the frame is ignored: ") + e.what());
+        return;
+    }
+    // Without its match an event can concern no record.
+    const bool applies = !matchId.empty() && status.has_value();
+
+    if (operation == "CREATE_MATCH") {
+        bool added = false;
+        try {
+            added = !matchId.empty() && AddInvitation(matchId, *data, status ? &*status : nullptr);
+        } catch (const std::exception& e) {
+            device::PlatformLog::Write(std::string("BrainCloudInterface.RTTMatchCallback: no invitation: ") + e.what());
+        }
+        if (added && refreshInvites) refreshInvites();
+    } else if (operation == "UPDATE_SUMMARY") {
+        if (applies && status->gameState == "accepted") UpdateGame(matchId, *status);
+    } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {
+        if (applies) UpdateGame(matchId, *status);
+    }
+
+    const std::string view = ActiveViewName();
+    if (view == "BoardView") {
+        // Only the open match's own forfeit: the popup's button deletes the open match.
+        const GameManager* gm = GameManager::instance;
+        if (gm && status && matchId == gm->thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
+            status->lastMove == "4") {
+            PopupData pop;
+            pop.type = PopupTypes::BASIC;
+            pop.id = gm->thisGame.challengeId.value_or("");
+            pop.headLine = Filled("opponent_retired_game", gm->thisGame.oppName);
+            pop.content = Filled("opponent_retired_a_game", gm->thisGame.oppName);
+            pop.buttons = {LanguageManager::TEXT["delete_game"]};
+            Open(pop);
+        }
+    } else if (view == "MainView") {
+        if (refreshList) refreshList();
+    }
+}
+
+void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchStatus& status) {
+    const std::string ownId = OwnId();
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->thisGame.challengeId == matchId) {
+        core::Game& game = gm->thisGame;
+        SetIfPresent(game.status, status.playerStats.status);
+        SetIfPresent(game.whosTurn, status.nextPlayer);
+        SetIfPresent(game.nextTurn, status.nextTurn);
+        SetIfPresent(game.lastMove, status.lastMove);
+        SetIfPresent(game.deletedBy, status.deletedBy);
+        SetIfPresent(game.playerTileSum, status.playerStats.tileSum);
+        SetIfPresent(game.oppTileSum, status.oppStats.tileSum);
+        SetIfPresent(game.bagTiles, status.bagTiles);
+        if (status.bagCount) game.bagCount = *status.bagCount;
+        SetIfPresent(game.playerTiles, status.playerRack);
+        SetIfPresent(game.oppTiles, status.oppRack);
+        SetIfPresent(game.boardTiles, status.tableTiles);
+        SetIfPresent(game.oldBoardTiles, status.oldTableTiles);
+        if (game.lastMove == "1")
+            SetIfPresent(game.newTiles, status.newTiles);
+        else
+            game.newTiles = std::vector<std::string>{};
+
+        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId) {
+            const std::string opponent = status.oppStats.status.value_or("");
+            if (opponent == "open") {
+                if (BoardViewController* view = BoardViewController::instance) {
+                    view->playState = "play";
+                    view->returnGame = true;
+                }
+                const std::string key = game.lastMove == "1" ? "made_a_move" : game.lastMove == "2" ? "passed" : "swapped";
+                PopupData pop;
+                pop.type = PopupTypes::TURNTAKEN;
+                pop.id = game.challengeId.value_or("");
+                pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
+                pop.buttons = {LanguageManager::TEXT["play"]};
+                Open(pop);
+            } else if (opponent == "retiredLost") {
+                PopupData pop;
+                pop.type = PopupTypes::BASIC;
+                pop.id = "forfeit_ok";
+                pop.headLine = LanguageManager::TEXT["forfeit"];
+                pop.content = Filled("opponent_retired_game", game.oppName);
+                pop.buttons = {LanguageManager::TEXT["ok"]};
+                pop.delay = 0.1f;
+                Open(pop);
+            }
+        }
+    }
+
+    auto updateSummary = [&status](core::GameSmall& entry) {
+        if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
+        SetIfPresent(entry.nextPlayer, status.whosTurn);
+        SetIfPresent(entry.lastMove, status.lastMove);
+        SetIfPresent(entry.nextTurn, status.nextTurn);
+        SetIfPresent(entry.deletedBy, status.deletedBy);
+        SetIfPresent(entry.status, status.playerStats.status);
+    };
+    // The open match's summary is its entry of the games list, copied when the match opened;
+    // it follows the entry, so the game view's headline and buttons see the new turn.
+    if (gm && gm->thisGameSmall.challengeId == matchId) updateSummary(gm->thisGameSmall);
+    DataManager* store = DataManager::instance;
+    if (!store) return;
+    bool listed = false;
+    for (core::GameSmall& entry : store->gamesList) {
+        if (entry.challengeId != matchId) continue;
+        listed = true;
+        updateSummary(entry);
+    }
+    if (listed || !status.owner || status.gameState == "invite") return;
+    if (status.deletedBy == ownId || Utilities::gameExist(matchId)) return;
+    core::GameSmall entry;
+    entry.challengeId = matchId;
+    entry.ownerId = status.owner;
+    entry.owner = status.owner;
+    entry.deleted = false;
+    entry.deletedBy = "";
+    entry.friendsId = status.friendsId;
+    entry.isRunning = true;
+    entry.lastMove = status.lastMove;
+    entry.nextPlayer = status.nextPlayer;
+    entry.nextTurn = status.nextTurn;
+    entry.oppCountry = status.oppStats.country;
+    entry.oppId = status.oppId;
+    entry.oppImage = status.oppStats.picture;
+    entry.oppLanguage = status.oppStats.lang;
+    entry.oppName = status.oppStats.name;
+    entry.status = status.playerStats.status;
+    store->gamesList.push_back(std::move(entry));
 }
 
 void BrainCloudInterface::RTTEventCallback(const std::string& json) {

@@ -8,11 +8,13 @@
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class BCConfig;
+struct RTTMatchStatus;  // a match status object as read from an event (BrainCloudInterface.cpp)
 
 namespace cloud {
 class BackendClient;
@@ -23,7 +25,12 @@ public:
     static BrainCloudInterface* instance;
     static cloud::BackendClient* _bc;  // taken from the BCConfig at start
 
-    bool isRTTEnabled = false;  // from the first enableRTT until disableRTT
+    bool isRTTEnabled = false;  // from the first enableRTT until the channel is off
+
+    // The main view's refreshes, set by the app once the main view exists:
+    // MainViewController.RefreshInvites() and RefreshList().
+    std::function<void()> refreshInvites;
+    std::function<void()> refreshList;
 
     // Sets `instance`, takes the client of `config` (none when it is null) and subscribes the
     // router. The destructor undoes all three.
@@ -43,7 +50,9 @@ public:
     void TestAchievement(const std::vector<std::string>& achievements);
     void RegisterForBCPush(const std::string& deviceToken);
 
-    // The real-time channel.
+    // The real-time channel. A channel that the client library gives up (its opening failed, or
+    // it dropped and could not be brought back) counts as off, so the turn controller's periodic
+    // check enables it again.
     void enableRTT();
     void disableRTT();
     void onRTTEnabled(const std::string& responseData, void* cbPostObject);
@@ -63,6 +72,12 @@ private:
 
     BCConfig* bCConfig = nullptr;
     ResponseEvent::Token routerToken_ = 0;
+    // Applies a match status object to the open match and the games list, with the popups of
+    // the game view.
+    void UpdateGame(const std::string& matchId, const RTTMatchStatus& status);
+    void onRTTClosed();
+    void onRTTReopened();
+
     // Guards callbacks that arrive after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -89,12 +89,21 @@ public:
                                       FailureCallback onFailure) = 0;
 
     // --- Real-time channel (a WebSocket) ---
-    // True while the channel is open.
+    // True while the channel is open, and while a channel that dropped is being brought back
+    // (a client may reconnect by itself; the registered callbacks stay in place).
     virtual bool IsRTTEnabled() const = 0;
     // Opens the channel; success once it is open. A call while it is opening answers when the
     // opening ends; a call while it is open succeeds at once.
     virtual void EnableRTT(SuccessCallback onSuccess, FailureCallback onFailure) = 0;
+    // Closes the channel and stops bringing it back.
     virtual void DisableRTT() = 0;
+    // Called when the channel goes off without DisableRTT: its opening failed (other than for
+    // want of a session), it dropped and could not be brought back, or the session ended. A
+    // later registration replaces an earlier one.
+    virtual void RegisterRTTClosedCallback(std::function<void()> callback) = 0;
+    // Called when a channel that dropped has been brought back by the client itself. Match
+    // frames sent while it was down are not sent again, so the owner reads its lists anew.
+    virtual void RegisterRTTReopenedCallback(std::function<void()> callback) = 0;
     // Frames of the general event service and of the asynchronous-match service; a later
     // registration replaces an earlier one. Frames without a registered callback are dropped.
     virtual void RegisterRTTEventCallback(EventCallback callback) = 0;

@@ -231,8 +231,41 @@ void FakeBackendClient::UpdateUserPictureUrl(const std::string& pictureUrl, Succ
 }
 
 void FakeBackendClient::EnableRTT(SuccessCallback onSuccess, FailureCallback onFailure) {
-    Answer({"EnableRTT", {}}, std::move(onSuccess), std::move(onFailure),
+    auto failed = [this, onFailure = std::move(onFailure)](int status, int reasonCode, const std::string& message) {
+        if (onFailure) onFailure(status, reasonCode, message);
+        auto callback = closedCallback;
+        if (callback) callback();
+    };
+    Answer({"EnableRTT", {}}, std::move(onSuccess), std::move(failed),
            [this](const std::string&) { rttEnabled = true; });
+}
+
+void FakeBackendClient::DropRTT() {
+    rttEnabled = false;
+    queue_.Post([this, alive = alive_] {
+        if (!*alive) return;
+        auto callback = closedCallback;
+        if (callback) callback();
+    });
+}
+
+void FakeBackendClient::ReopenRTT() {
+    rttEnabled = true;
+    queue_.Post([this, alive = alive_] {
+        if (!*alive) return;
+        auto callback = reopenedCallback;
+        if (callback) callback();
+    });
+}
+
+void FakeBackendClient::RegisterRTTReopenedCallback(std::function<void()> callback) {
+    calls_.push_back({"RegisterRTTReopenedCallback", {}});
+    reopenedCallback = std::move(callback);
+}
+
+void FakeBackendClient::RegisterRTTClosedCallback(std::function<void()> callback) {
+    calls_.push_back({"RegisterRTTClosedCallback", {}});
+    closedCallback = std::move(callback);
 }
 
 void FakeBackendClient::DisableRTT() {

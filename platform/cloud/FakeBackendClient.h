@@ -49,6 +49,12 @@ public:
     // then. Returns false (and delivers nothing) when it is not enabled now.
     bool PushRTTEvent(std::string json);
     bool PushAsyncMatchEvent(std::string json);
+    // The channel goes off as when the real client gives a dropped channel up: not enabled
+    // from now on, and the closed callback runs on the next drain. A failed EnableRTT runs the
+    // closed callback too, after its failure callback.
+    void DropRTT();
+    // A dropped channel that came back: enabled, and the reopened callback runs on the next drain.
+    void ReopenRTT();
 
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> CallsOf(const std::string& operation) const;
@@ -116,6 +122,8 @@ public:
     void DisableRTT() override;
     void RegisterRTTEventCallback(EventCallback callback) override;
     void RegisterRTTAsyncMatchCallback(EventCallback callback) override;
+    void RegisterRTTClosedCallback(std::function<void()> callback) override;
+    void RegisterRTTReopenedCallback(std::function<void()> callback) override;
     void DeleteIncomingEvent(const std::string& eventId, SuccessCallback onSuccess,
                              FailureCallback onFailure) override;
     void SendEvent(const std::string& toProfileId, const std::string& eventType,
@@ -124,6 +132,8 @@ public:
 
     EventCallback eventCallback;
     EventCallback matchCallback;
+    std::function<void()> closedCallback;
+    std::function<void()> reopenedCallback;
 
 private:
     // Records the call, takes its reply and answers later. `onSucceeded` changes the fake's

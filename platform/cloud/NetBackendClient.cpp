@@ -1,6 +1,7 @@
 #include "platform/cloud/NetBackendClient.h"
 
 #include "platform/cloud/ReasonCodes.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/Client.h"
 #include "platform/net/WebSocket.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <utility>
 
 namespace cloud {
@@ -82,10 +84,12 @@ std::string StoredKind(const std::string& wireType) {
 using DataCheck = std::function<bool(const nlohmann::json& data)>;
 
 struct NetBackendClient::Impl {
-    explicit Impl(engine::MainThreadQueue& q) : queue(q), net(std::make_unique<net::Client>(q)) {}
+    Impl(engine::MainThreadQueue& q, engine::Engine* e)
+        : queue(q), engine(e), net(std::make_unique<net::Client>(q)), jitter(std::random_device{}()) {}
 
     ~Impl() {
         *alive = false;
+        if (engine) engine->Routines().StopAll(this);
         rtt.reset();
         net.reset();  // drops every answer still on its way
     }
@@ -165,7 +169,7 @@ struct NetBackendClient::Impl {
         // made under an older session leaves a newer one alone.
         if (response.status == 401 && sentSession == session) {
             session.clear();
-            CloseChannel();
+            LoseChannel();
         }
         fail(status, reason, message);
     }
@@ -213,9 +217,12 @@ struct NetBackendClient::Impl {
 
     void EndSession() {
         session.clear();
-        CloseChannel();
+        LoseChannel();
     }
 
+    // The channel's states: off; opening at the owner's request; open; and, after an open
+    // channel dropped, coming back (`reconnecting`: waiting out a back-off or trying again).
+    // The registered callbacks stay through all of them.
     void OpenChannel(SuccessCallback onSuccess, FailureCallback onFailure) {
         if (!initialized) {
             return FailLater(std::move(onFailure), kClientErrorStatus, kReasonNotInitialized,
@@ -228,13 +235,20 @@ struct NetBackendClient::Impl {
         }
         rttWaiting.emplace_back(std::move(onSuccess), std::move(onFailure));
         if (rtt) return;  // already opening: answered when the opening ends
+        CancelRetry();    // asked for while waiting out a back-off: try now
         if (session.empty()) {
+            // Nothing to give up: the owner enables the channel again once signed in.
             auto waiting = std::move(rttWaiting);
             rttWaiting.clear();
             for (auto& [success, failure] : waiting)
                 FailLater(std::move(failure), 401, 40101, "not signed in");
+            reconnecting = false;
             return;
         }
+        Connect();
+    }
+
+    void Connect() {
         net::WebSocketRequest request;
         request.url = rttUrl;
         request.timeout = timeout;
@@ -248,13 +262,18 @@ struct NetBackendClient::Impl {
     }
 
     void OnChannelOpen() {
+        const bool cameBack = reconnecting;
         rttOpen = true;
+        reconnecting = false;
+        attempts = 0;
         auto waiting = std::move(rttWaiting);
         rttWaiting.clear();
         for (auto& [success, failure] : waiting)
             if (success) success(kOkAnswer);
+        if (auto callback = reopenedCallback; cameBack && callback) callback();
     }
 
+    // An opening or a reconnection attempt failed.
     void OnChannelFailed(const std::string& reason) {
         rtt.reset();
         rttOpen = false;
@@ -263,15 +282,62 @@ struct NetBackendClient::Impl {
         const int code = reason == "timed out" ? kReasonTimeout : kReasonNetworkError;
         for (auto& [success, failure] : waiting)
             if (failure) failure(kClientErrorStatus, code, reason);
+        if (reconnecting)
+            ScheduleRetry();
+        else
+            GiveUpChannel();
     }
 
+    // The service closed the channel, or the connection broke.
     void OnChannelClosed() {
+        const bool wasOpen = rttOpen;
         rtt.reset();
         rttOpen = false;
+        if (!rttWaiting.empty() || !wasOpen) return OnChannelFailed("closed");
+        reconnecting = true;
+        attempts = 0;
+        ScheduleRetry();
     }
 
-    // Closing by the owner: callbacks of an opening still waiting fail later.
+    void ScheduleRetry() {
+        if (!engine || session.empty() || attempts >= settings.rttReconnect.maxAttempts) return GiveUpChannel();
+        const double unit = std::uniform_real_distribution<double>(0.0, 1.0)(jitter);
+        const double delay = RttReconnectDelay(settings.rttReconnect, attempts, unit);
+        ++attempts;
+        retryPending = true;
+        retry = engine->Invoke(this, delay, [this] {
+            retryPending = false;
+            if (!rtt && reconnecting && !session.empty()) Connect();
+        });
+    }
+
+    void CancelRetry() {
+        if (retryPending && engine) engine->CancelInvoke(retry);
+        retryPending = false;
+    }
+
+    // The channel is off for good until the owner enables it again; the owner hears of it.
+    void GiveUpChannel() {
+        reconnecting = false;
+        attempts = 0;
+        CancelRetry();
+        auto callback = closedCallback;
+        if (callback) callback();
+    }
+
+    // The session ended: the channel closes and the owner hears of it.
+    void LoseChannel() {
+        const bool wasOn = rttOpen || rtt || reconnecting;
+        CloseChannel();
+        if (wasOn) GiveUpChannel();
+    }
+
+    // Closing by the owner: callbacks of an opening still waiting fail later, and a dropped
+    // channel is not brought back.
     void CloseChannel() {
+        reconnecting = false;
+        attempts = 0;
+        CancelRetry();
         if (rtt) rtt->Close();
         rtt.reset();
         rttOpen = false;
@@ -296,6 +362,7 @@ struct NetBackendClient::Impl {
     }
 
     engine::MainThreadQueue& queue;
+    engine::Engine* engine = nullptr;  // the clock of the back-off; none: no reconnection
     std::unique_ptr<net::Client> net;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool initialized = false;
@@ -311,10 +378,20 @@ struct NetBackendClient::Impl {
     std::vector<std::pair<SuccessCallback, FailureCallback>> rttWaiting;
     EventCallback eventCallback;
     EventCallback matchCallback;
+    std::function<void()> closedCallback;
+    std::function<void()> reopenedCallback;
+    bool reconnecting = false;
+    int attempts = 0;  // reconnection attempts since the channel dropped
+    bool retryPending = false;
+    engine::RoutineHandle retry{};
+    std::mt19937 jitter;
 };
 
 NetBackendClient::NetBackendClient(engine::MainThreadQueue& queue)
-    : impl_(std::make_unique<Impl>(queue)) {}
+    : impl_(std::make_unique<Impl>(queue, nullptr)) {}
+
+NetBackendClient::NetBackendClient(engine::Engine& engine)
+    : impl_(std::make_unique<Impl>(engine.Queue(), &engine)) {}
 
 NetBackendClient::~NetBackendClient() = default;
 
@@ -492,7 +569,7 @@ void NetBackendClient::UpdateUserPictureUrl(const std::string& pictureUrl, Succe
                 std::move(onFailure));
 }
 
-bool NetBackendClient::IsRTTEnabled() const { return impl_->rttOpen; }
+bool NetBackendClient::IsRTTEnabled() const { return impl_->rttOpen || impl_->reconnecting; }
 
 void NetBackendClient::EnableRTT(SuccessCallback onSuccess, FailureCallback onFailure) {
     impl_->OpenChannel(std::move(onSuccess), std::move(onFailure));
@@ -506,6 +583,14 @@ void NetBackendClient::RegisterRTTEventCallback(EventCallback callback) {
 
 void NetBackendClient::RegisterRTTAsyncMatchCallback(EventCallback callback) {
     impl_->matchCallback = std::move(callback);
+}
+
+void NetBackendClient::RegisterRTTClosedCallback(std::function<void()> callback) {
+    impl_->closedCallback = std::move(callback);
+}
+
+void NetBackendClient::RegisterRTTReopenedCallback(std::function<void()> callback) {
+    impl_->reopenedCallback = std::move(callback);
 }
 
 void NetBackendClient::DeleteIncomingEvent(const std::string& eventId, SuccessCallback onSuccess,

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace engine {
+class Engine;
 class MainThreadQueue;
 }
 
@@ -21,8 +22,12 @@ namespace cloud {
 
 class NetBackendClient : public BackendClient {
 public:
-    // `queue` must outlive the client; every callback runs when it is drained.
+    // `queue` must outlive the client; every callback runs when it is drained. A real-time
+    // channel that drops is given up at once (there is no clock to wait on).
     explicit NetBackendClient(engine::MainThreadQueue& queue);
+    // On the engine's queue; a real-time channel that drops is brought back with back-off on
+    // the engine's clock (Settings::rttReconnect). `engine` must outlive the client.
+    explicit NetBackendClient(engine::Engine& engine);
     // Drops every callback not yet run and closes the real-time channel.
     ~NetBackendClient() override;
 
@@ -81,6 +86,8 @@ public:
     void DisableRTT() override;
     void RegisterRTTEventCallback(EventCallback callback) override;
     void RegisterRTTAsyncMatchCallback(EventCallback callback) override;
+    void RegisterRTTClosedCallback(std::function<void()> callback) override;
+    void RegisterRTTReopenedCallback(std::function<void()> callback) override;
     void DeleteIncomingEvent(const std::string& eventId, SuccessCallback onSuccess,
                              FailureCallback onFailure) override;
     void SendEvent(const std::string& toProfileId, const std::string& eventType,

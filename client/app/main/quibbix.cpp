@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     device::PlatformLog::SetFolder(config.profileFolder);
 
     engine::Engine engine(flags->headless ? engine::Engine::Clock::Virtual : engine::Engine::Clock::Real);
-    auto backend = std::make_unique<cloud::NetBackendClient>(engine.Queue());
+    auto backend = std::make_unique<cloud::NetBackendClient>(engine);
     auto preferences = std::make_unique<device::Preferences>(config.profileFolder);
     App app(engine, std::move(backend), std::move(preferences), config);
 

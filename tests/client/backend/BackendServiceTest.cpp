@@ -1,13 +1,14 @@
 // The real backend client and gateway against the real service, in-process on 127.0.0.1 and a
 // free port: sign-up, a stored identity across a restart of the client, a routed script reply,
-// real-time frames, the gateway deleting the general events it receives, and a service that is
-// gone.
+// real-time frames, the gateway deleting the general events it receives, a channel coming back
+// after the service restarted, and a service that is gone.
 
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/UpdateUserHandler.h"
 #include "platform/cloud/NetBackendClient.h"
 #include "platform/cloud/ReasonCodes.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/Client.h"
 #include "server/service/Service.h"
@@ -474,6 +475,103 @@ TEST_F(BackendServiceTest, ServiceThatIsGoneGivesFailureCallbacks) {
     ASSERT_TRUE(DrainUntil(queue, [&] { return again.outcome.has_value(); }));
     EXPECT_FALSE(again.outcome->success);
     EXPECT_EQ(again.outcome->status, cloud::kClientErrorStatus);
+}
+
+// A client whose dropped channel comes back on a virtual clock, stepped frame by frame.
+class ReconnectingChannelTest : public BackendServiceTest {
+protected:
+    void SetUp() override {
+        cloud::Settings settings = Settings("receiver");
+        settings.rttReconnect = {.firstDelaySeconds = 0.5, .maxDelaySeconds = 2, .maxAttempts = 4};
+        receiver = std::make_unique<cloud::NetBackendClient>(engine);
+        receiver->Initialize(settings);
+        Recorder signUp;
+        receiver->AuthenticateAnonymous(true, signUp.Success(), signUp.Failure());
+        ASSERT_TRUE(Run([&] { return signUp.outcome.has_value(); }));
+        ASSERT_TRUE(signUp.outcome->success) << signUp.outcome->text;
+        receiverId = receiver->GetStoredProfileId();
+        receiver->RegisterRTTEventCallback([this](const std::string& json) { events.push_back(Json::parse(json)); });
+        receiver->RegisterRTTClosedCallback([this] { ++closed; });
+        receiver->RegisterRTTReopenedCallback([this] { ++reopened; });
+        Recorder enabled;
+        receiver->EnableRTT(enabled.Success(), enabled.Failure());
+        ASSERT_TRUE(Run([&] { return enabled.outcome.has_value(); }));
+        ASSERT_TRUE(enabled.outcome->success) << enabled.outcome->text;
+        ASSERT_TRUE(Run([&] { return service.service().RealTimeSocketsOf(receiverId) == 1; }));
+    }
+
+    // Frames of the virtual clock until `done` holds; false after 30 s of real time.
+    bool Run(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            engine.StepFrame();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    void RunFor(double seconds) {
+        const double until = engine.Time() + seconds;
+        Run([&] { return engine.Time() >= until; });
+    }
+
+    void SendEventToReceiver(const std::string& type) {
+        auto sender = SignedUpClient("sender-" + type);
+        Recorder sent;
+        sender->SendEvent(receiverId, type, "{}", sent.Success(), sent.Failure());
+        ASSERT_TRUE(DrainUntil(queue, [&] { return sent.outcome.has_value(); }));
+        ASSERT_TRUE(sent.outcome->success) << sent.outcome->text;
+    }
+
+    engine::Engine engine{engine::Engine::Clock::Virtual};
+    std::unique_ptr<cloud::NetBackendClient> receiver;
+    std::string receiverId;
+    std::vector<Json> events;
+    int closed = 0;
+    int reopened = 0;
+};
+
+TEST_F(ReconnectingChannelTest, ComesBackAfterARestartOfTheServiceWithTheEventsSentMeanwhile) {
+    service.Restart();
+    // The back-off runs on the virtual clock, which stands still here: the channel is still
+    // down when this event is sent, so the service stores it.
+    ASSERT_NO_FATAL_FAILURE(SendEventToReceiver("meanwhile"));
+    ASSERT_TRUE(Run([&] { return !events.empty(); }));
+    EXPECT_EQ(events[0]["data"]["eventType"], "meanwhile");
+    EXPECT_TRUE(receiver->IsRTTEnabled());
+    EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 1);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(reopened, 1);
+
+    // And the channel carries what happens later, through the same callback.
+    ASSERT_NO_FATAL_FAILURE(SendEventToReceiver("later"));
+    ASSERT_TRUE(Run([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1]["data"]["eventType"], "later");
+}
+
+TEST_F(ReconnectingChannelTest, GivesUpAfterItsAttemptsWhileTheServiceStaysAway) {
+    service.service().Stop();
+    ASSERT_TRUE(Run([&] { return closed == 1; }));
+    EXPECT_FALSE(receiver->IsRTTEnabled());
+    // Four attempts after waits of at least 0.25, 0.5, 1 and 1 s: not before 2.75 s.
+    EXPECT_GE(engine.Time(), 2.75);
+    service.Restart();
+    RunFor(5);
+    EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(reopened, 0);
+}
+
+TEST_F(ReconnectingChannelTest, DisablingStopsBringingItBack) {
+    service.service().Stop();
+    RunFor(0.1);  // the drop is noticed; the first attempt waits
+    EXPECT_TRUE(receiver->IsRTTEnabled());
+    receiver->DisableRTT();
+    EXPECT_FALSE(receiver->IsRTTEnabled());
+    service.Restart();
+    RunFor(5);
+    EXPECT_EQ(service.service().RealTimeSocketsOf(receiverId), 0);
+    EXPECT_EQ(closed, 0);
 }
 
 }  // namespace

@@ -233,15 +233,27 @@ TEST_F(GatewayTest, EnableRTTOpensTheChannelAndRegistersBothCallbacks) {
     EXPECT_FALSE(fake->rttEnabled);
 }
 
-TEST_F(GatewayTest, FailedEnablingStillCountsAsRequested) {
+TEST_F(GatewayTest, AChannelTheLibraryGivesUpCountsAsOff) {
+    // A failed opening: requested until the failure arrives, then off, so the periodic check
+    // asks again.
     fake->QueueReply("EnableRTT", FakeBackendClient::Reply::Failure(900, 90001, "refused"));
+    gateway->enableRTT();
+    EXPECT_TRUE(gateway->isRTTEnabled);
+    queue.Drain();
+    EXPECT_FALSE(gateway->isRTTEnabled);
+    EXPECT_FALSE(fake->matchCallback);
     gateway->enableRTT();
     queue.Drain();
     EXPECT_TRUE(gateway->isRTTEnabled);
-    EXPECT_FALSE(fake->matchCallback);
-    // The library reports the channel off, so disabling leaves the request standing.
-    gateway->disableRTT();
+    EXPECT_TRUE(fake->matchCallback);
+
+    // An open channel that the library could not bring back.
+    fake->DropRTT();
     EXPECT_TRUE(gateway->isRTTEnabled);
+    queue.Drain();
+    EXPECT_FALSE(gateway->isRTTEnabled);
+    // The library reports the channel off, so disabling has nothing to close.
+    gateway->disableRTT();
     EXPECT_TRUE(fake->CallsOf("DisableRTT").empty());
 }
 

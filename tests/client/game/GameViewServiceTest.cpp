@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,30 +48,14 @@ TEST(GameViewServiceTest, APlayIsStoredReplayedAndAnsweredWithAPass) {
     ASSERT_TRUE(SignUp(bob, "Bob"));
 
     // A random match: Ann waits, Bob joins.
-    Call(ann, "read/getRandomGame", {{"playerId", Id(ann)}});
-    Call(bob, "read/getRandomGame", {{"playerId", Id(bob)}});
-    // Each player reads the random-game popup and closes it, as a player would before playing.
-    for (TestApp* app : {&ann, &bob}) ASSERT_TRUE(DismissPopup(*app));
-    std::map<std::string, TestApp*> apps{{Id(ann), &ann}, {Id(bob), &bob}};
-    core::GameSmall annSmall = Summary(ann);
-    core::Game annGame = Read(ann, annSmall);
-    ASSERT_TRUE(annGame.whosTurn.has_value());
+    ASSERT_TRUE(StartRandomMatch(ann, bob));
 
     // The player to move lays three tiles if the rack holds a group; otherwise passes and the
     // other player tries (a few rounds at most).
-    TestApp* mover = apps.at(*annGame.whosTurn);
-    std::vector<Pick> group;
-    for (int round = 0; round < 6; ++round) {
-        core::GameSmall s = Summary(*mover);
-        core::Game g = Read(*mover, s);
-        group = LegalGroup(g);
-        ASSERT_TRUE(OpenMatch(*mover, s));
-        if (!group.empty()) break;
-        ASSERT_TRUE(Pass(*mover));
-        ASSERT_TRUE(Leave(*mover));
-        mover = mover == &ann ? &bob : &ann;
-    }
-    ASSERT_FALSE(group.empty()) << "no rack held a run or a set";
+    const GroupHolder holder = OpenWithAGroup(ann, bob);
+    ASSERT_NE(holder.mover, nullptr) << "no rack held a run or a set";
+    const std::vector<Pick>& group = holder.group;
+    TestApp* mover = holder.mover;
     TestApp& a = *mover;
     TestApp& b = mover == &ann ? bob : ann;
     b.Use();

@@ -59,6 +59,14 @@ std::string Id(TestApp& app) {
     return DataManager::instance->thisUser->userId;
 }
 
+::testing::AssertionResult StartRandomMatch(TestApp& first, TestApp& second) {
+    Call(first, "read/getRandomGame", {{"playerId", Id(first)}});
+    Call(second, "read/getRandomGame", {{"playerId", Id(second)}});
+    for (TestApp* app : {&first, &second})
+        if (auto r = DismissPopup(*app); !r) return r;
+    return ::testing::AssertionSuccess();
+}
+
 core::GameSmall Summary(TestApp& app) {
     const auto r = Call(app, "read/getPlayerGames2023", {{"playerId", Id(app)}, {"ownerId", ""}, {"matchId", ""}});
     return core::GameSmallFromJson(r.at("@activeGames").at(0));
@@ -127,6 +135,21 @@ std::vector<Pick> LegalGroup(const core::Game& g) {
     return {};
 }
 
+GroupHolder OpenWithAGroup(TestApp& first, TestApp& second) {
+    const core::Game g = Read(first, Summary(first));
+    if (!g.whosTurn) return {};
+    TestApp* mover = *g.whosTurn == Id(first) ? &first : &second;
+    for (int round = 0; round < 6; ++round) {
+        const core::GameSmall s = Summary(*mover);
+        std::vector<Pick> group = LegalGroup(Read(*mover, s));
+        if (!OpenMatch(*mover, s)) return {};
+        if (!group.empty()) return {mover, std::move(group)};
+        if (!Pass(*mover) || !Leave(*mover)) return {};
+        mover = mover == &first ? &second : &first;
+    }
+    return {};
+}
+
 void LayOnBoard(TestApp& app, int rackPlace, int place) {
     app.Use();
     BoardManager* bm = BoardManager::instance;
@@ -134,6 +157,28 @@ void LayOnBoard(TestApp& app, int rackPlace, int place) {
     ASSERT_NE(tile, nullptr) << "rack place " << rackPlace;
     tile->object()->SetParent(bm->boardFields[place]->object(), false);
     app.Frames(1);
+}
+
+::testing::AssertionResult DragOnBoard(TestApp& app, int rackPlace, int place) {
+    app.Use();
+    BoardManager* bm = BoardManager::instance;
+    TileController* tile = TileController::OnField(bm->inventoryFields[rackPlace]->object());
+    if (!tile) return ::testing::AssertionFailure() << "no tile on rack place " << rackPlace;
+    if (auto r = app.Drag("Inv" + std::to_string(rackPlace), "Board" + std::to_string(place)); !r) return r;
+    app.Advance(0.5);  // the drop's snap and the buttons coming back
+    app.Use();
+    if (TileController::OnField(BoardManager::instance->boardFields[place]->object()) != tile)
+        return ::testing::AssertionFailure() << "the tile of rack place " << rackPlace << " did not land on " << place;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WaitForPopup(TestApp& app, const std::string& content, double seconds) {
+    return app.WaitUntil(
+        [&] {
+            const PopupData* pop = PopupManager::instance ? PopupManager::instance->CurrentData() : nullptr;
+            return pop && pop->content.rfind(content, 0) == 0;
+        },
+        "a popup \"" + content + "...\"", seconds);
 }
 
 ::testing::AssertionResult Pass(TestApp& app) {

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the game view's end-to-end tests on the real service: signing up through the
-// screens, calling scripts through the gateway, reading the match, opening it in the game view,
-// laying rack tiles on the board and passing.
+// screens, calling scripts through the gateway, starting a random match, reading the match,
+// opening it in the game view, laying or dragging rack tiles onto the board, passing and
+// waiting for a popup.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ using apptest::TestApp;
 // none came).
 nlohmann::json Call(TestApp& app, const std::string& script, const CloudScriptData& data);
 std::string Id(TestApp& app);
+// The two players join a random match (the first waits, the second joins); each closes the
+// random-game popup, as a player would before playing.
+::testing::AssertionResult StartRandomMatch(TestApp& first, TestApp& second);
 // The first active match of the player's list, and the match itself as the service stores it.
 core::GameSmall Summary(TestApp& app);
 core::Game Read(TestApp& app, const core::GameSmall& s);
@@ -49,8 +53,23 @@ struct Pick {
 
 // Three rack tiles that make a run or a set on an empty board, in board order; empty if none.
 std::vector<Pick> LegalGroup(const core::Game& g);
+
+// The player to move whose rack holds a group, and the group; that player has the match open
+// in the game view. Until one does, the player to move passes and the other tries (a few
+// rounds at most; `mover` is null when no rack held one).
+struct GroupHolder {
+    TestApp* mover = nullptr;
+    std::vector<Pick> group;
+};
+GroupHolder OpenWithAGroup(TestApp& first, TestApp& second);
+
 void LayOnBoard(TestApp& app, int rackPlace, int place);
+// Drags the tile at the rack place onto the board field with the mouse (press, drag, release)
+// and waits for the drop to settle; fails unless the tile lies there then.
+::testing::AssertionResult DragOnBoard(TestApp& app, int rackPlace, int place);
 // Passes in the open game view and waits for the service to store it.
 ::testing::AssertionResult Pass(TestApp& app);
+// Waits for a popup whose content begins with `content` (any popup when it is "").
+::testing::AssertionResult WaitForPopup(TestApp& app, const std::string& content = "", double seconds = 10);
 
 }  // namespace gametest

@@ -66,6 +66,12 @@ public:
     void RegisterRTTAsyncMatchCallback(cloud::EventCallback callback) override {
         inner_->RegisterRTTAsyncMatchCallback(std::move(callback));
     }
+    void RegisterRTTClosedCallback(std::function<void()> callback) override {
+        inner_->RegisterRTTClosedCallback(std::move(callback));
+    }
+    void RegisterRTTReopenedCallback(std::function<void()> callback) override {
+        inner_->RegisterRTTReopenedCallback(std::move(callback));
+    }
     void DeleteIncomingEvent(const std::string& eventId, cloud::SuccessCallback s, cloud::FailureCallback f) override;
     void SendEvent(const std::string& toProfileId, const std::string& eventType, const std::string& jsonEventData,
                    cloud::SuccessCallback s, cloud::FailureCallback f) override;

@@ -87,7 +87,7 @@ void TestApp::Build() {
     engine_ = std::make_unique<engine::Engine>(engine::Engine::Clock::Virtual);
     std::unique_ptr<cloud::BackendClient> backend;
     if (service_) {
-        auto counting = std::make_unique<CountingBackendClient>(std::make_unique<cloud::NetBackendClient>(engine_->Queue()));
+        auto counting = std::make_unique<CountingBackendClient>(std::make_unique<cloud::NetBackendClient>(*engine_));
         counting_ = counting.get();
         backend = std::move(counting);
     } else {

@@ -25,12 +25,27 @@ TestService::TestService(const std::function<void(server::ScriptRegistry&)>& reg
 
 void TestService::Start(const TestServiceOptions& options,
                         const std::function<void(server::ScriptRegistry&)>& registerScripts) {
+    options_ = options;
+    registerScripts_ = registerScripts;
     folder_ = std::filesystem::temp_directory_path() /
               ("quibbix-app-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    Launch("127.0.0.1:0");
+}
+
+void TestService::Restart() {
+    const std::string listen = "127.0.0.1:" + std::to_string(service_->Port());
+    service_->Stop();
+    service_.reset();
+    Launch(listen);
+}
+
+void TestService::Launch(const std::string& listen) {
+    const TestServiceOptions& options = options_;
+    const auto& registerScripts = registerScripts_;
     server::ServiceConfig config;
-    config.listen = "127.0.0.1:0";
+    config.listen = listen;
     config.databaseUrl = "sqlite:" + (folder_ / "service.db").string();
     config.dataDir = (folder_ / "data").string();
     config.threads = 2;

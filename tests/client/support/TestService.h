@@ -41,12 +41,19 @@ public:
     TestService& operator=(const TestService&) = delete;
 
     std::string url() const;  // "http://127.0.0.1:<port>"
+    // Stops the service (every socket closes) and starts a new one on the same port, database
+    // and data folder, as an operator restarting the process would. Sessions, matches and
+    // stored events stay.
+    void Restart();
     server::Service& service() const { return *service_; }
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     void Start(const TestServiceOptions& options, const std::function<void(server::ScriptRegistry&)>& registerScripts);
+    void Launch(const std::string& listen);
 
+    TestServiceOptions options_;
+    std::function<void(server::ScriptRegistry&)> registerScripts_;
     std::filesystem::path folder_;
     std::unique_ptr<server::Service> service_;
 };

@@ -159,3 +159,23 @@ TEST(NetBackendClient, CallbacksAreDroppedWhenTheClientIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The back-off of a dropped real-time channel grows, stops at its bound, and keeps at least
+// half of itself whatever the random part.
+TEST(RttReconnectDelay, GrowsToItsBoundWithJitterBelowIt) {
+    const cloud::RttReconnect policy{.firstDelaySeconds = 0.5, .maxDelaySeconds = 15, .maxAttempts = 8};
+    struct Case {
+        int attempt;
+        double backOff;
+    };
+    const Case cases[] = {{0, 0.5}, {1, 1}, {2, 2}, {4, 8}, {5, 15}, {7, 15}, {40, 15}, {-3, 0.5}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(cloud::RttReconnectDelay(policy, c.attempt, 0.0), c.backOff / 2) << c.attempt;
+        EXPECT_DOUBLE_EQ(cloud::RttReconnectDelay(policy, c.attempt, 0.5), c.backOff * 0.75) << c.attempt;
+        EXPECT_LE(cloud::RttReconnectDelay(policy, c.attempt, 0.999), c.backOff) << c.attempt;
+    }
+}
+
+}  // namespace
