@@ -2,6 +2,8 @@
 
 #include "client/scene/Widgets.h"
 #include "client/shell/BasicPopComponent.h"
+#include "client/shell/ColorChanger.h"
+#include "client/shell/Palette.h"
 #include "client/shell/PopDataComponent.h"
 #include "client/shell/PopupButton.h"
 #include "client/shell/PopupManager.h"
@@ -29,6 +31,13 @@ constexpr float kButtonHeight = 88;
 constexpr float kButtonGap = 16;
 constexpr float kIcon = 104;
 
+// Lets an object's image or label follow the light and dark schemes.
+void Scheme(ui::UIObject* object, SchemeColor colour) {
+    auto* changer = object->AddComponent<ColorChanger>();
+    changer->lightColor = colour.light;
+    changer->darkColor = colour.dark;
+}
+
 float StackHeight(int buttons) { return buttons * kButtonHeight + (buttons - 1) * kButtonGap; }
 
 // Puts a box of `height` at `top` below the frame's top edge, across the inner width.
@@ -53,7 +62,8 @@ protected:
         for (ui::UIObject* i : {basic->wonIcon, basic->consecutiveIcon, basic->topIcon, basic->winIcon}) {
             if (i && i->activeSelf()) icon = kIcon + 16;
         }
-        const float head = std::max(44.0f, basic->headLineTxt->Measure(kInner).y);
+        const bool hasHead = !basic->headLineTxt->text.empty();
+        const float head = hasHead ? std::max(44.0f, basic->headLineTxt->Measure(kInner).y) : 0;
         const bool hasBody = !basic->contentTxt->text.empty();
         const float body = hasBody ? basic->contentTxt->Measure(kInner).y : 0;
         float buttons = 0;
@@ -64,7 +74,7 @@ protected:
         }
         float top = kPadding + icon;
         FromTop(basic->headLineTxt->object(), top, head);
-        top += head + (hasBody ? 16 : 0);
+        top += head + (hasHead && hasBody ? 16 : 0);
         FromTop(basic->contentTxt->object(), top, body);
         top += body + (buttons > 0 ? 32 : 0);
         frame->rect.sizeDelta = {kFrameWidth, top + buttons + kPadding};
@@ -81,6 +91,10 @@ ui::Label* AddButton(ui::UIObject* row, const std::string& name, int index, int 
     object->rect.anchoredPosition = {0, (count - 1 - index) * (kButtonHeight + kButtonGap)};
     object->rect.sizeDelta = {kInner, kButtonHeight};
     MakeButton(object, "", kind);
+    if (kind == ButtonKind::Secondary) {
+        Scheme(object, palette::secondaryFill);
+        Scheme(object->GetChild(0), palette::secondaryLabel);
+    }
     if (popupButton) object->AddComponent<PopupButton>();
     return object->GetChild(0)->GetComponent<ui::Label>();
 }
@@ -123,6 +137,7 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
     ui::UIObject* frame = pop->AddChild("Frame");
     frame->rect.sizeDelta = {kFrameWidth, 400};
     Card(frame, Palette::Surface, 32);
+    Scheme(frame, palette::surface);
     AddShadow(frame, 3);
 
     auto* basic = pop->AddComponent<BasicPopComponent>();
@@ -131,6 +146,8 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
     basic->headLineTxt = Text(frame->AddChild("HeadLine"), "", 32, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
     basic->contentTxt = Text(frame->AddChild("Content"), "", 26, Palette::Muted, ui::TextAnchor::MiddleCenter);
     basic->contentTxt->lineSpacing = 1.1f;
+    Scheme(basic->headLineTxt->object(), palette::text);
+    Scheme(basic->contentTxt->object(), palette::secondaryText);
 
     basic->buttons1 = AddRow(frame, "Buttons1", 1);
     basic->button1SuccessTxt = AddButton(basic->buttons1, "Success", 0, 1, ButtonKind::Primary);

@@ -173,12 +173,15 @@ void LayOnBoard(TestApp& app, int rackPlace, int place) {
 }
 
 ::testing::AssertionResult WaitForPopup(TestApp& app, const std::string& content, double seconds) {
-    return app.WaitUntil(
+    auto shown = app.WaitUntil(
         [&] {
             const PopupData* pop = PopupManager::instance ? PopupManager::instance->CurrentData() : nullptr;
             return pop && pop->content.rfind(content, 0) == 0;
         },
         "a popup \"" + content + "...\"", seconds);
+    // A player taps only once the popup has finished opening (it scales in from 1.2).
+    if (shown) app.Advance(0.3);
+    return shown;
 }
 
 ::testing::AssertionResult Pass(TestApp& app) {

@@ -69,7 +69,8 @@ void LayOnBoard(TestApp& app, int rackPlace, int place);
 ::testing::AssertionResult DragOnBoard(TestApp& app, int rackPlace, int place);
 // Passes in the open game view and waits for the service to store it.
 ::testing::AssertionResult Pass(TestApp& app);
-// Waits for a popup whose content begins with `content` (any popup when it is "").
+// Waits for a popup whose content begins with `content` (any popup when it is "") and for it to
+// finish opening.
 ::testing::AssertionResult WaitForPopup(TestApp& app, const std::string& content = "", double seconds = 10);
 
 }  // namespace gametest
