@@ -153,7 +153,8 @@ http {
     }
 }
 CFG
-    taskset -c "$1" "$NGINX" -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" 2>>"$WORK/nginx/logs/error.log" &
+    taskset -c "$1" "$NGINX" -p "$WORK/nginx" -e "$WORK/nginx/logs/error.log" -c "$WORK/nginx/nginx.conf" \
+        2>>"$WORK/nginx/logs/error.log" &
     NGINX_PID=$!
     PIDS+=("$NGINX_PID")
     wait_up "$NGINX_PORT"
@@ -225,20 +226,17 @@ done
 stop "$SERVICE_PID"
 
 # ---- PostgreSQL: three processes behind HAProxy against one ----------------------------------
-if [ -x "$SOURCE/scripts/with-postgres.sh" ] || [ -f "$SOURCE/scripts/with-postgres.sh" ]; then
-    if ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1 && command -v haproxy >/dev/null 2>&1 || [ -x /usr/sbin/haproxy ]; then
-        echo "-- PostgreSQL on cores $PG_CORES, HAProxy on $PROXY_CORES, each quibbix-server on one core"
-        export WORK SERVER FIXTURE SERVICE_CORES PROXY_CORES LOAD_CORES RUNS SECONDS_EACH SOURCE
-        taskset -c "$PG_CORES" bash "$SOURCE/scripts/with-postgres.sh" bash "$SOURCE/bench/http/balanced.sh" \
-            >"$WORK/balanced.out" 2>"$WORK/balanced.err" || { cat "$WORK/balanced.err" >&2; exit 1; }
-        grep -v '^with-postgres' "$WORK/balanced.out" | grep -v '^|' || true
-        while IFS= read -r line; do ROWS+=("$line"); done < <(grep '^|' "$WORK/balanced.out")
-        grep '^|' "$WORK/balanced.out"
-    else
-        echo "bench/http: PostgreSQL or HAProxy is not installed: the balanced figures are skipped"
-    fi
+have_haproxy() { command -v haproxy >/dev/null 2>&1 || [ -x /usr/sbin/haproxy ]; }
+if ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1 && have_haproxy; then
+    echo "-- PostgreSQL on cores $PG_CORES, HAProxy on $PROXY_CORES, each quibbix-server on one core"
+    export WORK SERVER FIXTURE SERVICE_CORES PROXY_CORES LOAD_CORES RUNS SECONDS_EACH SOURCE
+    taskset -c "$PG_CORES" bash "$SOURCE/scripts/with-postgres.sh" bash "$SOURCE/bench/http/balanced.sh" \
+        >"$WORK/balanced.out" 2>"$WORK/balanced.err" || { cat "$WORK/balanced.err" >&2; exit 1; }
+    while IFS= read -r line; do ROWS+=("$line"); done < <(grep '^|' "$WORK/balanced.out")
+    grep '^|' "$WORK/balanced.out"
+else
+    echo "bench/http: skipped: PostgreSQL or HAProxy is not installed, so no figures of several processes"
 fi
-
 echo
 echo "| what | measured (median, low to high) | ceiling, same run | ratio |"
 echo "|---|---|---|---|"
