@@ -1,8 +1,11 @@
 // Verified and committed "update/takeTurn" per second and "read/getGameData" per second, run
 // through the service's script registry on a SQLite file (no HTTP in between). Each turn is a
-// pass whose draw is revealed ("update/revealTiles") first, timed on its own.
+// pass whose draw is revealed ("update/revealTiles") first, timed on its own. Turns and reads
+// are also run from 4 threads at once; the turns' ceiling is raw single-row commits on the same
+// kind of file, measured in the same run.
 //
 //   bench_scripts [turns]     (default 3000)
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,14 +126,16 @@ double RawCommitsPerSecond(const std::filesystem::path& file, double seconds) {
     return done / elapsed;
 }
 
-// getGameData of one match from `threads` threads at once, calls per second over all of them.
-double ParallelReads(Bench& bench, const std::string& player, const std::string& matchId, int threads,
+// getGameData from `threads` threads at once, each reading a match of its own (as players read
+// their own matches), calls per second over all of them.
+double ParallelReads(Bench& bench, const std::string& player, const std::vector<std::string>& matchIds, int threads,
                      double seconds) {
     std::vector<std::thread> workers;
     std::vector<int> counts(threads);
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
+            const std::string& matchId = matchIds[t % matchIds.size()];
             while (Clock::now() < until) {
                 bench.Call(player, "read/getGameData", {{"playerId", player}, {"matchId", matchId}});
                 ++counts[t];
@@ -140,6 +145,52 @@ double ParallelReads(Bench& bench, const std::string& player, const std::string&
     int total = 0;
     for (int c : counts) total += c;
     return total / seconds;
+}
+
+// Verified, committed takeTurn calls per second from `threads` threads at once, each on matches
+// of its own. Each round every thread first readies one pass per match (untimed: the draw is
+// revealed and the record read), then all submit them together; only the submitting is timed.
+// A match takes 12 passes before a rack is full, so that is the number of rounds.
+double ParallelTurns(Bench& bench, const std::string& a, const std::string& b, int threads, int perThread) {
+    constexpr int kRounds = 12;
+    std::vector<std::vector<std::string>> matches(threads);
+    for (auto& own : matches)
+        for (int k = 0; k < perThread; ++k) own.push_back(bench.NewMatch(a, b));
+    std::barrier sync(threads + 1);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            std::vector<std::pair<std::string, scripts::Json>> turns;
+            for (int round = 0; round < kRounds; ++round) {
+                turns.clear();
+                for (const auto& matchId : matches[t]) {
+                    core::Game game = core::GameFromJson(
+                        bench.Call(a, "read/getGameData", {{"playerId", a}, {"matchId", matchId}})["@thisMatch"]);
+                    const std::string mover = *game.whosTurn;
+                    const std::string drawn = bench.Call(mover, "update/revealTiles",
+                                                         {{"matchId", matchId}, {"count", 1}})["@revealedTiles"][0];
+                    if (mover != a)
+                        game = core::GameFromJson(bench.Call(
+                            mover, "read/getGameData", {{"playerId", mover}, {"matchId", matchId}})["@thisMatch"]);
+                    turns.emplace_back(mover, scripts::Json{{"playerId", scripts::Json(mover).dump()},
+                                                            {"ownerId", scripts::Json(*game.owner).dump()},
+                                                            {"matchId", scripts::Json(matchId).dump()},
+                                                            {"gameData", core::ToJsonText(Pass(game, drawn))}});
+                }
+                sync.arrive_and_wait();
+                for (const auto& [mover, args] : turns) bench.Call(mover, "update/takeTurn", args);
+                sync.arrive_and_wait();
+            }
+        });
+    double seconds = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        sync.arrive_and_wait();
+        const auto start = Clock::now();
+        sync.arrive_and_wait();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    for (auto& w : workers) w.join();
+    return threads * perThread * kRounds / seconds;
 }
 
 }  // namespace
@@ -178,9 +229,12 @@ int main(int argc, char** argv) {
             ++done;
         }
     }
-    const std::string lastMatch = bench.NewMatch(a, b);
-    const double oneThread = ParallelReads(bench, a, lastMatch, 1, 0.5);
-    const double fourThreads = ParallelReads(bench, a, lastMatch, 4, 0.5);
+    std::vector<std::string> readMatches;
+    for (int t = 0; t < 4; ++t) readMatches.push_back(bench.NewMatch(a, b));
+    const double oneThread = ParallelReads(bench, a, readMatches, 1, 0.5);
+    const double fourThreads = ParallelReads(bench, a, readMatches, 4, 0.5);
+    const double oneTurner = ParallelTurns(bench, a, b, 1, 100);
+    const double fourTurners = ParallelTurns(bench, a, b, 4, 50);
     const double rawCommits = RawCommitsPerSecond(bench.folder / "raw.db", 0.5);
     std::printf("bench_scripts (SQLite file, one thread, no HTTP)\n");
     std::printf("  update/takeTurn verified and committed: %d in %.3f s = %.0f per second\n", done, turnSeconds,
@@ -191,6 +245,8 @@ int main(int argc, char** argv) {
                 done / revealSeconds);
     std::printf("  ceiling: raw 1.7 KB UPDATE commits (C API): %.0f per second; takeTurn / ceiling = %.2f\n",
                 rawCommits, (done / turnSeconds) / rawCommits);
+    std::printf("  update/takeTurn, matches of their own, 1 thread: %.0f/s, 4 threads: %.0f/s; 4 threads / ceiling = %.2f\n",
+                oneTurner, fourTurners, fourTurners / rawCommits);
     std::printf("  read/getGameData, 1 thread: %.0f/s, 4 threads: %.0f/s, ratio %.2f (give it 4 cores)\n", oneThread,
                 fourThreads, fourThreads / oneThread);
     return 0;

@@ -15,7 +15,7 @@ namespace server::scripts {
 namespace {
 
 bool IsAdmin(ScriptCall& call) {
-    if (call.accountSysAdmin) return true;
+    if (call.AccountSysAdmin()) return true;
     auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::Find(tx, call.profileId); });
     return record && record->SysAdmin();
 }

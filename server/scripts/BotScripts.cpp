@@ -10,7 +10,7 @@ namespace server::scripts {
 namespace {
 
 Json SwitchBots(ScriptCall& call) {
-    const bool admin = call.accountSysAdmin || [&] {
+    const bool admin = call.AccountSysAdmin() || [&] {
         auto record = call.env.db.Transact([&](store::Tx& tx) { return PlayerDirectory::Find(tx, call.profileId); });
         return record && record->SysAdmin();
     }();

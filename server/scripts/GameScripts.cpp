@@ -43,7 +43,7 @@ void GameRegistrar::Add(const std::string& name, ScriptFn fn) const {
     registry.Register(name, [runtime = runtime, fn = std::move(fn)](ScriptContext& ctx, const Json& args) {
         if (!args.is_object()) throw RequestError(400, Reason::BadArgument, "scriptData must be an object");
         ScriptEnv env(ctx, *runtime);
-        ScriptCall call{env, ctx.ProfileId(), ctx.IsSysAdmin(), args};
+        ScriptCall call{env, ctx.ProfileId(), args};
         return Translated([&] { return fn(call); });
     });
 }

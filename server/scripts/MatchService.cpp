@@ -111,14 +111,14 @@ match::MatchPlayer MatchService::SeatFor(store::Tx& tx, const std::string& playe
 void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
     for (auto& seat : m.players) {
         auto it = seen.find(seat.id);
-        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::Find(tx, seat.id)).first;
+        if (it == seen.end()) it = seen.emplace(seat.id, PlayerDirectory::FindSeat(tx, seat.id)).first;
         const auto& record = it->second;
         if (!record) continue;
-        seat.name = record->Name();
-        seat.country = record->Country();
-        seat.language = record->Language();
-        seat.picture = record->Picture();
-        seat.pushIds = record->PushTokens();
+        seat.name = record->name;
+        seat.country = record->country;
+        seat.language = record->language;
+        seat.picture = record->picture;
+        seat.pushIds = record->pushIds;
     }
 }
 
@@ -198,6 +198,11 @@ Json MatchService::FindOpponent(const std::string& caller, bool league) {
 }
 
 Json MatchService::TakeTurn(const std::string& caller, const std::string& matchId, const core::Game& game) {
+    // SQLite writes one transaction at a time: the turn is checked on a read snapshot beside the
+    // writer, so the write only stores the checked match, provided nothing changed it meanwhile.
+    if (env_.db.GetEngine() == store::Engine::Sqlite) {
+        if (auto reply = TakeCheckedTurn(caller, matchId, game)) return *reply;
+    }
     bool ranOut = false;
     Json reply = Run([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
@@ -222,6 +227,45 @@ Json MatchService::TakeTurn(const std::string& caller, const std::string& matchI
     });
     if (ranOut) RefuseRanOut();
     return reply;
+}
+
+std::optional<Json> MatchService::TakeCheckedTurn(const std::string& caller, const std::string& matchId,
+                                                  const core::Game& game) {
+    struct Checked {
+        StoredMatch stored;
+        match::TurnResult result;
+        std::string text, opponent;
+        Json status;
+    };
+    // Refusals here are those the one-transaction path gives for the same stored match; a match
+    // whose time has run out is settled there.
+    std::optional<Checked> checked = env_.db.Read([&](store::Tx& tx) -> std::optional<Checked> {
+        StoredMatch stored = LoadOrRefuse(tx, matchId);
+        RequirePlayer(stored.match, caller);
+        const Match& before = stored.match;
+        if (before.gameState == "accepted" && !before.IsFinished() && core::CheckTimeRunOut(before.nextTurn, env_.clock))
+            return std::nullopt;
+        match::TurnResult result = env_.runtime.Verifier().Verify(before, caller, game, NowStamp());
+        if (result.error) RefuseTurn(*result.error);
+        return Checked{std::move(stored), std::move(result), {}, {}, {}};
+    });
+    if (!checked) return std::nullopt;
+    Match& m = checked->result.match;
+    if (checked->result.bagRefilled) ShuffleBag(m);
+    checked->text = MatchStore::Text(m);
+    checked->opponent = m.Opponent(caller)->id;
+    checked->status = match::StatusFor(m, checked->opponent);
+    const char* operation = checked->result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN";
+    const bool stored = Run([&](store::Tx& tx) {
+        if (!MatchStore::Update(tx, m, checked->text, checked->stored.version, env_.NowMs())) return false;
+        if (checked->result.outcome) ApplyOutcome(tx, m, *checked->result.outcome);
+        env_.outbox.SendMatchEvent(checked->opponent, operation, m.id, checked->status, Json::object());
+        return true;
+    });
+    // Another change came between the check and the write: the turn is taken again from the
+    // match as it is now, in one transaction.
+    if (!stored) return std::nullopt;
+    return Json{{"matchId", m.id}, {"version", m.version}};
 }
 
 Json MatchService::Reveal(const std::string& caller, const std::string& matchId, int count) {
@@ -373,7 +417,9 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
         SeenRecords seen;
         RefreshSeats(tx, stored.match, seen);
-        return Json{{"@thisMatch", core::ToJson(match::GameFor(stored.match, caller))}};
+        Json reply = Json::object();
+        reply["@thisMatch"] = core::ToJson(match::GameFor(stored.match, caller));
+        return reply;
     });
 }
 

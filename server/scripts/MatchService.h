@@ -60,10 +60,14 @@ private:
     template <class F>
     auto Run(F&& fn);
 
+    // A turn checked on SQLite's read connections and stored with a short write; nullopt when it
+    // must be taken in one transaction instead (the match ran out of time, or changed meanwhile).
+    std::optional<Json> TakeCheckedTurn(const std::string& caller, const std::string& matchId,
+                                        const core::Game& game);
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);
     // The players' names, pictures, languages and push ids as their records hold them now;
     // `seen` keeps the records read so far, so a list of matches reads each player once.
-    using SeenRecords = std::map<std::string, std::optional<PlayerRecord>>;
+    using SeenRecords = std::map<std::string, std::optional<PlayerSeat>>;
     static void RefreshSeats(store::Tx& tx, match::Match& match, SeenRecords& seen);
     void ApplyOutcome(store::Tx& tx, const match::Match& match, const match::Outcome& outcome);
     bool SettleIfOverdue(store::Tx& tx, const std::string& matchId);

@@ -1,41 +1,62 @@
 #include "server/scripts/MatchStore.h"
 
+#include "server/match/MatchText.h"
+#include "server/scripts/ParsedCache.h"
 #include "server/store/Tx.h"
 
 namespace server::scripts {
 namespace {
 
-std::string Text(const match::Match& m) { return match::MatchToJson(m).dump(); }
+// The matches read or written lately, by id and stored text: a turn reads the text the turn
+// before it wrote, and every read of a match between two turns reads the same text.
+ParsedCache<match::Match>& Parsed() {
+    static ParsedCache<match::Match> cache(4096);
+    return cache;
+}
+
 
 StoredMatch FromRow(const store::Row& row) {
     StoredMatch stored;
     stored.data = row["data"].AsText();
     stored.version = row["version"].AsInt();
-    stored.match = match::MatchFromJson(nlohmann::json::parse(stored.data));
+    const std::string id = row["id"].AsText();
+    stored.match = *Parsed().Get(id, stored.data, [](std::string_view text) { return match::MatchFromText(text); });
     return stored;
 }
 
 }  // namespace
+
+// Remembered with the match it was written from.
+std::string MatchStore::Text(const match::Match& m) {
+    std::string text = match::MatchToText(m);
+    Parsed().Put(m.id, text, std::make_shared<const match::Match>(m));
+    return text;
+}
 
 void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs) {
     tx.Exec(
         "INSERT INTO qb_matches (id, version, player_a, player_b, game_state, finished, next_player, next_turn, "
         "data, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10)",
         {m.id, m.version, m.players[0].id, m.players[1].id, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer,
-         m.nextTurn, Text(m), nowMs});
+         m.nextTurn, MatchStore::Text(m), nowMs});
 }
 
 std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
-    auto rows = tx.Exec("SELECT data, version FROM qb_matches WHERE id = $1", {matchId});
+    auto rows = tx.Exec("SELECT id, data, version FROM qb_matches WHERE id = $1", {matchId});
     if (rows.empty()) return std::nullopt;
     return FromRow(rows.front());
 }
 
 bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expectedVersion, std::int64_t nowMs) {
+    return Update(tx, m, Text(m), expectedVersion, nowMs);
+}
+
+bool MatchStore::Update(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
+                        std::int64_t nowMs) {
     auto result = tx.Exec(
         "UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, next_turn = $5, "
         "data = $6, updated_at = $7 WHERE id = $8 AND version = $9",
-        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, Text(m), nowMs, m.id,
+        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, text, nowMs, m.id,
          expectedVersion});
     return result.Affected() == 1;
 }
@@ -47,7 +68,7 @@ void MatchStore::Delete(store::Tx& tx, const std::string& matchId) {
 std::vector<match::Match> MatchStore::OfPlayer(store::Tx& tx, const std::string& playerId) {
     std::vector<match::Match> matches;
     for (const auto& row : tx.Exec(
-             "SELECT data, version FROM qb_matches WHERE player_a = $1 OR player_b = $1 ORDER BY created_at, id",
+             "SELECT id, data, version FROM qb_matches WHERE player_a = $1 OR player_b = $1 ORDER BY created_at, id",
              {playerId}))
         matches.push_back(FromRow(row).match);
     return matches;

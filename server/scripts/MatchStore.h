@@ -26,6 +26,11 @@ public:
     // Writes the match when the stored version is still `expectedVersion`; false when another
     // change came first.
     static bool Update(store::Tx& tx, const match::Match& match, std::int64_t expectedVersion, std::int64_t nowMs);
+    // The same with the match's stored text written beforehand (Text), outside the transaction.
+    static bool Update(store::Tx& tx, const match::Match& match, const std::string& text,
+                       std::int64_t expectedVersion, std::int64_t nowMs);
+    // The stored text of a match (remembered with it, so the next read of it is not parsed).
+    static std::string Text(const match::Match& match);
     static void Delete(store::Tx& tx, const std::string& matchId);
     static std::vector<match::Match> OfPlayer(store::Tx& tx, const std::string& playerId);
     // Ids of running matches whose move stamp is older than `stampCutoff` ("yyyyMMddHHmmss").

@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include "server/scripts/ParsedCache.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Tx.h"
@@ -105,6 +106,17 @@ std::optional<PlayerListing> PlayerDirectory::FindListing(store::Tx& tx, const s
     if (rows.empty()) return std::nullopt;
     const auto& row = rows.front();
     return PlayerListing{row["name"].AsText(), row["picture"].AsText(), row["country"].AsText()};
+}
+
+std::optional<PlayerSeat> PlayerDirectory::FindSeat(store::Tx& tx, const std::string& playerId) {
+    static ParsedCache<PlayerSeat> seats(8192);
+    auto rows = tx.Exec("SELECT data FROM qb_players WHERE player_id = $1", {playerId});
+    if (rows.empty()) return std::nullopt;
+    return *seats.Get(playerId, rows.front()["data"].AsText(), [](std::string_view text) {
+        PlayerRecord record;
+        record.data = OJson::parse(text);
+        return PlayerSeat{record.Name(), record.Country(), record.Language(), record.Picture(), record.PushTokens()};
+    });
 }
 
 std::optional<PlayerRecord> PlayerDirectory::FindByEntity(store::Tx& tx, const std::string& entityId) {

@@ -39,6 +39,16 @@ struct PlayerListing {
     std::string country;
 };
 
+// What a match shows of a player: read from the stored record, the same as PlayerRecord's
+// accessors give.
+struct PlayerSeat {
+    std::string name;
+    std::string country;
+    std::string language;
+    std::string picture;
+    std::vector<std::string> pushIds;
+};
+
 struct PlayerTally {
     std::int64_t played = 0;
     std::int64_t wins = 0;
@@ -52,6 +62,8 @@ public:
     static nlohmann::ordered_json NormalisedPlayerData(const nlohmann::ordered_json& given);
 
     static std::optional<PlayerRecord> Find(store::Tx& tx, const std::string& playerId);
+    // The player's seat in a match from the stored record (parsed once per stored text).
+    static std::optional<PlayerSeat> FindSeat(store::Tx& tx, const std::string& playerId);
     static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
     static std::optional<PlayerListing> FindListing(store::Tx& tx, const std::string& playerId);
     // The player's record; a player who has an account but never stored one (the creation call

@@ -68,6 +68,8 @@ ScriptEnv::ScriptEnv(ScriptContext& context, GameRuntime& gameRuntime)
       clock([&context] { return context.NowMs(); }),
       settings(SettingsOf(gameRuntime, context.Config())) {}
 
+bool ScriptCall::AccountSysAdmin() const { return env.outbox.IsSysAdmin(); }
+
 std::int64_t ScriptEnv::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.UtcNow().time_since_epoch()).count();
 }

@@ -113,8 +113,10 @@ struct ScriptEnv {
 struct ScriptCall {
     ScriptEnv& env;
     std::string profileId;
-    bool accountSysAdmin = false;  // the account's own administrator flag
     const Json& args;
+
+    // The account's own administrator flag.
+    bool AccountSysAdmin() const;
 };
 
 // A game script. Registered by name straight into the service's registry (GameRegistrar::Add),

@@ -12,6 +12,7 @@ struct Call {
     std::string profileId;               // the caller; "" when the operation needs no session
     std::string sessionHash;             // hash of the caller's session token
     std::string clientAddress;
+    mutable std::string script;  // the script a "script/RUN" runs, for the call's log line
 };
 
 }  // namespace server

@@ -9,11 +9,15 @@ HttpResponse HttpResponse::Json(int status, const nlohmann::ordered_json& body) 
     return response;
 }
 
+// The text of {"status":200,"data":data} as dump() writes it, without copying data into a
+// second document first.
 HttpResponse HttpResponse::Success(const nlohmann::ordered_json& data) {
-    nlohmann::ordered_json body;
-    body["status"] = 200;
-    body["data"] = data;
-    return Json(200, body);
+    HttpResponse response;
+    response.status = 200;
+    response.body = "{\"status\":200,\"data\":";
+    response.body += data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    response.body += '}';
+    return response;
 }
 
 HttpResponse HttpResponse::Error(int status, int reasonCode, const std::string& message) {

@@ -12,8 +12,21 @@ ScriptContext::ScriptContext(std::string profileId, bool sysAdmin, store::Databa
       accounts_(accounts),
       config_(config) {}
 
+ScriptContext::ScriptContext(std::string profileId, std::function<bool()> findSysAdmin, store::Database& database,
+                             store::AccountStore& accounts, const ServiceConfig& config)
+    : profileId_(std::move(profileId)),
+      findSysAdmin_(std::move(findSysAdmin)),
+      database_(database),
+      accounts_(accounts),
+      config_(config) {}
+
+bool ScriptContext::IsSysAdmin() const {
+    if (!sysAdmin_) sysAdmin_ = findSysAdmin_ && findSysAdmin_();
+    return *sysAdmin_;
+}
+
 void ScriptContext::RequireSysAdmin() const {
-    if (!sysAdmin_) throw ScriptError(403, 40305, "only a system administrator may do this");
+    if (!IsSysAdmin()) throw ScriptError(403, 40305, "only a system administrator may do this");
 }
 
 void ScriptContext::SendMatchEvent(const std::string& toProfileId, const std::string& operation,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -43,9 +44,12 @@ public:
     // profileId is the caller ("" for a periodic task, which is not sysAdmin).
     ScriptContext(std::string profileId, bool sysAdmin, store::Database& database,
                   store::AccountStore& accounts, const ServiceConfig& config);
+    // The administrator flag looked up only when a script asks for it (most never do), once.
+    ScriptContext(std::string profileId, std::function<bool()> findSysAdmin, store::Database& database,
+                  store::AccountStore& accounts, const ServiceConfig& config);
 
     const std::string& ProfileId() const { return profileId_; }
-    bool IsSysAdmin() const { return sysAdmin_; }
+    bool IsSysAdmin() const;
     // Throws ScriptError 403/40305 unless the caller is a system administrator.
     void RequireSysAdmin() const;
 
@@ -89,7 +93,8 @@ public:
 
 private:
     std::string profileId_;
-    bool sysAdmin_;
+    mutable std::optional<bool> sysAdmin_;
+    std::function<bool()> findSysAdmin_;
     store::Database& database_;
     store::AccountStore& accounts_;
     const ServiceConfig& config_;

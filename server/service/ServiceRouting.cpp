@@ -207,7 +207,7 @@ std::optional<HttpResponse> Service::Impl::HandleCall(const ExchangePtr& exchang
         throw ScriptError(400, reason::kUnknownOperation, "unknown operation " + service + "/" + operation);
     }
     const Operation& op = it->second;
-    auto call = std::make_shared<Call>(Call{exchange->data, "", "", request.clientAddress});
+    auto call = std::make_shared<Call>(Call{exchange->data, "", "", request.clientAddress, {}});
     if (op.needsSession) {
         auto session = RequireSession(request);
         call->profileId = session.profileId;
@@ -227,8 +227,13 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
     auto log = [&](int status) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - exchange->started).count();
-        spdlog::info("event=call service={} operation={} profile={} status={} ms={:.1f}", op.service, op.name,
-                     call.profileId, status, ms);
+        // One line per call (the script's name on it too): the log is written under a lock.
+        if (call.script.empty())
+            spdlog::info("event=call service={} operation={} profile={} status={} ms={:.1f}", op.service, op.name,
+                         call.profileId, status, ms);
+        else
+            spdlog::info("event=call service={} operation={} script={} profile={} status={} ms={:.1f}", op.service,
+                         op.name, call.script, call.profileId, status, ms);
     };
     try {
         Json result = op.fn(call);
@@ -267,11 +272,13 @@ Json Service::Impl::RunScript(const Call& call) {
     std::string name = params.Text("scriptName", 256);
     const auto* script = scripts.Find(name);
     if (script == nullptr) throw ScriptError(404, reason::kUnknownScript, "unknown script \"" + name + "\"");
+    call.script = name;
     Json scriptData = Json::object();
+    const Json* args = &scriptData;  // an object given as it stands is read in place
     if (call.data.contains("scriptData") && !call.data["scriptData"].is_null()) {
         const Json& given = call.data["scriptData"];
         if (given.is_object()) {
-            scriptData = given;
+            args = &given;
         } else if (given.is_string()) {
             scriptData = JsonBody::Parse(given.get<std::string>());
             if (scriptData.is_discarded() || !scriptData.is_object()) {
@@ -281,8 +288,15 @@ Json Service::Impl::RunScript(const Call& call) {
             throw ScriptError(400, reason::kMalformed, "\"scriptData\" must be an object");
         }
     }
-    auto profile = accounts->FindProfile(call.profileId);
-    ScriptContext context(call.profileId, profile && profile->sysAdmin, *db, *accounts, config);
+    // Read on the read connections, and only for a script that asks.
+    ScriptContext context(
+        call.profileId,
+        [&] {
+            auto profile =
+                db->Read([&](store::Tx& tx) { return store::AccountStore::FindProfileIn(tx, call.profileId); });
+            return profile && profile->sysAdmin;
+        },
+        *db, *accounts, config);
     Json response;
     // A refused call still sends what its committed work queued.
     auto refused = [&] {
@@ -290,7 +304,7 @@ Json Service::Impl::RunScript(const Call& call) {
         SendOutgoing(context);
     };
     try {
-        response = (*script)(context, scriptData);
+        response = (*script)(context, *args);
     } catch (const RequestError&) {
         refused();
         throw;
@@ -306,9 +320,8 @@ Json Service::Impl::RunScript(const Call& call) {
         throw;
     }
     SendOutgoing(context);
-    spdlog::info("event=script script={} profile={}", name, call.profileId);
     Json data;
-    data["response"] = response;
+    data["response"] = std::move(response);
     data["success"] = true;
     return data;
 }

@@ -118,6 +118,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
 }
 
 void SqliteDatabase::OpenConnection(const std::string& path, const DatabaseOptions& options) {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which
+    // serialised reads running on separate connections. Only possible before SQLite starts.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
@@ -175,7 +179,7 @@ void SqliteDatabase::StopCheckpoints() {
 }
 
 void SqliteDatabase::FinalizeStatements() {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.stmt);
     statements_.clear();
 }
 
@@ -193,10 +197,10 @@ void SqliteDatabase::ExecScript(const std::string& sql) {
     }
 }
 
-sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
-    std::string key(sql);
-    if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+const SqliteDatabase::Prepared& SqliteDatabase::Prepare(std::string_view sql) {
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
     if (statements_.size() >= kMaxCachedStatements) FinalizeStatements();
+    std::string key(sql);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     int code = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size() + 1), SQLITE_PREPARE_PERSISTENT,
@@ -209,21 +213,33 @@ sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
             throw StoreError("one statement per call");
         }
     }
-    statements_.emplace(std::move(key), stmt);
-    return stmt;
+    // What every run needs is looked up once: the index of each of $1..$n and the column names.
+    Prepared prepared{stmt, {}, {}};
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "$" + std::to_string(i);
+        const int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+        if (index == 0) {
+            sqlite3_finalize(stmt);
+            throw StoreError("placeholders must be $1..$n; " + name + " is missing");
+        }
+        prepared.parameters.push_back(index);
+    }
+    auto columns = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) columns->emplace_back(sqlite3_column_name(stmt, c));
+    prepared.columns = std::move(columns);
+    return statements_.emplace(std::move(key), std::move(prepared)).first->second;
 }
 
 Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    const Prepared& prepared = Prepare(sql);
+    sqlite3_stmt* stmt = prepared.stmt;
     StatementReset reset(stmt);
-    int expected = sqlite3_bind_parameter_count(stmt);
-    if (static_cast<std::size_t>(expected) != params.size())
-        throw StoreError("the statement takes " + std::to_string(expected) + " parameters, " +
+    if (prepared.parameters.size() != params.size())
+        throw StoreError("the statement takes " + std::to_string(prepared.parameters.size()) + " parameters, " +
                          std::to_string(params.size()) + " given");
     for (std::size_t i = 0; i < params.size(); ++i) {
-        std::string name = "$" + std::to_string(i + 1);
-        int index = sqlite3_bind_parameter_index(stmt, name.c_str());
-        if (index == 0) throw StoreError("placeholders must be $1..$n; " + name + " is missing");
+        const int index = prepared.parameters[i];
         const Value& value = params[i];
         int code = SQLITE_OK;
         if (value.IsNull()) {
@@ -231,15 +247,14 @@ Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) 
         } else if (value.IsInt()) {
             code = sqlite3_bind_int64(stmt, index, value.AsInt());
         } else {
-            std::string text = value.AsText();
-            code = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            // The parameters outlive the statement's run, and the reset drops the bindings.
+            const std::string& text = *value.Text();
+            code = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
-        if (code != SQLITE_OK) Fail(code, "bind " + name);
+        if (code != SQLITE_OK) Fail(code, "bind $" + std::to_string(i + 1));
     }
 
-    int columnCount = sqlite3_column_count(stmt);
-    auto columns = std::make_shared<std::vector<std::string>>();
-    for (int c = 0; c < columnCount; ++c) columns->emplace_back(sqlite3_column_name(stmt, c));
+    const int columnCount = static_cast<int>(prepared.columns->size());
     std::vector<Row> rows;
     for (;;) {
         int code = sqlite3_step(stmt);
@@ -248,7 +263,7 @@ Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) 
         std::vector<Value> values;
         values.reserve(static_cast<std::size_t>(columnCount));
         for (int c = 0; c < columnCount; ++c) values.push_back(ColumnValue(stmt, c));
-        rows.emplace_back(columns, std::move(values));
+        rows.emplace_back(prepared.columns, std::move(values));
     }
     std::int64_t affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(db_);
     return Result(std::move(rows), affected);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,7 +41,17 @@ protected:
 private:
     class SqliteTx;
 
-    sqlite3_stmt* Prepare(std::string_view sql);
+    struct Prepared {
+        sqlite3_stmt* stmt;
+        std::vector<int> parameters;  // the bind index of $1, $2, ...
+        std::shared_ptr<const std::vector<std::string>> columns;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    const Prepared& Prepare(std::string_view sql);
     Result Run(std::string_view sql, std::span<const Value> params);
     void ExecScript(const std::string& sql);
     [[noreturn]] void Fail(int code, const std::string& context);
@@ -55,7 +67,7 @@ private:
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> statements_;
     ListenerRegistry listeners_;
 
     std::string path_;

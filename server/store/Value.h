@@ -35,6 +35,8 @@ public:
     std::int64_t AsInt() const;
     // Throws StoreError for NULL.
     std::string AsText() const;
+    // The text itself without a copy; null unless IsText().
+    const std::string* Text() const { return std::get_if<std::string>(&data_); }
     bool AsBool() const { return AsInt() != 0; }
     // NULL becomes std::nullopt.
     std::optional<std::int64_t> AsOptionalInt() const;

@@ -120,6 +120,22 @@ TEST_P(TurnScripts, OpponentTilesInAPassAreIgnored) {
     EXPECT_EQ(Stored("match-1").players[0].rack.size(), 6u);
 }
 
+// The parsed records kept in memory are found by their stored text: a row another process (or
+// an operator) wrote is read afresh, never answered from memory.
+TEST_P(TurnScripts, RowsChangedBehindTheServiceAreReadAfresh) {
+    EXPECT_EQ(GameOf(alice).oppName, "Bob");
+    match::Match changed = Stored("match-1");
+    changed.board = testing::BoardTiles({"7,1,5,40"});
+    db_->Exec("UPDATE qb_matches SET data = $1 WHERE id = $2", {match::MatchToJson(changed).dump(), "match-1"});
+    std::string text = db_->Exec("SELECT data FROM qb_players WHERE player_id = $1", {bob}).front()["data"].AsText();
+    nlohmann::ordered_json data = nlohmann::ordered_json::parse(text);
+    data["userName"] = "Bobby";
+    db_->Exec("UPDATE qb_players SET data = $1 WHERE player_id = $2", {data.dump(), bob});
+    core::Game game = GameOf(alice);
+    EXPECT_EQ(game.boardTiles, (std::vector<std::string>{"7,1,5,40"}));
+    EXPECT_EQ(game.oppName, "Bobby") << "the seat follows the player's record as stored now";
+}
+
 // Each case prepares what it needs, then names who submits what; the refusal must leave the
 // stored match exactly as it was.
 struct Refusal {
