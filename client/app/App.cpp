@@ -13,6 +13,8 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
+#include "client/game/MainDimmerComponent.h"
+#include "client/game/PassSwapMenuController.h"
 #include "client/game/Validator.h"
 #include "client/push/PushBanner.h"
 #include "client/push/PushManager.h"
@@ -73,6 +75,8 @@ void TrackStatics() {
     AppStatics::Track(BoardViewController::instance);
     AppStatics::Track(PushManager::instance);
     AppStatics::Track(MainViewController::instance);
+    AppStatics::Track(MainDimmerComponent::instance);
+    AppStatics::Track(PassSwapMenuController::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);

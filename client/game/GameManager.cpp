@@ -14,10 +14,12 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/FieldController.h"
+#include "client/game/PassSwapMenuController.h"
 #include "client/game/TileController.h"
 #include "client/game/Validator.h"
 #include "client/push/PushManager.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/QB.h"
 #include "client/shell/StyleManager.h"
@@ -328,6 +330,7 @@ void GameManager::doMakePass(bool swapped) {
     emptyField->thisTile = tileObject->Ref();
     bm->allTiles.push_back(tile);
     bm->inventoryTiles.push_back(tile);
+    ClosePassSwapMenu();
 }
 
 engine::Routine GameManager::AttachTileToInventory(TileController* tileObj, int tPlace, bool fromPass) {
@@ -444,6 +447,14 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     thisGameSmall.lastMove = "1";
     thisGameSmall.nextPlayer = thisGameSmall.oppId;
     thisGame.oldBoardTiles = thisGame.boardTiles;
+    if (DataManager::instance) {
+        // The lobby lists the match under the opponent's turn at once, not only after the next list.
+        for (GameSmall& g : DataManager::instance->gamesList) {
+            if (g.challengeId != thisGameSmall.challengeId) continue;
+            g.nextPlayer = thisGameSmall.nextPlayer;
+            g.nextTurn = thisGame.nextTurn;
+        }
+    }
     BoardManager* bm = boardManager ? boardManager : BoardManager::instance;
     if (bm) {
         bm->boardTiles.clear();
@@ -475,6 +486,11 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
         ActivateConfetti();
         thisGame.status = "closed";
         thisGameSmall.status = "closed";
+        if (DataManager::instance) {
+            // The lobby lists the match among the finished at once, not only after the next list.
+            for (GameSmall& g : DataManager::instance->gamesList)
+                if (g.challengeId == thisGameSmall.challengeId) g.status = "closed";
+        }
         if (view) {
             SetPressable(view->playButton, false);
             SetPressable(view->passButton, false);
@@ -489,6 +505,7 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
         if (DataManager::instance) {
             for (GameSmall& g : DataManager::instance->gamesList) {
                 if (g.challengeId == thisGameSmall.challengeId) {
+                    g.status = "retiredLost";  // as the service stores it: finished in the lobby at once
                     g.won = false;
                     g.points = 50;
                 }
@@ -563,20 +580,20 @@ long long GameManager::ParsePoints(std::string_view text) {
     return end == digits.c_str() ? 0 : value;
 }
 
+void GameManager::ClosePassSwapMenu() {
+    // A turn action closes the menu past its full-rack check: a pass may just have drawn the
+    // 20th tile.
+    PassSwapMenuController* menu = PassSwapMenuController::instance;
+    if (!menu || !menu->isOpen) return;
+    menu->fromPassSwap = true;
+    menu->OpenMenu();
+}
+
 void GameManager::RedrawRankPoints() {
-    // The main view's rank-point labels ("MainView/.../RankPoints<k>") come with the main view;
-    // each is drawn from DataManager.rankPoints when present.
-    const DataManager* dm = DataManager::instance;
-    const StyleManager* style = StyleManager::instance;
-    if (!dm || !style) return;
-    for (size_t k = 0; k < dm->rankPoints.size(); ++k) {
-        ui::UIObject* o = ui::UIObject::Find("RankPoints" + std::to_string(k));
-        auto* label = o ? o->GetComponent<ui::Label>() : nullptr;
-        if (!label) continue;
-        const std::string& v = dm->rankPoints[k];
-        label->text = v;
-        label->color = v == "---" ? style->blackText : (ParsePoints(v) < 0 ? style->red : style->green);
-    }
+    // The lobby draws its own labels (grouping, colours); it lends the redraw to the popup
+    // actions, which need it after a forfeit, so a win or a loss shows on the lobby at once.
+    if (PopupActionManager::instance && PopupActionManager::instance->refreshRankPoints)
+        PopupActionManager::instance->refreshRankPoints();
 }
 
 // --- Board error -----------------------------------------------------------------------------
@@ -672,8 +689,10 @@ void GameManager::LetsSwap() {
         pop.content = LanguageManager::TEXT["no_more_swaps"];
         pop.buttons = {LanguageManager::TEXT["ok"]};
         StartRoutine(OpenPopLater(pop, 0.5));
+        ClosePassSwapMenu();
         return;
     }
+    ClosePassSwapMenu();
     if (!Validator) Validator = ::Validator::instance;
     if (!Validator) return;
     Validator->fromWhere = "swap";

@@ -107,6 +107,8 @@ public:
     static long long ParsePoints(std::string_view text);
     // Redraws the main view's rank-point labels, when the main view has them.
     static void RedrawRankPoints();
+    // Closes the pass/exchange menu when it is open (a turn action's closing).
+    static void ClosePassSwapMenu();
 
 protected:
     void Start() override;

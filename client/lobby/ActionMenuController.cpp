@@ -13,39 +13,6 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-MainDimmerComponent* MainDimmerComponent::instance = nullptr;
-
-MainDimmerComponent::MainDimmerComponent() { instance = this; }
-MainDimmerComponent::~MainDimmerComponent() {
-    if (instance == this) instance = nullptr;
-}
-
-void MainDimmerComponent::ActivateMainDimmer(bool open) {
-    // The layer is shown on opening (its tween fades it in as it is enabled) and hidden when
-    // the fade-out is over, so the layer never stays over the screen when an alternation is
-    // missed.
-    if (mainDimmerTween) {
-        ui::UIObject* layer = mainDimmerTween->object();
-        if (open) {
-            layer->SetActive(true);
-        } else {
-            mainDimmerTween->AnimationStart();
-            Utilities::DeactivateObject(layer, mainDimmerTween->speed);
-        }
-    }
-    isDimmed = open && !isDimmed;
-}
-
-void MainDimmerComponent::ActivateSwapDimmer(bool open) {
-    if (open && !isSwapDimmed) {
-        isSwapDimmed = true;
-        if (swapDimmerTween) swapDimmerTween->AnimationStartDelay(0.3f);
-        return;
-    }
-    if (swapDimmerTween) swapDimmerTween->AnimationStart();
-    isSwapDimmed = false;
-}
-
 namespace {
 
 void SetTaps(ui::UIObject* object, bool on) {
@@ -65,7 +32,10 @@ void ActionMenuController::OpenMenu() {
         isOpen = true;
         if (mainButton) mainButton->SetActive(true);
         QB::Log("DIM", "3");
-        if (MainDimmerComponent::instance) MainDimmerComponent::instance->ActivateMainDimmer(true);
+        if (MainDimmerComponent::instance) {
+            MainDimmerComponent::instance->PlaceLayerBelow(mainButton);
+            MainDimmerComponent::instance->ActivateMainDimmer(true);
+        }
         if (mainButton) {
             ui::Tween::RotateBy(mainButton, 45, 0.5f);
             SetTaps(mainButton, false);

@@ -4,6 +4,7 @@
 // taps only after 0.5 s; closing turns it back, slides the items away and hides the button
 // 0.6 s later.
 
+#include "client/game/MainDimmerComponent.h"
 #include "platform/ui/Component.h"
 
 #include <vector>
@@ -11,24 +12,6 @@
 namespace ui {
 class UIObject;
 }  // namespace ui
-class Tweens;
-
-class MainDimmerComponent : public ui::Component {
-public:
-    static MainDimmerComponent* instance;
-    MainDimmerComponent();
-    ~MainDimmerComponent() override;
-
-    bool isDimmed = false;
-    bool isSwapDimmed = false;
-    Tweens* mainDimmerTween = nullptr;
-    Tweens* swapDimmerTween = nullptr;
-
-    // Starts the main layer's animation (it alternates between shown and hidden).
-    void ActivateMainDimmer(bool open);
-    // Opening waits 0.3 s before the swap layer's animation; anything else starts it at once.
-    void ActivateSwapDimmer(bool open);
-};
 
 class ActionMenuController : public ui::Component {
 public:

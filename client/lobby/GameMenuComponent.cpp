@@ -35,6 +35,14 @@ bool GameMenuComponent::ShowsAsFinished(const GameSmall& game) {
     return s == "closed" || s == "retiredLost" || s == "retiredWon" || s == "ranOut";
 }
 
+std::string GameMenuComponent::FlagResource(const std::string& country) {
+    return country.empty() ? "" : "Flags/" + Utilities::ToUpper(country);
+}
+
+std::string GameMenuComponent::Initial(const std::string& name) {
+    return Utilities::Initial(name);
+}
+
 std::string GameMenuComponent::SubtitleText(const GameSmall& game, const std::string& me) {
     auto& T = LanguageManager::TEXT;
     const std::string& status = Str(game.status);
@@ -70,8 +78,12 @@ void GameMenuComponent::InitializeGame() {
     if (backgroundColor && style)
         backgroundColor->color = finished ? style->red : Str(thisGame.nextPlayer) == Me() ? style->green : style->yellow;
     if (!finished && timeLeft) timeLeft->text = Utilities::TimeInHour(thisGame.nextTurn);
+    if (flag) flag->sprite = FlagResource(Str(thisGame.oppCountry));
+    if (flagObject && flag && flag->sprite.empty()) flagObject->SetActive(false);
     SetSubtitle();
-    // Pictures are loaded by the picture service; until one is set the placeholder shows.
+    // Pictures are loaded by the picture service; until one is set the placeholder with the
+    // opponent's initial shows under the (hidden) picture.
+    if (initial) initial->text = Initial(Str(thisGame.oppName));
 }
 
 void GameMenuComponent::SetSubtitle() {

@@ -33,6 +33,7 @@ public:
     ui::Label* gameWon = nullptr;
     ui::Label* gamePoints = nullptr;
     ui::Button* button = nullptr;  // the item's own button (opens the game)
+    ui::Label* initial = nullptr;  // the picture placeholder's letter, shown while no picture is
 
     void InitializeGame();
     void SetSubtitle();
@@ -45,6 +46,10 @@ public:
     static std::string SubtitleText(const GameSmall& game, const std::string& me);
     // "closed", "retiredLost", "retiredWon" and "ranOut" show red with the delete button.
     static bool ShowsAsFinished(const GameSmall& game);
+    // The flag picture of a country code ("dk" -> "Flags/DK"); "" for no country.
+    static std::string FlagResource(const std::string& country);
+    // The first letter of a name, upper-cased, for a picture placeholder ("åse" -> "Å").
+    static std::string Initial(const std::string& name);
 };
 
 class GameRunningMenuComponent : public ui::Component {

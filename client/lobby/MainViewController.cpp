@@ -7,6 +7,7 @@
 #include "client/backend/InitialDataHandler.h"
 #include "client/backend/PlayerData.h"
 #include "client/backend/RandomGameHandler.h"
+#include "client/lobby/GameMenuComponent.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/shell/PopupActionManager.h"
@@ -17,6 +18,7 @@
 #include "client/time/Utilities.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/UIObject.h"
@@ -182,6 +184,12 @@ void MainViewController::OnEnable() {
     const PlayerData* user =
         DataManager::instance && DataManager::instance->thisUser ? &*DataManager::instance->thisUser : nullptr;
     if (user && userName) userName->text = user->userName;
+    if (user && userInitial) userInitial->text = GameMenuComponent::Initial(user->userName);
+    if (profilePicture) profilePicture->SetActive(false);
+    if (user && userFlag) {
+        userFlag->sprite = GameMenuComponent::FlagResource(user->country);
+        userFlag->object()->SetActive(!userFlag->sprite.empty());
+    }
     if (user && leagueNumber) leagueNumber->text = std::to_string(user->division);
     if (user && leagueBadge && StyleManager::instance) {
         const auto& colours = StyleManager::instance->leagueColor;

@@ -15,6 +15,7 @@
 
 namespace ui {
 class Button;
+class Image;
 class Label;
 class UIObject;
 }  // namespace ui
@@ -39,6 +40,9 @@ public:
     ui::UIObject* startNewIcon = nullptr;
     ui::UIObject* startNewPanel = nullptr;  // InfoPanelsManager.startNew
     ui::Label* userName = nullptr;
+    ui::UIObject* profilePicture = nullptr;  // the picture; hidden until one is loaded
+    ui::Label* userInitial = nullptr;        // the placeholder's letter under it
+    ui::Image* userFlag = nullptr;
     ui::Label* leagueNumber = nullptr;
     ui::UIObject* leagueBadge = nullptr;
     ui::UIObject* invitesBadge = nullptr;

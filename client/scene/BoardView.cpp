@@ -7,11 +7,14 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/FieldController.h"
+#include "client/game/MainDimmerComponent.h"
+#include "client/game/PassSwapMenuController.h"
 #include "client/game/GameManager.h"
 #include "client/game/TileController.h"
 #include "client/game/TileDragController.h"
 #include "client/scene/SceneKit.h"
 #include "client/shell/ColorChanger.h"
+#include "client/shell/MenusManager.h"
 #include "client/shell/Palette.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
@@ -19,6 +22,8 @@
 #include "client/shell/ViewComponent.h"
 #include "client/shell/ViewsManager.h"
 #include "client/shell/WaitingButton.h"
+#include "client/lobby/GameMenuComponent.h"
+#include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -158,6 +163,126 @@ ui::Button* MakeButton(ui::UIObject* parent, std::string name, ui::Vec2 at, ui::
     return button;
 }
 
+// A button whose label follows the player's language.
+ui::Button* KeyedButton(ui::UIObject* parent, std::string name, ui::Vec2 at, ui::Vec2 size, const std::string& key,
+                        bool primary, float fontSize = 24) {
+    ui::Button* button = MakeButton(parent, std::move(name), at, size, "", primary, fontSize);
+    if (ui::UIObject* label = button->object()->FindChild("Label")) TranslateText::AddTo(label, key);
+    return button;
+}
+
+// Anchored to the bottom centre of the view, `at` from there.
+ui::UIObject* FromBottom(ui::UIObject* o, ui::Vec2 at) {
+    o->rect.anchorMin = o->rect.anchorMax = {0.5f, 0};
+    o->rect.anchoredPosition = at;
+    return o;
+}
+
+// The pass/exchange menu: a round main button over the pass button that turns into a cross,
+// and the two items fanned out above it (they slide out of the main button and back).
+void BuildPassSwapMenu(ui::UIObject* view, BoardViewController* controller) {
+    auto* menu = view->AddComponent<PassSwapMenuController>();
+    const ui::Vec2 home{196, 72};  // on the pass button's centre, covering its label
+    ui::UIObject* main = FromBottom(Panel(view, "PassSwapButton", {0, 0}, {88, 88}, palette::surface.light, 44,
+                                          Elevation::Level2), home);
+    Scheme(main, palette::surface);
+    main->GetComponent<ui::Image>()->raycastTarget = true;
+    main->AddComponent<ui::Button>()->onClick.AddListener([menu] { menu->OpenMenu(); });
+    Text(main, "Plus", {0, 2}, {88, 88}, "+", 52, StyleManager::Hex(0x3E7BFA), true);
+    main->SetActive(false);
+    menu->mainButton = main;
+    struct Item {
+        const char* name;
+        const char* key;
+        bool primary;
+        void (PassSwapMenuController::*act)();
+    };
+    const Item items[] = {{"PassItem", "pass", true, &PassSwapMenuController::Pass},
+                          {"SwapItem", "swap_tiles", false, &PassSwapMenuController::Swap}};
+    float y = home.y + 44 + 24 + 44;
+    for (const Item& it : items) {
+        const ui::Vec2 at{296 - 150, y};
+        y += 104;
+        ui::Button* button = KeyedButton(view, it.name, {0, 0}, {300, 88}, it.key, it.primary);
+        ui::UIObject* item = FromBottom(button->object(), at);
+        button->onClick.AddListener([menu, act = it.act] { (menu->*act)(); });
+        auto* slide = item->AddComponent<Tweens>();
+        slide->move = true;
+        slide->moveStart = {home.x - 106, home.y};
+        slide->moveEnd = at;
+        slide->fade = true;
+        slide->speed = 0.25f;
+        slide->curve = ui::Ease::OutQuad;
+        slide->startOnEnable = true;
+        slide->objectState = Tweens::AniState::CLOSED;
+        item->SetActive(false);
+        menu->menuItems.push_back(item);
+    }
+    // The pass button opens the menu; Play stays the one primary action when tiles are laid.
+    controller->passButton->onClick.AddListener([menu] { menu->OpenMenu(); });
+}
+
+// The game menu: a panel sliding in from the right over the menus' dimmer, with the forfeit
+// (shown only for a running match), add friend, the rules and how to play.
+void BuildGameMenu(ui::UIObject* host, BoardViewController* controller) {
+    MenusManager* menus = MenusManager::instance;
+    ui::UIObject* menu = host->AddChild("GameMenu");
+    menu->rect.anchorMin = {1, 0};
+    menu->rect.anchorMax = {1, 1};
+    menu->rect.pivot = {1, 0.5f};
+    menu->rect.sizeDelta = {480, 0};
+    auto* fill = menu->AddComponent<ui::Image>();
+    fill->color = palette::surface.light;
+    fill->raycastTarget = true;
+    Scheme(menu, palette::surface);
+    AddShadow(menu, Elevation::Level3);
+    auto* slide = menu->AddComponent<Tweens>();
+    slide->move = true;
+    slide->moveStart = {480, 0};
+    slide->curve = ui::Ease::OutQuad;
+    slide->startOnEnable = true;
+    slide->objectState = Tweens::AniState::CLOSED;
+    ui::UIObject* top = Panel(menu, "Brand", {0, 0}, {0, 120}, palette::night);
+    top->rect.anchorMin = {0, 1};
+    top->rect.anchorMax = {1, 1};
+    top->rect.pivot = {0.5f, 1};
+    ui::Label* title = Text(top, "Title", {0, 0}, {400, 60}, "", 34, palette::nightText, true);
+    TranslateText::AddTo(title->object(), "menu");
+    auto* running = menu->AddComponent<GameRunningMenuComponent>();
+    struct Entry {
+        const char* name;
+        const char* key;
+        void (MenusManager::*act)();
+    };
+    const Entry entries[] = {{"AddFriend", "add_friend", &MenusManager::AddFriend},
+                             {"Rules", "rules", &MenusManager::OpenRules},
+                             {"HowTo", "how_to_play", &MenusManager::OpenHowTo}};
+    float y = -120 - 32 - 44;
+    for (const Entry& e : entries) {
+        ui::Button* b = KeyedButton(menu, e.name, {0, 0}, {416, 88}, e.key, false);
+        b->object()->rect.anchorMin = b->object()->rect.anchorMax = {0.5f, 1};
+        b->object()->rect.anchoredPosition = {0, y};
+        y -= 104;
+        b->onClick.AddListener([menus, act = e.act] {
+            if (menus) (menus->*act)();
+        });
+    }
+    // The forfeit stands apart at the bottom, in the destructive colour.
+    ui::Button* forfeit = MakeButton(menu, "Forfeit", {0, 0}, {416, 88}, "", true);
+    forfeit->object()->GetComponent<ui::Image>()->color = StyleManager::Hex(0xE5484D);
+    if (ui::UIObject* label = forfeit->object()->FindChild("Label")) TranslateText::AddTo(label, "forfeit");
+    forfeit->object()->rect.anchorMin = forfeit->object()->rect.anchorMax = {0.5f, 0};
+    forfeit->object()->rect.anchoredPosition = {0, 48 + 44};
+    forfeit->onClick.AddListener([menus] {
+        if (menus) menus->DeleteGame();
+    });
+    running->deletButton = forfeit->object();
+    menu->SetActive(false);
+    controller->menuButton->onClick.AddListener([menus, menu] {
+        if (menus) menus->OpenMenu(menu);
+    });
+}
+
 }  // namespace
 
 BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
@@ -293,8 +418,8 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     actions->rect.sizeDelta = {592, 88};
     controller->clearButton = MakeButton(actions, "Clear", {-206, 0}, {180, 88}, "\u21BA", false, 34);
     controller->autoSortButton = MakeButton(actions, "Sort", {-10, 0}, {180, 88}, "\u21C5", false, 34);
-    controller->passButton = MakeButton(actions, "Pass", {196, 0}, {200, 88}, "Pass", true);
-    controller->playButton = MakeButton(actions, "Play", {196, 0}, {200, 88}, "Play", true);
+    controller->passButton = KeyedButton(actions, "Pass", {196, 0}, {200, 88}, "pass", true);
+    controller->playButton = KeyedButton(actions, "Play", {196, 0}, {200, 88}, "play", true);
     for (ui::Button* b : {controller->passButton, controller->playButton}) {
         b->object()->rect.localScale = {1, 1};
         auto* t = b->object()->AddComponent<Tweens>();
@@ -390,9 +515,8 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     controller->playButton->onClick.AddListener([] {
         if (GameManager::instance) GameManager::instance->TakeTurn(true);
     });
-    controller->passButton->onClick.AddListener([] {
-        if (GameManager::instance) GameManager::instance->MakeAPass(false);
-    });
+    BuildPassSwapMenu(view, controller);
+    if (MenusManager::instance) BuildGameMenu(MenusManager::instance->object(), controller);
     controller->clearButton->onClick.AddListener([controller] { controller->ResetBoard(); });
     controller->autoSortButton->onClick.AddListener([] {
         if (BoardManager::instance) BoardManager::instance->ReArrangeTiles();

@@ -199,6 +199,24 @@ ResetPasswordView* BuildResetPassword(ui::UIObject* parent) {
     return controller;
 }
 
+// A round picture placeholder with the player's initial, and the picture itself above it
+// (hidden until one is loaded).
+void Avatar(ui::UIObject* avatar, ui::Label*& initial, ui::UIObject*& picture) {
+    Card(avatar, Palette::SecondaryFill, 36);
+    initial = Text(Fill(avatar->AddChild("Initial"), 0), "", 32, Palette::Primary, ui::TextAnchor::MiddleCenter, true);
+    picture = Fill(avatar->AddChild("Picture"), 0);
+    picture->AddComponent<ui::Image>()->cornerRadius = 36;
+    picture->SetActive(false);
+}
+
+// A country flag: the picture kept in its proportions, with small corners.
+ui::Image* FlagImage(ui::UIObject* flag) {
+    auto* image = flag->AddComponent<ui::Image>();
+    image->preserveAspect = true;
+    image->cornerRadius = 4;
+    return image;
+}
+
 ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     ui::UIObject* view = MakeView(parent, "MainView");
     ui::UIObject* bar = BandTop(view->AddChild("TopBar"), kHeader / 2, kHeader, 0);
@@ -221,7 +239,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     avatar->rect.anchorMin = avatar->rect.anchorMax = {0, 1};
     avatar->rect.anchoredPosition = {24 + 36, -24 - 36};
     avatar->rect.sizeDelta = {72, 72};
-    Card(avatar, Palette::Raised, 36);
+    Avatar(avatar, lobby->userInitial, lobby->profilePicture);
     ui::UIObject* name = BandTop(header->AddChild("UserName"), 40, 40, 0);
     name->rect.sizeDelta.x = -240;
     name->rect.anchoredPosition.x = 0.0;
@@ -229,8 +247,8 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     ui::UIObject* flag = header->AddChild("UserFlag");
     flag->rect.anchorMin = flag->rect.anchorMax = {0, 1};
     flag->rect.anchoredPosition = {120 + 24, -84};
-    flag->rect.sizeDelta = {48, 32};
-    Card(flag, Palette::Divider, 6);
+    flag->rect.sizeDelta = {48, 36};
+    lobby->userFlag = FlagImage(flag);
     ui::UIObject* league = header->AddChild("LeagueBadge");
     league->rect.anchorMin = league->rect.anchorMax = {1, 1};
     league->rect.anchoredPosition = {-24 - 60, -40};
@@ -292,6 +310,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     dimTween->fade = true;
     dimTween->speed = 0.25f;
     dimTween->startOnEnable = true;
+    dimTween->objectState = Tweens::AniState::CLOSED;  // the first showing fades in
     dim->mainDimmerTween = dimTween;
     dimmer->SetActive(false);
     auto* actions = view->AddComponent<ActionMenuController>();
@@ -332,6 +351,11 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
         item->SetActive(false);
         actions->menuItems.push_back(item);
     }
+    // The start-new panel leads to the same choices as the "+" button.
+    startNew->AddComponent<ui::Button>()->onClick.AddListener([actions] {
+        if (!actions->isOpen) actions->OpenMenu();
+    });
+    startNew->AddComponent<ButtonController>();
     lobby->redrawList = [lobby, rows, startNew] {
         for (ui::UIObject* child : rows->Children()) ui::UIObject::Destroy(child);
         lobby->itemButtons.clear();
@@ -354,13 +378,19 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
             stripe->rect.sizeDelta = {16, -24};
             Card(stripe, Palette::Green, 8);
             item->backgroundColor = stripe->GetComponent<ui::Image>();
+            ui::UIObject* avatar = row->AddChild("Avatar");
+            avatar->rect.anchorMin = avatar->rect.anchorMax = {0, 0.5f};
+            avatar->rect.anchoredPosition = {40 + 36, 0};
+            avatar->rect.sizeDelta = {72, 72};
+            Avatar(avatar, item->initial, item->profilePicture);
+            // Name and status line from 128 (beside the picture) to the time left and flag.
             ui::UIObject* title = BandTop(row->AddChild("PlayerName"), 36, 36, 0);
-            title->rect.sizeDelta.x = -248;
-            title->rect.anchoredPosition.x = -76;
+            title->rect.sizeDelta.x = -(128 + 200);
+            title->rect.anchoredPosition.x = (128 - 200) / 2.0f;
             item->playerName = Text(title, "", 26, Palette::Ink, ui::TextAnchor::MiddleLeft, true);
             ui::UIObject* sub = BandTop(row->AddChild("SubTitle"), 76, 32, 0);
-            sub->rect.sizeDelta.x = -72;
-            sub->rect.anchoredPosition.x = 12;
+            sub->rect.sizeDelta.x = -(128 + 84);
+            sub->rect.anchoredPosition.x = (128 - 84) / 2.0f;
             item->subTitle = Text(sub, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
             ui::UIObject* time = row->AddChild("TimeLeft");
             time->rect.anchorMin = time->rect.anchorMax = {1, 1};
@@ -368,11 +398,21 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
             time->rect.sizeDelta = {160, 32};
             item->timeLeftObject = time;
             item->timeLeft = Text(time, "", 20, Palette::Muted, ui::TextAnchor::MiddleRight);
+            ui::UIObject* flag = row->AddChild("Flag");
+            flag->rect.anchorMin = flag->rect.anchorMax = {1, 0};
+            flag->rect.anchoredPosition = {-24 - 20, 36};
+            flag->rect.sizeDelta = {40, 30};
+            item->flagObject = flag;
+            item->flag = FlagImage(flag);
             ui::UIObject* del = row->AddChild("DeleteButton");
             del->rect.anchorMin = del->rect.anchorMax = {1, 1};
-            del->rect.anchoredPosition = {-24 - 32, -36};
-            del->rect.sizeDelta = {64, 48};
-            MakeIconButton(del, "×")->onClick.AddListener([item] { item->DeleteGame(); });
+            del->rect.anchoredPosition = {-24 - 28, -56};
+            del->rect.sizeDelta = {56, 56};
+            // A quiet destructive control: a red cross on a pale red disc.
+            Card(del, Palette::Red.WithAlpha(0.12f), 28);
+            del->AddComponent<ui::Button>()->onClick.AddListener([item] { item->DeleteGame(); });
+            del->AddComponent<ButtonController>();
+            Text(Fill(del->AddChild("Label"), 0), "\u00d7", 36, Palette::Red, ui::TextAnchor::MiddleCenter, true);
             item->deleteButton = del;
             item->InitializeGame();
             (void)style;

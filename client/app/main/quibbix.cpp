@@ -4,6 +4,7 @@
 
 #include "client/app/App.h"
 #include "client/app/AppFlags.h"
+#include "client/app/main/TestControl.h"
 #include "platform/cloud/NetBackendClient.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/device/Preferences.h"
@@ -86,7 +87,18 @@ int main(int argc, char** argv) {
     options.title = [] { return BoardViewController::instance ? BoardViewController::instance->WindowTitle() : ""; };
     window::Host host(engine, app.scene(), options);
     app.raiseWindow = [&host] { host.RaiseWindow(); };
+    // The real-window smoke run's remote control: only when the environment asks for it, and
+    // only on a Unix socket in the profile folder.
+    std::unique_ptr<TestControl> control;
+    if (TestControl::Requested()) {
+        control = std::make_unique<TestControl>(app, engine, host, config.profileFolder);
+        if (!control->Start(&error)) {
+            std::fprintf(stderr, "quibbix: %s\n", error.c_str());
+            return 2;
+        }
+    }
     const int status = host.Run();
+    control.reset();
     if (status == 0 && !flags->screenshot.empty()) std::printf("quibbix: wrote %s\n", flags->screenshot.c_str());
     return status;
 }

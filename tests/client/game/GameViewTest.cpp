@@ -17,10 +17,13 @@
 #include "client/game/BoardViewController.h"
 #include "client/game/FieldController.h"
 #include "client/game/GameManager.h"
+#include "client/game/MainDimmerComponent.h"
+#include "client/game/PassSwapMenuController.h"
 #include "client/game/TileController.h"
 #include "client/game/TileDragController.h"
 #include "client/push/PushManager.h"
 #include "client/shell/ColorChanger.h"
+#include "client/shell/MenusManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
@@ -435,6 +438,11 @@ TEST_F(GameViewTest, ALostMatchIsClosedOnceWithItsRankPoints) {
     DataManager::instance->gamesList = {s};
     Open(g, s);
     EXPECT_EQ(DataManager::instance->rankPoints, (Strings{"-10", "2", "1.224", "-10"}));
+    // The lobby behind the game view shows them already.
+    const char* periods[] = {"day", "week", "month", "year"};
+    const Strings shown{"-10", "2", "1.224", "-10"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app.Text(std::string("MainView/PlayerHeader/Points_") + periods[i] + "/Value"), shown[i]) << periods[i];
     const auto closes = ScriptCalls("update/completeMatch");
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].dump(), R"({"ownerId":"me","matchId":"m1","playerId":"me"})");
@@ -444,6 +452,7 @@ TEST_F(GameViewTest, ALostMatchIsClosedOnceWithItsRankPoints) {
     EXPECT_EQ(GameManager::instance->thisGameSmall.status, "closed");
     EXPECT_EQ(DataManager::instance->gamesList[0].points, 10);
     EXPECT_FALSE(DataManager::instance->gamesList[0].won);
+    EXPECT_EQ(DataManager::instance->gamesList[0].status, "closed");
 
     // Reopening the closed match sends nothing more.
     PopupManager::instance->ClosePop();
@@ -481,6 +490,8 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     core::Game g = MyTurn();
     g.playerTiles = Strings{"0,1,3,10", "1,0,8,11"};
     Close();
+    app.Use();
+    DataManager::instance->gamesList = {SummaryOf(g)};
     Open(g);
     app.fake().ClearCalls();
     ASSERT_NO_FATAL_FAILURE(Lay(1, 115));
@@ -498,6 +509,8 @@ TEST_F(GameViewTest, PlayingSendsTheMoveAsJsonTexts) {
     EXPECT_EQ(sent.oldBoardTiles, kRun);
     ASSERT_TRUE(sent.newTiles && sent.newTiles->size() == 1u);
     EXPECT_EQ(sent.newTiles->at(0), "115,0,8,11");
+    // The lobby behind lists the match under the opponent's turn at once.
+    EXPECT_EQ(DataManager::instance->gamesList[0].nextPlayer, "opp");
     ASSERT_TRUE(sent.nextTurn.has_value());
     EXPECT_EQ(sent.nextTurn->size(), 14u);
     // The reply finishes the turn: the push in the opponent's language, the headline.
@@ -562,7 +575,7 @@ TEST_F(GameViewTest, FinishingWithAnEarlierJokerWinsAndCreditsThePoints) {
     g.oldBoardTiles = g.boardTiles = Strings{"112,0,5,1", "113,0,6,2", "114,4,0,3"};
     g.playerTiles = Strings{"0,0,8,10"};
     app.Use();
-    DataManager::instance->rankPoints = {"1.200", "---"};
+    DataManager::instance->rankPoints = {"1.200", "---", "-50", "1.000.000"};
     core::GameSmall s = SummaryOf(g);
     DataManager::instance->gamesList = {s};
     Open(g, s);
@@ -576,10 +589,15 @@ TEST_F(GameViewTest, FinishingWithAnEarlierJokerWinsAndCreditsThePoints) {
     EXPECT_EQ(sent.playerTileSum, "0");
     EXPECT_EQ(sent.status, "closed");
     EXPECT_EQ(sent.playerTiles, Strings{});
-    // The (default, successful) reply: the win.
-    EXPECT_EQ(DataManager::instance->rankPoints, (Strings{"1.237", "37"}));
+    // The (default, successful) reply: the win, shown on the lobby's labels at once.
+    EXPECT_EQ(DataManager::instance->rankPoints, (Strings{"1.237", "37", "-13", "1.000.037"}));
+    const Strings shown{"1.237", "37", "-13", "1.000.037"};
+    const char* periods[] = {"day", "week", "month", "year"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(app.Text(std::string("MainView/PlayerHeader/Points_") + periods[i] + "/Value"), shown[i]) << periods[i];
     EXPECT_TRUE(DataManager::instance->gamesList[0].won);
     EXPECT_EQ(DataManager::instance->gamesList[0].points, 37);
+    EXPECT_EQ(DataManager::instance->gamesList[0].status, "closed");  // finished in the lobby at once
     EXPECT_TRUE(GameManager::instance->activeConfetti->activeSelf());
     EXPECT_EQ(View()->headline->text, "You beat Olga and won 37 points!");
     EXPECT_FALSE(View()->playButton->interactable);
@@ -744,6 +762,195 @@ TEST_F(GameViewTest, ConfirmingAnExchangeSwapsTheChosenTilesAndDrawsOneMore) {
 //   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/game/game_tests
 //       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
+// --- The pass/exchange menu and the game menu ----------------------------------------------------
+
+// A rack of `count` tiles on places 0.. (blue 1..13, then red).
+Strings RackOf(int count) {
+    Strings rack;
+    for (int i = 0; i < count; ++i)
+        rack.push_back(std::to_string(i) + "," + std::to_string(i / 13) + "," + std::to_string(i % 13 + 1) + "," +
+                       std::to_string(100 + i));
+    return rack;
+}
+
+constexpr const char* kReveal = R"({"status":200,"data":{"response":{"@revealedTiles":["3,11,21"],"@bagCount":39},"success":true}})";
+
+bool TakesTaps(TestApp& app, const char* path) {
+    ui::UIObject* o = app.Find(path);
+    return o && o->GetComponent<ui::Button>()->interactable;
+}
+
+TEST_F(GameViewTest, ThePassButtonOpensTheMenuWhoseItemsWaitHalfASecond) {
+    Open(MyTurn());
+    app.fake().ClearCalls();
+    ASSERT_TRUE(app.Tap("BoardView/Actions/Pass"));
+    PassSwapMenuController* menu = PassSwapMenuController::instance;
+    EXPECT_TRUE(menu->isOpen);
+    EXPECT_TRUE(app.IsShown("BoardView/PassItem"));
+    EXPECT_TRUE(app.IsShown("BoardView/SwapItem"));
+    EXPECT_TRUE(app.IsShown("BoardView/MainDimmer"));  // the shared dimmer, moved behind this menu
+    EXPECT_FALSE(TakesTaps(app, "BoardView/PassItem"));
+    EXPECT_FALSE(TakesTaps(app, "BoardView/PassSwapButton"));
+    app.Advance(0.3);
+    ASSERT_TRUE(app.Tap("BoardView/PassItem"));  // too early: nothing happens
+    EXPECT_TRUE(ScriptCalls("update/revealTiles").empty());
+    app.Advance(0.2);
+    EXPECT_TRUE(TakesTaps(app, "BoardView/PassItem"));
+    EXPECT_TRUE(TakesTaps(app, "BoardView/SwapItem"));
+    EXPECT_NEAR(app.Find("BoardView/PassSwapButton")->rect.localRotation, 45, 0.01);
+
+    // The pass: the drawn tile closes the menu; the main button goes half a second later.
+    app.fake().QueueScriptReply("update/revealTiles", Reply::Success(kReveal));
+    ASSERT_TRUE(app.Tap("BoardView/PassItem"));
+    app.Advance(0.1);
+    EXPECT_EQ(ScriptCalls("update/revealTiles").size(), 1u);
+    EXPECT_FALSE(menu->isOpen);
+    EXPECT_FALSE(TakesTaps(app, "BoardView/PassItem"));
+    EXPECT_TRUE(app.IsShown("BoardView/PassSwapButton"));
+    app.Advance(0.5);
+    EXPECT_FALSE(app.IsShown("BoardView/PassSwapButton"));
+    EXPECT_FALSE(app.IsShown("BoardView/PassItem"));
+    EXPECT_FALSE(app.IsShown("BoardView/MainDimmer"));
+    app.Advance(1);
+    ASSERT_EQ(ScriptCalls("update/takeTurn").size(), 1u);
+}
+
+TEST_F(GameViewTest, TheMenuButtonClosesTheMenuAgain) {
+    Open(MyTurn());
+    ASSERT_TRUE(app.Tap("BoardView/Actions/Pass"));
+    app.Advance(0.6);
+    ASSERT_TRUE(app.Tap("BoardView/PassSwapButton"));
+    EXPECT_FALSE(PassSwapMenuController::instance->isOpen);
+    app.Advance(0.6);
+    EXPECT_NEAR(app.Find("BoardView/PassSwapButton")->rect.localRotation, 0, 0.01);
+    EXPECT_FALSE(app.IsShown("BoardView/PassSwapButton"));
+    EXPECT_FALSE(app.IsShown("BoardView/SwapItem"));
+    EXPECT_TRUE(app.IsShown("BoardView/Actions/Pass"));
+}
+
+TEST_F(GameViewTest, AFullRackKeepsTheMenuShutAndOffersTheForfeit) {
+    struct Case {
+        int rack;
+        bool opens;
+    };
+    for (const Case c : {Case{19, true}, Case{20, false}, Case{21, false}}) {
+        core::Game g = MyTurn();
+        g.playerTiles = RackOf(c.rack);
+        Open(g);
+        ASSERT_TRUE(app.Tap("BoardView/Actions/Pass")) << c.rack;
+        EXPECT_EQ(PassSwapMenuController::instance->isOpen, c.opens) << c.rack;
+        app.Advance(0.6);
+        if (c.opens) {
+            EXPECT_EQ(Popup(), nullptr) << c.rack;
+            ASSERT_TRUE(app.Tap("BoardView/PassSwapButton"));
+        } else {
+            ASSERT_NE(Popup(), nullptr) << c.rack;
+            EXPECT_EQ(Popup()->id, "CreateUserError");
+            EXPECT_EQ(Popup()->buttons, (Strings{LanguageManager::TEXT["try_again"], LanguageManager::TEXT["forfeit"]}));
+            // "Forfeit" asks once more before the match is given up.
+            ASSERT_TRUE(app.Tap("Buttons2/Cancel"));
+            app.Advance(1);
+            ASSERT_NE(Popup(), nullptr);
+            EXPECT_EQ(Popup()->id, "forfeit");
+            PopupManager::instance->ClosePop();
+        }
+        app.Advance(1);
+        Close();
+    }
+}
+
+TEST_F(GameViewTest, APassThatDrawsTheTwentiethTileStillClosesTheMenu) {
+    core::Game g = MyTurn();
+    g.playerTiles = RackOf(19);
+    Open(g);
+    app.fake().QueueScriptReply("update/revealTiles", Reply::Success(kReveal));
+    ASSERT_TRUE(app.Tap("BoardView/Actions/Pass"));
+    app.Advance(0.6);
+    ASSERT_TRUE(app.Tap("BoardView/PassItem"));
+    app.Advance(0.1);
+    EXPECT_EQ(GameManager::instance->thisGame.playerTiles->size(), 20u);
+    EXPECT_FALSE(PassSwapMenuController::instance->isOpen);
+    EXPECT_EQ(Popup(), nullptr);
+}
+
+TEST_F(GameViewTest, TheSwapItemOpensTheSelectionOrTellsThatNoneAreLeft) {
+    for (const char* swaps : {"0", "13"}) {
+        core::Game g = MyTurn();
+        g.swaps = swaps;
+        Open(g);
+        ASSERT_TRUE(app.Tap("BoardView/Actions/Pass"));
+        app.Advance(0.6);
+        ASSERT_TRUE(app.Tap("BoardView/SwapItem"));
+        EXPECT_FALSE(PassSwapMenuController::instance->isOpen) << swaps;
+        app.Advance(0.6);
+        const bool none = std::string(swaps) == "13";
+        EXPECT_EQ(GameManager::instance->swapMode, !none) << swaps;
+        if (none) {
+            ASSERT_NE(Popup(), nullptr);
+            EXPECT_EQ(Popup()->id, "swapError");
+            PopupManager::instance->ClosePop();
+        } else {
+            View()->ShowSwapInfo(false);
+        }
+        app.Advance(1);
+        Close();
+    }
+}
+
+TEST_F(GameViewTest, LeavingTheGameViewPutsAnOpenMenuAway) {
+    Open(MyTurn());
+    ASSERT_TRUE(app.Tap("BoardView/Actions/Pass"));
+    app.Advance(0.6);
+    Close();
+    app.Use();
+    EXPECT_FALSE(PassSwapMenuController::instance->isOpen);
+    EXPECT_FALSE(MainDimmerComponent::instance->isDimmed);
+    Open(MyTurn());
+    EXPECT_FALSE(app.IsShown("BoardView/PassItem"));
+    EXPECT_FALSE(app.IsShown("BoardView/MainDimmer"));
+}
+
+TEST_F(GameViewTest, TheGameMenuOffersTheForfeitOnlyInARunningMatch) {
+    struct Case {
+        const char* status;
+        const char* whosTurn;
+        bool forfeitShown;
+        const char* popup;  // after tapping the forfeit, when shown
+    };
+    const Case cases[] = {{"open", "me", true, "ForfeitGame"},
+                          {"open", "opp", true, "NotAllowedDeleteGame"},
+                          {"closed", "me", false, ""}};
+    for (const Case& c : cases) {
+        core::Game g = MyTurn();
+        g.whosTurn = c.whosTurn;
+        if (std::string(c.status) == "closed") {  // won: the rack was emptied
+            g.status = "closed";
+            g.playerTileSum = "0";
+            g.playerTiles = Strings{};
+        }
+        core::GameSmall s = SummaryOf(g);
+        s.status = c.status;
+        Open(g, s);
+        ASSERT_TRUE(app.Tap("BoardView/Header/Menu")) << c.status;
+        app.Advance(0.5);
+        ASSERT_TRUE(app.IsShown("GameMenu")) << c.status;
+        EXPECT_EQ(app.IsShown("GameMenu/Forfeit"), c.forfeitShown) << c.status << " " << c.whosTurn;
+        if (c.forfeitShown) {
+            ASSERT_TRUE(app.Tap("GameMenu/Forfeit"));
+            app.Advance(1);
+            ASSERT_NE(Popup(), nullptr);
+            EXPECT_EQ(Popup()->id, c.popup);
+            PopupManager::instance->ClosePop();
+        } else {
+            app.Use();
+            MenusManager::instance->CloseMenu();
+        }
+        app.Advance(1);
+        EXPECT_FALSE(app.IsShown("GameMenu"));
+        Close();
+    }
+}
+
 namespace shots {
 
 const Strings kOld{"110,0,5,1", "111,0,6,2", "112,0,7,3", "113,0,8,4", "137,2,10,5", "138,2,11,6", "139,2,12,7",
@@ -794,6 +1001,21 @@ TEST_F(GameViewTest, DISABLED_Screenshots) {
             shoot("game-replay" + suffix);
             app.Advance(3);
             shoot("game-turn" + suffix);
+            {  // The pass/exchange menu, then the game menu with the forfeit.
+                EXPECT_TRUE(app.Tap("BoardView/Actions/Pass"));
+                app.Advance(0.6);
+                shoot("game-passmenu" + suffix);
+                EXPECT_TRUE(app.Tap("BoardView/PassSwapButton"));
+                app.Advance(1);
+                app.Use();
+                GameManager::instance->thisGameSmall.status = "open";
+                EXPECT_TRUE(app.Tap("BoardView/Header/Menu"));
+                app.Advance(0.6);
+                shoot("game-menu" + suffix);
+                app.Use();
+                MenusManager::instance->CloseMenu();
+                app.Advance(1);
+            }
             {  // The exchange panel with two tiles chosen.
                 GameManager::instance->LetsSwap();
                 app.Advance(0.6);

@@ -12,6 +12,12 @@
 #include "client/game/GameManager.h"
 #include "client/game/TileController.h"
 #include "client/shell/PopupManager.h"
+#include "client/text/LanguageManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TouchInput.h"
+#include "platform/ui/Scene.h"
+#include "server/bot/BotTurnRecord.h"
 #include "client/shell/ViewsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/InputField.h"
@@ -189,6 +195,186 @@ void LayOnBoard(TestApp& app, int rackPlace, int place) {
     GameManager::instance->MakeAPass(false);
     return app.WaitUntil([&] { return BoardViewController::instance->headline->text.find("Waiting") == 0; },
                          "the pass to be stored", 15);
+}
+
+// --- Through the screens only -------------------------------------------------------------------
+
+namespace {
+
+// The path of an object from the top of the tree, as TestApp::Find reads it.
+std::string PathOf(ui::UIObject* o) {
+    std::string path;
+    for (; o && o->parent(); o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+// Nothing lies over the object's centre.
+bool OnTop(TestApp& app, ui::UIObject* o) {
+    for (ui::UIObject* top = app.app().scene().input().RaycastTop(o->WorldRect().Center()); top; top = top->parent())
+        if (top == o) return true;
+    return false;
+}
+
+bool Tappable(ui::UIObject* o) {
+    auto* b = o->GetComponent<ui::Button>();
+    return b && b->IsInteractable() && o->activeInHierarchy();
+}
+
+}  // namespace
+
+::testing::AssertionResult TapWhenFree(TestApp& app, const std::string& path, double seconds) {
+    auto free = [&] {
+        ui::UIObject* o = app.Find(path);
+        return o && Tappable(o) && OnTop(app, o);
+    };
+    if (auto r = app.WaitUntil(free, path + " to take a tap", seconds); !r) {
+        app.Use();
+        ui::UIObject* o = app.Find(path);
+        if (o) {
+            ui::UIObject* top = app.app().scene().input().RaycastTop(o->WorldRect().Center());
+            r << " (" << (Tappable(o) ? "covered by " + PathOf(top) : std::string("not interactable")) << ")";
+            if (const PopupData* pop = PopupManager::instance ? PopupManager::instance->CurrentData() : nullptr)
+                r << " popup \"" << pop->id << "\": " << pop->content;
+        }
+        return r;
+    }
+    return app.Tap(path);
+}
+
+::testing::AssertionResult TapLabelled(TestApp& app, const std::string& label) {
+    app.Use();
+    ui::UIObject* root = app.app().canvas;
+    ui::UIObject* found = nullptr;
+    // The popups lie above the views: search them first.
+    for (ui::UIObject* layer : {app.app().popupLayer, root}) {
+        for (ui::Button* b : layer->GetComponentsInChildren<ui::Button>()) {
+            ui::Label* text = b->object()->GetComponentInChildren<ui::Label>();
+            if (text && text->text == label && Tappable(b->object()) && OnTop(app, b->object())) {
+                found = b->object();
+                break;
+            }
+        }
+        if (found) break;
+    }
+    if (!found) return ::testing::AssertionFailure() << "no shown button labelled \"" << label << "\"";
+    return app.Tap(PathOf(found));
+}
+
+::testing::AssertionResult AnswerPopup(TestApp& app, const std::string& key, double seconds) {
+    app.Use();
+    const std::string label = LanguageManager::TEXT[key];
+    ::testing::AssertionResult last = ::testing::AssertionFailure() << "no popup";
+    auto r = app.WaitUntil(
+        [&] {
+            app.Use();
+            if (!PopupManager::instance || !PopupManager::instance->CurrentData()) return false;
+            last = TapLabelled(app, label);
+            return static_cast<bool>(last);
+        },
+        "a popup with \"" + label + "\"", seconds);
+    if (!r) return r << " (" << last.message() << ")";
+    app.Advance(0.5);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AskForRandomMatch(TestApp& app) {
+    if (auto r = TapWhenFree(app, "MainView/ActionMenuButton"); !r) return r;
+    if (auto r = TapWhenFree(app, "MainView/RandomGame"); !r) return r;  // after its 0.5 s
+    return AnswerPopup(app, "ok");  // "waiting for an opponent" or "you have an opponent"
+}
+
+::testing::AssertionResult OpenFirstRow(TestApp& app) {
+    const std::string row = "MainView/Content/Rows/GameMenuComponent";
+    if (auto r = app.WaitForObject(row); !r) return r;
+    // Every third visit of the lobby asks an anonymous player to secure the account (after 1 s);
+    // the player puts it away (Escape: the invitation carries no button of its own yet).
+    app.Advance(1.2);
+    app.Use();
+    if (PopupManager::instance->CurrentData() && PopupManager::instance->CurrentData()->id == "CreateConnect") {
+        app.PressKey(ui::Key::Escape);
+        app.Advance(0.6);
+    }
+    app.Use();
+    bool unlocked = false;
+    BoardViewController::instance->stepHook = [&unlocked](const std::string& step) {
+        if (step == "UnlockTiles") unlocked = true;
+    };
+    auto r = TapWhenFree(app, row);
+    if (r) r = app.WaitUntil([&] { return unlocked; }, "the game view's unlock", 15);
+    app.Advance(0.5);
+    app.Use();
+    BoardViewController::instance->stepHook = nullptr;
+    return r;
+}
+
+::testing::AssertionResult Home(TestApp& app) {
+    if (auto r = TapWhenFree(app, "BoardView/Header/Home"); !r) return r;
+    return app.WaitForView("MainView");
+}
+
+server::bot::BotTurn ChooseTurn(const core::Game& g) {
+    server::bot::MoveFinder finder(server::bot::BotLevel::Hard, 7);
+    return finder.FindTurn(server::bot::PositionFromGame(g));
+}
+
+namespace {
+
+int RackPlaceOf(int tileId) {
+    const BoardManager* bm = BoardManager::instance;
+    for (std::size_t p = 0; p < bm->inventoryFields.size(); ++p)
+        if (TileController* t = TileController::OnField(bm->inventoryFields[p]->object()); t && t->tileId == tileId)
+            return static_cast<int>(p);
+    return -1;
+}
+
+// Until the service has stored the turn: the turn's result hands the move to the opponent.
+::testing::AssertionResult WaitForStored(TestApp& app) {
+    app.Use();
+    const auto opp = GameManager::instance->thisGameSmall.oppId;
+    return app.WaitUntil(
+        [&] {
+            app.Use();
+            return GameManager::instance->thisGameSmall.nextPlayer == opp;
+        },
+        "the turn to be stored", 15);
+}
+
+}  // namespace
+
+::testing::AssertionResult PlayTurn(TestApp& app, TurnResult* result) {
+    app.Use();
+    const core::Game game = GameManager::instance->thisGame;
+    const server::bot::BotTurn turn = ChooseTurn(game);
+    *result = TurnResult::Stuck;
+    if (turn.kind == server::bot::TurnKind::None) return ::testing::AssertionSuccess();
+    if (turn.kind == server::bot::TurnKind::Lay) {
+        for (const core::PlacedTile& tile : turn.laid) {
+            app.Use();
+            const int from = RackPlaceOf(tile.id);
+            if (from < 0) return ::testing::AssertionFailure() << "tile " << tile.id << " is not on the rack";
+            if (auto r = app.Drag("Inv" + std::to_string(from), "Board" + std::to_string(tile.place)); !r) return r;
+            app.Advance(0.3);  // the drop and the buttons coming back
+        }
+        if (auto r = TapWhenFree(app, "BoardView/Actions/Play"); !r) return r;
+        if (auto r = WaitForStored(app); !r) return r;
+        app.Use();
+        const auto& rack = GameManager::instance->thisGame.playerTiles;
+        *result = rack && rack->empty() ? TurnResult::Emptied : TurnResult::Laid;
+        return ::testing::AssertionSuccess();
+    }
+    if (auto r = TapWhenFree(app, "BoardView/Actions/Pass"); !r) return r;
+    if (auto r = TapWhenFree(app, "BoardView/PassItem"); !r) return r;  // after its 0.5 s
+    if (auto r = WaitForStored(app); !r) return r;
+    *result = TurnResult::Passed;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ForfeitThroughTheMenu(TestApp& app) {
+    if (auto r = TapWhenFree(app, "BoardView/Header/Menu"); !r) return r;
+    if (auto r = TapWhenFree(app, "GameMenu/Forfeit"); !r) return r;
+    if (auto r = AnswerPopup(app, "yes_forfeit"); !r) return r;
+    if (auto r = AnswerPopup(app, "ok", 15); !r) return r;  // "forfeit_ok": its OK leaves the game view
+    return app.WaitForView("MainView");
 }
 
 }  // namespace gametest

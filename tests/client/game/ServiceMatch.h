@@ -15,6 +15,7 @@
 #include "client/backend/CloudScriptData.h"
 #include "core/Game.h"
 #include "core/GameSmall.h"
+#include "server/bot/MoveFinder.h"
 #include "tests/client/support/TestApp.h"
 
 namespace gametest {
@@ -72,5 +73,30 @@ void LayOnBoard(TestApp& app, int rackPlace, int place);
 // Waits for a popup whose content begins with `content` (any popup when it is "") and for it to
 // finish opening.
 ::testing::AssertionResult WaitForPopup(TestApp& app, const std::string& content = "", double seconds = 10);
+
+// --- Through the screens only (taps and drags) -------------------------------------------------
+
+// Taps the object once it takes taps and nothing lies over it (a push banner, a dimmer).
+::testing::AssertionResult TapWhenFree(TestApp& app, const std::string& path, double seconds = 10);
+// Taps the shown button whose label reads `label` (the top-most popup's first).
+::testing::AssertionResult TapLabelled(TestApp& app, const std::string& label);
+// Closes the popup on screen with its button labelled TEXT[key], once the popup is there.
+::testing::AssertionResult AnswerPopup(TestApp& app, const std::string& key, double seconds = 10);
+// In the lobby: "+", then "Random game" once the items take taps, then "OK" on the answer.
+::testing::AssertionResult AskForRandomMatch(TestApp& app);
+// In the lobby: taps the first row and waits until the game view has laid the match out.
+::testing::AssertionResult OpenFirstRow(TestApp& app);
+// The game view's back button, then the lobby.
+::testing::AssertionResult Home(TestApp& app);
+// The turn a strong player would make from what the open game view holds.
+server::bot::BotTurn ChooseTurn(const core::Game& g);
+
+enum class TurnResult { Laid, Passed, Emptied, Stuck };
+// Plays the chosen turn in the open game view: drags the tiles from the rack onto the board and
+// presses Play, or passes through the pass/exchange menu when nothing fits (an exchange is made
+// as a pass); waits until the service has stored it. Stuck: no turn is possible.
+::testing::AssertionResult PlayTurn(TestApp& app, TurnResult* result);
+// The game view's menu, "Forfeit", "Yes, forfeit", then "OK", which leaves for the lobby.
+::testing::AssertionResult ForfeitThroughTheMenu(TestApp& app);
 
 }  // namespace gametest

@@ -98,6 +98,36 @@ TEST_F(GameMenuComponentTest, ItemShowsItsGroupColourAndButtons) {
     }
 }
 
+TEST_F(GameMenuComponentTest, ItemShowsTheOpponentsFlagAndInitial) {
+    ui::UIObject* item = managers->AddChild("Item");
+    auto* menu = item->AddComponent<GameMenuComponent>();
+    menu->flagObject = item->AddChild("Flag");
+    menu->flag = menu->flagObject->AddComponent<ui::Image>();
+    menu->initial = item->AddChild("Initial")->AddComponent<ui::Label>();
+    struct Case {
+        std::string status, country, name;
+        std::string sprite, initial;
+        bool flagShown;
+    };
+    const Case cases[] = {
+        {"running", "dk", "Bea", "Flags/DK", "B", true},
+        {"running", "", "Bea", "", "B", false},          // no country: no picture to show
+        {"running", "se", "åse", "Flags/SE", "Å", true},  // a whole letter, upper-cased
+        {"running", "de", "", "Flags/DE", "", true},
+        {"closed", "dk", "Bea", "Flags/DK", "B", false},  // finished rows show no flag
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status + " " + c.country + " " + c.name);
+        menu->thisGame = Game(c.status, "me", "1");
+        menu->thisGame.oppCountry = c.country;
+        menu->thisGame.oppName = c.name;
+        menu->InitializeGame();
+        EXPECT_EQ(menu->flag->sprite, c.sprite);
+        EXPECT_EQ(menu->flagObject->activeSelf(), c.flagShown);
+        EXPECT_EQ(menu->initial->text, c.initial);
+    }
+}
+
 TEST_F(GameMenuComponentTest, DeleteAsksWhichGamesToDelete) {
     auto* menu = managers->AddChild("Item")->AddComponent<GameMenuComponent>();
     menu->thisGame = Game("closed", "me", "1");

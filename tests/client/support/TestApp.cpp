@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/CountingBackendClient.h"
@@ -154,6 +155,12 @@ void TestApp::Advance(double seconds) {
     Use();
     const int frames = static_cast<int>(seconds / engine::Engine::kVirtualStep + 0.5);
     for (int i = 0; i < frames; ++i) Frame();
+}
+
+void TestApp::PressKey(ui::Key key) {
+    Use();
+    ui::Keyboard::KeyDown(key);
+    Frames(2);
 }
 
 void TestApp::Frames(int count) {

@@ -33,6 +33,7 @@ class Engine;
 }
 namespace ui {
 class UIObject;
+enum class Key;
 }
 
 namespace apptest {
@@ -94,6 +95,9 @@ public:
     ::testing::AssertionResult WaitForObject(std::string_view path, double maxSeconds = 10);
     ::testing::AssertionResult WaitForText(std::string_view path, std::string_view text, double maxSeconds = 10);
     ::testing::AssertionResult WaitForHidden(std::string_view path, double maxSeconds = 10);
+
+    // A key on the desk's keyboard (Escape closes the top popup, Tab moves between fields).
+    void PressKey(ui::Key key);
 
     // Signs the app's backend client up anonymously (a new profile) and waits for the answer.
     ::testing::AssertionResult SignUpAnonymously(double maxSeconds = 10);

@@ -1,0 +1,119 @@
+#include "client/game/PassSwapMenuController.h"
+
+#include "client/game/GameManager.h"
+#include "client/game/MainDimmerComponent.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/QB.h"
+#include "client/shell/Tweens.h"
+#include "client/text/LanguageManager.h"
+#include "client/time/Utilities.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UIObject.h"
+
+PassSwapMenuController* PassSwapMenuController::instance = nullptr;
+
+PassSwapMenuController::PassSwapMenuController() { instance = this; }
+PassSwapMenuController::~PassSwapMenuController() {
+    if (instance == this) instance = nullptr;
+}
+
+namespace {
+
+void SetTaps(ui::UIObject* object, bool on) {
+    if (!object) return;
+    if (auto* b = object->GetComponent<ui::Button>()) b->interactable = on;
+}
+
+}  // namespace
+
+void PassSwapMenuController::ActivateButton(ui::UIObject* button, float delay) {
+    ui::ObjectRef ref(button);
+    ui::Invoke(nullptr, delay, [ref] { SetTaps(ref.Get(), true); });
+}
+
+void PassSwapMenuController::OpenMenu() {
+    const GameManager* games = GameManager::instance;
+    const std::size_t rack = games && games->thisGame.playerTiles ? games->thisGame.playerTiles->size() : 0;
+    if (rack >= kFullRack && !fromPassSwap) {
+        OpenRackFullPopup();
+        return;
+    }
+    fromPassSwap = false;
+    if (isOpen) Close();
+    else Open();
+}
+
+void PassSwapMenuController::Open() {
+    isOpen = true;
+    if (mainButton) mainButton->SetActive(true);
+    QB::Log("DIM", "9");
+    if (MainDimmerComponent* dim = MainDimmerComponent::instance) {
+        dim->PlaceLayerBelow(mainButton);
+        dim->ActivateMainDimmer(true);
+    }
+    if (mainButton) {
+        ui::Tween::RotateBy(mainButton, 45, 0.5f);
+        SetTaps(mainButton, false);
+        ActivateButton(mainButton, 0.5f);
+    }
+    for (ui::UIObject* item : menuItems) {
+        item->SetActive(true);
+        SetTaps(item, false);
+        ActivateButton(item, 0.5f);
+    }
+}
+
+void PassSwapMenuController::Close() {
+    isOpen = false;
+    QB::Log("DIM", "10");
+    if (MainDimmerComponent::instance) MainDimmerComponent::instance->ActivateMainDimmer(false);
+    if (mainButton) {
+        ui::Tween::RotateBy(mainButton, -45, 0.5f);
+        SetTaps(mainButton, false);
+    }
+    for (ui::UIObject* item : menuItems) {
+        SetTaps(item, false);
+        if (auto* tween = item->GetComponent<Tweens>())
+            tween->AnimationStart();
+        else
+            Utilities::DeactivateObject(item, 0.5f);
+    }
+    if (mainButton) Utilities::DeactivateObject(mainButton, 0.5f);
+}
+
+void PassSwapMenuController::OpenRackFullPopup() {
+    auto& T = LanguageManager::TEXT;
+    PopupData pop;
+    pop.type = PopupTypes::BASIC;
+    pop.id = "CreateUserError";
+    pop.headLine = T["inventory_full"];
+    pop.content = T["inventory_limit_reached"];
+    pop.buttons = {T["try_again"], T["forfeit"]};
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
+void PassSwapMenuController::Pass() {
+    if (GameManager::instance) GameManager::instance->MakeAPass(false);
+}
+
+void PassSwapMenuController::Swap() {
+    if (GameManager::instance) GameManager::instance->LetsSwap();
+}
+
+void PassSwapMenuController::OnDisable() {
+    if (!isOpen) return;
+    isOpen = false;
+    fromPassSwap = false;
+    for (ui::UIObject* item : menuItems) item->SetActive(false);
+    if (mainButton) {
+        ui::Tween::CancelAll(mainButton);
+        mainButton->rect.localRotation = 0;
+        mainButton->SetActive(false);
+    }
+    if (MainDimmerComponent* dim = MainDimmerComponent::instance) {
+        if (dim->mainDimmerTween) dim->mainDimmerTween->object()->SetActive(false);
+        dim->isDimmed = false;
+    }
+}
