@@ -86,8 +86,11 @@ CFG
 # Starts quibbix-server on CORES with THREADS request workers; prints its pid.
 start_service() {
     local cores=$1 threads=$2 port=$3 db=$4 data=$5
-    local network=$(( threads > 1 ? threads / 2 : 1 ))
-    taskset -c "$cores" "$SERVER" serve --config "$WORK/quibbix.toml" --listen "127.0.0.1:$port" --db "$db" \
+    # As many network threads as request workers: on loopback most of a call's time is the
+    # kernel's, spent on the network threads.
+    local network=$threads
+    { echo "network_threads = $network"; cat "$WORK/quibbix.toml"; } >"$WORK/quibbix-$network.toml"
+    taskset -c "$cores" "$SERVER" serve --config "$WORK/quibbix-$network.toml" --listen "127.0.0.1:$port" --db "$db" \
         --data "$data" --threads "$threads" >>"$WORK/service.log" 2>&1 &
     echo $!
 }
