@@ -243,7 +243,7 @@ ui::UIObject* BuildLanguagePop(ui::UIObject* layer) {
 // skip buttons at the bottom.
 constexpr float kFieldHeight = 110;  // caption 30 over the 80 high box
 constexpr float kFieldGap = 8;
-constexpr float kErrorPadding = 12;
+constexpr float kErrorPadding = 10;
 
 class CreateUserPopFitter : public ui::Component {
 public:
@@ -332,7 +332,7 @@ ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
     FromTop(error, 0, 56);
     Card(error, Palette::Red.WithAlpha(0.12f), 16);
     ui::UIObject* errorLabel = Fill(error->AddChild("Text"), kErrorPadding);
-    form->errorText = Text(errorLabel, "", 22, Palette::Red, ui::TextAnchor::MiddleCenter, true);
+    form->errorText = Text(errorLabel, "", 20, Palette::Red, ui::TextAnchor::MiddleCenter, true);
     form->errorObject = error;
     error->SetActive(false);
 

@@ -161,7 +161,9 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     screens.popups->ClosePop();
     Run(1.0);
 
-    // The invitation to secure the account, first as it opens and then with the longest error.
+    // The invitation to secure the account over the lobby, first as it opens and then with the
+    // longest error.
+    Show("MainView");
     PlayerData user;
     user.userName = "Annemarie Sørensen";
     data.thisUser = user;
