@@ -10,7 +10,7 @@ PACKAGES=(
     libicu-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libstb-dev
     libspdlog-dev libcli11-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev
     postgresql xvfb xauth xdotool iso-flags-png-320x240 libnotify-dev haproxy
-    libsimdjson-dev rapidjson-dev
+    libsimdjson-dev rapidjson-dev nginx wrk
 )
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES+=(clang)

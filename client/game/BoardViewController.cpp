@@ -365,7 +365,7 @@ void BoardViewController::ShowOpponent() {
     if (!oppPanel) return;
     if (ui::UIObject* initial = oppPanel->FindChild("Picture/Initial")) {
         if (auto* label = initial->GetComponent<ui::Label>())
-            label->text = name.empty() ? "" : Utilities::ToUpper(name.substr(0, 1));
+            label->text = Utilities::Initial(name);
     }
     if (ui::UIObject* flag = oppPanel->FindChild("Flag")) {
         const std::string country = Utilities::ToUpper(Str(gm->thisGame.oppCountry));

@@ -40,11 +40,7 @@ std::string GameMenuComponent::FlagResource(const std::string& country) {
 }
 
 std::string GameMenuComponent::Initial(const std::string& name) {
-    if (name.empty()) return "";
-    // One whole UTF-8 character: the lead byte and its continuation bytes.
-    std::size_t n = 1;
-    while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) ++n;
-    return Utilities::ToUpper(name.substr(0, n));
+    return Utilities::Initial(name);
 }
 
 std::string GameMenuComponent::SubtitleText(const GameSmall& game, const std::string& me) {

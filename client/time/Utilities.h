@@ -32,6 +32,8 @@ public:
     static std::string ToUpper(std::string_view value);
     // Full Unicode lower case ("ÅSE" -> "åse").
     static std::string ToLower(std::string_view value);
+    // A name's first character in upper case, for a picture placeholder ("ølse" -> "Ø").
+    static std::string Initial(std::string_view name);
 
     // The clock every function above reads; nullptr goes back to the system clock. The clock
     // is not owned and must outlive its use.

@@ -35,6 +35,13 @@ std::string Utilities::CapitalizeFirstLetter(std::string_view value) {
     return ToUtf8(result);
 }
 
+std::string Utilities::Initial(std::string_view name) {
+    if (name.empty()) return "";
+    icu::UnicodeString text = FromUtf8(name);
+    // One whole character, a surrogate pair included.
+    return ToUpper(ToUtf8(text.tempSubString(0, text.moveIndex32(0, 1))));
+}
+
 std::string Utilities::ToUpper(std::string_view value) {
     icu::UnicodeString text = FromUtf8(value);
     text.toUpper(icu::Locale::getRoot());

@@ -100,6 +100,11 @@ struct BoardCache::State {
         return p == b->second.end() ? nullptr : &p->second;
     }
 
+    void ForgetAll() {
+        std::unique_lock lock(mutex);
+        boards.clear();
+    }
+
     // Notifications for a period not loaded are dropped: loading reads the table afresh.
     void Apply(const std::string& payload) {
         std::unique_lock lock(mutex);
@@ -126,6 +131,11 @@ void BoardCache::Listen(store::Tx& tx) {
         std::weak_ptr<State> weak = state_;
         db_.Listen(ChannelOf(tx), [weak](const std::string& payload) {
             if (auto state = weak.lock()) state->Apply(payload);
+        });
+        // Changes committed while the listening connection was down never arrive: every period
+        // is read afresh from the table when next asked for.
+        db_.OnReconnected([weak] {
+            if (auto state = weak.lock()) state->ForgetAll();
         });
     });
 }

@@ -101,6 +101,13 @@ std::optional<PlayerRecord> PlayerDirectory::Find(store::Tx& tx, const std::stri
     return FromRow(rows.front());
 }
 
+std::optional<PlayerListing> PlayerDirectory::FindListing(store::Tx& tx, const std::string& playerId) {
+    auto rows = tx.Exec("SELECT name, picture, country FROM qb_players WHERE player_id = $1", {playerId});
+    if (rows.empty()) return std::nullopt;
+    const auto& row = rows.front();
+    return PlayerListing{row["name"].AsText(), row["picture"].AsText(), row["country"].AsText()};
+}
+
 std::optional<PlayerSeat> PlayerDirectory::FindSeat(store::Tx& tx, const std::string& playerId) {
     static ParsedCache<PlayerSeat> seats(8192);
     auto rows = tx.Exec("SELECT data FROM qb_players WHERE player_id = $1", {playerId});

@@ -31,6 +31,14 @@ struct PlayerRecord {
     bool ComputerPlayer() const;
 };
 
+// What a leaderboard row shows of a player: the record's name, picture and country, as the
+// columns written beside it hold them (no need to read the whole record).
+struct PlayerListing {
+    std::string name;
+    std::string picture;
+    std::string country;
+};
+
 // What a match shows of a player: read from the stored record, the same as PlayerRecord's
 // accessors give.
 struct PlayerSeat {
@@ -57,6 +65,7 @@ public:
     // The player's seat in a match from the stored record (parsed once per stored text).
     static std::optional<PlayerSeat> FindSeat(store::Tx& tx, const std::string& playerId);
     static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
+    static std::optional<PlayerListing> FindListing(store::Tx& tx, const std::string& playerId);
     // The player's record; a player who has an account but never stored one (the creation call
     // was lost) gets one made from the account's name and language. Empty without an account.
     static std::optional<PlayerRecord> FindOrCreate(store::Tx& tx, const std::string& playerId);

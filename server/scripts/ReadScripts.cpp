@@ -23,7 +23,13 @@ Json PlayerEntity(const PlayerRecord& record) {
             {"data", record.data}};
 }
 
-Json Board(Json rows) { return {{"data", {{"leaderboard", std::move(rows)}}}}; }
+// Built member by member: a braced list copies every element it holds, and a board of 112 rows
+// copied twice over cost more than reading it.
+Json Board(Json rows) {
+    Json board;
+    board["data"]["leaderboard"] = std::move(rows);
+    return board;
+}
 
 Json InitialData(ScriptCall& call) {
     ScriptEnv& env = call.env;
@@ -111,15 +117,19 @@ Json SearchPlayers(ScriptCall& call) {
     return Json{{"data", {{"matches", matches}}}};
 }
 
+// A board shows up to 112 rows: each reads its player's columns, not the whole record (parsing
+// 112 records made this the costliest read call).
 Json RowJson(store::Tx& tx, const BoardRow& row) {
-    auto record = PlayerDirectory::Find(tx, row.playerId);
-    Json country = record && !record->Country().empty() ? Json(record->Country()) : Json(nullptr);
-    return {{"playerId", row.playerId},
-            {"score", row.score},
-            {"rank", row.rank},
-            {"name", record ? record->Name() : ""},
-            {"pictureUrl", record ? record->Picture() : ""},
-            {"data", {{"country", country}}}};
+    auto listing = PlayerDirectory::FindListing(tx, row.playerId);
+    Json country = listing && !listing->country.empty() ? Json(listing->country) : Json(nullptr);
+    Json json;
+    json["playerId"] = row.playerId;
+    json["score"] = row.score;
+    json["rank"] = row.rank;
+    json["name"] = listing ? std::move(listing->name) : "";
+    json["pictureUrl"] = listing ? std::move(listing->picture) : "";
+    json["data"]["country"] = std::move(country);
+    return json;
 }
 
 Json Leaderboard(ScriptCall& call) {
@@ -136,7 +146,11 @@ Json Leaderboard(ScriptCall& call) {
                  boards.Rows(tx, board, period, mine->rank - kRowsAround, 2 * kRowsAround + 1))
                 around.push_back(RowJson(tx, row));
         }
-        return Json{{"@top100", Board(top)}, {"@personal", Board(around)}, {"@personal2", Board(own)}};
+        Json reply;
+        reply["@top100"] = Board(std::move(top));
+        reply["@personal"] = Board(std::move(around));
+        reply["@personal2"] = Board(std::move(own));
+        return reply;
     });
 }
 

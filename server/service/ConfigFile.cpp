@@ -179,6 +179,15 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             if (config.bots.minDelaySeconds > config.bots.maxDelaySeconds)
                 throw std::runtime_error("setting \"bots.min_delay_seconds\" must not exceed \"bots.max_delay_seconds\"");
         }
+        if (const auto* table = top.Table("tasks")) {
+            for (const auto& [key, value] : *table) {
+                const std::string name(key.str());
+                if (!value.is_integer() || value.as_integer()->get() < 1 ||
+                    value.as_integer()->get() > std::numeric_limits<int>::max())
+                    throw std::runtime_error("setting \"tasks." + name + "\" must be a whole number of seconds, 1 or more");
+                config.taskSeconds[name] = static_cast<int>(value.as_integer()->get());
+            }
+        }
         top.RejectUnknown();
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());

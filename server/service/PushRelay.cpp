@@ -27,18 +27,24 @@ PushRelay::~PushRelay() { StopListening(); }
 
 void PushRelay::StartListening() {
     if (!distributed_ || listener_ != 0) return;
-    listener_ = database_.Listen(kChannel, [this](const std::string& pushId) {
+    auto drain = [this](const std::string& pushId) {
         if (hub_.Count(pushId) == 0) return;
         try {
             Drain(pushId);
         } catch (const std::exception& e) {
             spdlog::warn("event=push_drain_failed error=\"{}\"", e.what());
         }
+    };
+    listener_ = database_.Listen(kChannel, drain);
+    // Pushes stored while the listening connection was down were never announced here.
+    reconnected_ = database_.OnReconnected([this, drain] {
+        for (const auto& pushId : hub_.Keys()) drain(pushId);
     });
 }
 
 void PushRelay::StopListening() {
     if (auto id = listener_.exchange(0); id != 0) database_.Unlisten(id);
+    if (auto id = reconnected_.exchange(0); id != 0) database_.Unlisten(id);
 }
 
 bool PushRelay::IsDeviceKey(const std::string& key) {

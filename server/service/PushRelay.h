@@ -55,6 +55,7 @@ private:
     std::mutex drainMutex_;
     bool distributed_;
     std::atomic<store::Database::ListenerId> listener_{0};
+    std::atomic<store::Database::ListenerId> reconnected_{0};
 };
 
 }  // namespace server

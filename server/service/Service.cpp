@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -126,6 +127,11 @@ std::uint16_t Service::Start() {
     auto level = spdlog::level::from_str(impl_->config.logLevel);
     spdlog::set_level(level);
     auto [host, port] = ParseListen(impl_->config.listen);
+    for (const auto& [name, seconds] : impl_->config.taskSeconds) {
+        const auto& tasks = impl_->scripts.Tasks();
+        if (std::none_of(tasks.begin(), tasks.end(), [&](const auto& task) { return task.name == name; }))
+            throw std::runtime_error("setting \"tasks." + name + "\": there is no such task");
+    }
     Prepare();
     impl_->BuildParts();
     impl_->BuildOperations();
@@ -156,7 +162,10 @@ std::uint16_t Service::Start() {
     };
     every(std::chrono::minutes(10), [this] { impl_->Cleanup(); });
     for (const auto& task : impl_->scripts.Tasks()) {
-        every(task.interval, [this, &task] { impl_->RunTask(task); });
+        auto custom = impl_->config.taskSeconds.find(task.name);
+        std::chrono::milliseconds interval =
+            custom == impl_->config.taskSeconds.end() ? task.interval : std::chrono::seconds(custom->second);
+        every(interval, [this, &task] { impl_->RunTask(task); });
     }
     {
         std::lock_guard lock(impl_->stopMutex);

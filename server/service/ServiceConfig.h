@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ struct ServiceConfig {
     PasswordHashConfig passwordHash;
     ClientConfig client;
     BotsConfig bots;
+    // How often a periodic task runs, by its name, instead of the interval it was registered
+    // with (settings table [tasks]); a name no task has stops the start.
+    std::map<std::string, int> taskSeconds;
     // Milliseconds since the Unix epoch (UTC). Empty: the system clock. Tests set their own.
     std::function<std::int64_t()> clock;
 

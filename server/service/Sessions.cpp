@@ -15,13 +15,26 @@ constexpr const char* kChannel = "quibbix_sessions";
 Sessions::Sessions(store::AccountStore& accounts, const ServiceConfig& config) : accounts_(accounts), config_(config) {
     store::Database& db = accounts_.Db();
     listener_ = db.Listen(kChannel, [this](const std::string& payload) { OnNotification(payload); });
+    // Revocations sent while the listening connection was down are lost: forget every session,
+    // so each is read afresh from the table.
+    reconnected_ = db.OnReconnected([this] { ForgetAll(); });
     // Runs inside the deleting transaction: the notification goes out only if it commits.
     db.RegisterProfileCleanup("sessions", [](store::Tx& tx, const std::string& profileId) {
         tx.Notify(kChannel, "p\t" + profileId);
     });
 }
 
-Sessions::~Sessions() { accounts_.Db().Unlisten(listener_); }
+Sessions::~Sessions() {
+    accounts_.Db().Unlisten(listener_);
+    accounts_.Db().Unlisten(reconnected_);
+}
+
+void Sessions::ForgetAll() {
+    std::lock_guard lock(mutex_);
+    ++revocations_;  // a read in flight is not remembered either
+    cache_.clear();
+    uses_.clear();
+}
 
 void Sessions::OnNotification(const std::string& payload) {
     if (payload.rfind("s\t", 0) == 0) Forget(payload.substr(2));

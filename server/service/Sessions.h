@@ -60,6 +60,7 @@ private:
     // `revoked`: ended or deleted, so a read of it in flight is not remembered either.
     void Forget(const std::string& hash, bool revoked = true);
     void ForgetProfile(const std::string& profileId);
+    void ForgetAll();
     void OnNotification(const std::string& payload);
 
     store::AccountStore& accounts_;
@@ -69,6 +70,7 @@ private:
     std::list<std::string> uses_;  // most recent first
     std::uint64_t revocations_ = 0;
     std::uint64_t listener_ = 0;
+    std::uint64_t reconnected_ = 0;
 };
 
 }  // namespace server

@@ -60,6 +60,14 @@ void SocketHub::CloseSession(const std::string& sessionHash) {
     for (auto& socket : matching) socket->Close();
 }
 
+std::vector<std::string> SocketHub::Keys() const {
+    std::vector<std::string> keys;
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, entries] : sockets_)
+        if (!entries.empty()) keys.push_back(key);
+    return keys;
+}
+
 std::vector<std::string> SocketHub::SessionHashes() const {
     std::vector<std::string> hashes;
     std::lock_guard lock(mutex_);

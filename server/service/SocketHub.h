@@ -19,6 +19,8 @@ public:
     // Queues the frame on every socket of the key; returns how many.
     int Send(const std::string& key, const std::string& text);
     int Count(const std::string& key) const;
+    // The keys with at least one socket.
+    std::vector<std::string> Keys() const;
     void CloseAll(const std::string& key);
     void CloseSession(const std::string& sessionHash);
     // The sessions that sockets were opened with, each once.

@@ -110,6 +110,11 @@ public:
     // still receive that notification. After Unlisten returns the callback is never called.
     virtual ListenerId Listen(const std::string& channel, Listener listener) = 0;
     virtual void Unlisten(ListenerId id) = 0;
+    // Called each time the listening connection was lost and is open again, once every channel
+    // is listened anew (PostgreSQL only; SQLite never loses one). Notifications sent in between
+    // are lost, so whoever keeps state from them reads it afresh here. Runs like a listener, on
+    // the listening thread; Unlisten(id) ends it.
+    virtual ListenerId OnReconnected(std::function<void()> fn) = 0;
     // A notification in a transaction of its own (see Tx::Notify).
     void Notify(const std::string& channel, const std::string& payload);
 

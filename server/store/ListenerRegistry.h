@@ -13,6 +13,10 @@ namespace server::store {
 // The callbacks subscribed to notification channels, shared by both engines.
 class ListenerRegistry {
 public:
+    // The reserved channel of Database::OnReconnected: no Listen can name it (names are never
+    // empty).
+    static inline const std::string kReconnected;
+
     // Returns the new id and whether it is the channel's first listener.
     std::pair<Database::ListenerId, bool> Add(const std::string& channel, Database::Listener listener);
     // Returns the channel the id was on and whether that was its last listener ("" when unknown).

@@ -207,6 +207,9 @@ private:
         conn_ = std::make_unique<pqxx::connection>(url_);
         for (const auto& channel : channels_)
             receivers_[channel] = std::make_unique<Receiver>(*conn_, channel, registry_);
+        // Listening again from here on; what was sent while the connection was down is lost.
+        if (connectedBefore_) registry_.Deliver(ListenerRegistry::kReconnected, "");
+        connectedBefore_ = true;
     }
 
     void TakeRequests() {
@@ -251,6 +254,7 @@ private:
     std::unique_ptr<pqxx::connection> conn_;
     std::map<std::string, std::unique_ptr<Receiver>> receivers_;
     std::set<std::string> channels_;
+    bool connectedBefore_ = false;
     std::thread thread_;
 };
 
@@ -380,7 +384,11 @@ Database::ListenerId PostgresDatabase::Listen(const std::string& channel, Listen
 
 void PostgresDatabase::Unlisten(ListenerId id) {
     auto [channel, last] = listeners_.Remove(id);
-    if (last) ListenThread().Unlisten(channel);
+    if (last && channel != ListenerRegistry::kReconnected) ListenThread().Unlisten(channel);
+}
+
+Database::ListenerId PostgresDatabase::OnReconnected(std::function<void()> fn) {
+    return listeners_.Add(ListenerRegistry::kReconnected, [fn = std::move(fn)](const std::string&) { fn(); }).first;
 }
 
 PostgresDatabase::NotificationThread& PostgresDatabase::ListenThread() {

@@ -23,6 +23,7 @@ public:
     Engine GetEngine() const override { return Engine::Postgres; }
     ListenerId Listen(const std::string& channel, Listener listener) override;
     void Unlisten(ListenerId id) override;
+    ListenerId OnReconnected(std::function<void()> fn) override;
 
 protected:
     void RunTransaction(const std::function<void(Tx&)>& fn) override;

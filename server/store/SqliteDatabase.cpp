@@ -354,4 +354,9 @@ Database::ListenerId SqliteDatabase::Listen(const std::string& channel, Listener
 
 void SqliteDatabase::Unlisten(ListenerId id) { listeners_.Remove(id); }
 
+// One process owns the file and notifications never leave it: nothing is ever lost.
+Database::ListenerId SqliteDatabase::OnReconnected(std::function<void()> fn) {
+    return listeners_.Add(ListenerRegistry::kReconnected, [fn = std::move(fn)](const std::string&) { fn(); }).first;
+}
+
 }  // namespace server::store

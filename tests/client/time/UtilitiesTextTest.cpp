@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct CaseCase {
@@ -34,6 +36,12 @@ TEST(ToUpper, UsesTheFullUnicodeMapping) {
     EXPECT_EQ(Utilities::ToUpper("Straße"), "STRASSE");
     EXPECT_EQ(Utilities::ToUpper("venter på dig"), "VENTER PÅ DIG");
     EXPECT_EQ(Utilities::ToUpper(""), "");
+}
+
+TEST(Initial, IsTheWholeFirstCharacterInUpperCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"olga", "O"}, {"ølse", "Ø"}, {"Åse", "Å"}, {"\xF0\x9D\x92\x9Cmma", "\xF0\x9D\x92\x9C"}, {"", ""}};
+    for (const auto& [name, initial] : cases) EXPECT_EQ(Utilities::Initial(name), initial) << name;
 }
 
 }  // namespace

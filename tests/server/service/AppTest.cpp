@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "tests/server/support/Pictures.h"
@@ -188,6 +189,11 @@ TEST_F(AppTest, BadSettingsStopTheProgramWithAMessage) {
     Program program(Common({"serve"}));
     EXPECT_EQ(program.Wait(), 1);
     EXPECT_NE(program.Log().find("listne"), std::string::npos) << program.Log();
+
+    std::ofstream(folder_ / "quibbix.toml") << "[tasks]\n\"game/sweep\" = 5\n";
+    Program unknownTask(Common({"serve", "--listen", "127.0.0.1:0"}));
+    EXPECT_EQ(unknownTask.Wait(), 1);
+    EXPECT_NE(unknownTask.Log().find("tasks.game/sweep"), std::string::npos) << unknownTask.Log();
 }
 
 // A free loopback port for the balancer to bind (the kernel's pick, released at once).
@@ -205,17 +211,37 @@ std::uint16_t FreePort() {
 
 bool HaveBalancer() { return std::system("command -v haproxy >/dev/null 2>&1 || test -x /usr/sbin/haproxy") == 0; }
 
+// The client's side of a pass: the one revealed tile goes to the first free rack place.
+Json PassOf(Json game) {
+    std::vector<bool> taken(20);
+    for (const auto& tile : game["playerTiles"]) {
+        const std::string text = tile;
+        taken[std::stoi(text.substr(0, text.find(',')))] = true;
+    }
+    const auto place = std::find(taken.begin(), taken.end(), false) - taken.begin();
+    game["playerTiles"].push_back(std::to_string(place) + "," + game["bagTiles"][0].get<std::string>());
+    game["bagTiles"] = Json::array();
+    game["oldBoardTiles"] = game["boardTiles"];
+    game["newTiles"] = Json::array();
+    game["lastMove"] = "2";
+    return game;
+}
+
 // Three quibbix-server processes on one PostgreSQL database and one data folder behind HAProxy
-// (scripts/balance.sh): calls through the balancer work on any process, a match made on one
-// reaches the opponent's socket on another, and a picture uploaded through one is served by all.
+// (scripts/balance.sh): calls through the balancer work on any process, a match made and a turn
+// taken on one reach the opponent's socket on another, a picture uploaded through one is served
+// by all, and an overdue match is settled once while the sweeper runs on all three.
 TEST_F(AppTest, ThreeProcessesBehindTheBalancer) {
     const char* pg = std::getenv("QUIBBIX_TEST_PG");
     if (!pg || !*pg) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
     if (!HaveBalancer()) GTEST_SKIP() << "haproxy is not installed (make deps installs it)";
     const std::string schema = "three_" + store::AccountStore::NewId();
-    // The schema line sits at the top level, before the settings file's tables.
+    // The schema line sits at the top level, before the settings file's tables. The sweeper runs
+    // every second on each process, so that all three race for the overdue match.
     std::ofstream(folder_ / "quibbix.toml") << "database_schema = \"" << schema << "\"\n"
-                                            << "[password_hash]\nops_limit = 1\nmem_limit_bytes = 8192\n";
+                                            << "[password_hash]\nops_limit = 1\nmem_limit_bytes = 8192\n"
+                                            << "[bots]\nenabled = false\n"
+                                            << "[tasks]\n\"game/settleOverdueMatches\" = 1\n";
     std::vector<std::unique_ptr<Program>> services;
     std::vector<std::uint16_t> ports;
     for (int i = 0; i < 3; ++i) {
@@ -284,7 +310,51 @@ TEST_F(AppTest, ThreeProcessesBehindTheBalancer) {
         EXPECT_EQ(download.body, png);
     }
 
-    auto db = store::Database::Open(pg);
+    // A turn through the first process reaches the opponent's socket on the second or third.
+    const std::string matchId = (*created)["data"]["matchId"];
+    TestSocket benOnSecond(ports[1], "/api/v1/rtt", "Bearer " + ben);
+    ASSERT_TRUE(benOnSecond.ReadUntil("rtt", "CONNECTED"));
+    auto view = [&](const std::string& session, const std::string& id) {
+        return script(ports[0], session, "read/getGameData", {{"playerId", id}, {"ownerId", ""}, {"matchId", matchId}})
+            ["data"]["response"]["@thisMatch"];
+    };
+    const bool annMoves = view(ann, annId)["whosTurn"] == annId;
+    const std::string moverId = annMoves ? annId : benId, mover = annMoves ? ann : ben;
+    const std::string waiterId = annMoves ? benId : annId, waiter = annMoves ? ben : ann;
+    TestSocket& waiterSocket = annMoves ? benOnSecond : annSocket;
+    TestSocket& moverSocket = annMoves ? annSocket : benOnSecond;
+    script(ports[0], mover, "update/revealTiles", {{"matchId", matchId}, {"count", 1}});
+    const Json pass = PassOf(view(mover, moverId));
+    script(ports[0], mover, "update/takeTurn",
+           {{"playerId", moverId}, {"ownerId", pass["owner"]}, {"matchId", matchId}, {"gameData", pass.dump()}});
+    auto turn = waiterSocket.ReadUntil("asyncMatch", "SUBMIT_TURN");
+    ASSERT_TRUE(turn);
+    EXPECT_EQ((*turn)["data"]["matchId"], matchId);
+
+    // The waiting player lets the time run out (the stamp of the last move is moved back); each
+    // process's sweeper finds the match, and only one settles it.
+    const Json waiterView = view(waiter, waiterId);
+    const int rackSum = std::stoi(waiterView["playerTileSum"].get<std::string>());
+    store::DatabaseOptions options;
+    options.schema = schema;
+    auto db = store::Database::Open(pg, options);
+    db->Transact([&](store::Tx& tx) {
+        Json data = Json::parse(tx.Exec("SELECT data FROM qb_matches WHERE id = $1", {matchId}).front()["data"].AsText());
+        data["nextTurn"] = "20200101000000";
+        tx.Exec("UPDATE qb_matches SET next_turn = $1, data = $2 WHERE id = $3", {"20200101000000", data.dump(), matchId});
+    });
+    EXPECT_TRUE(waiterSocket.ReadUntil("asyncMatch", "COMPLETE_MATCH", std::chrono::seconds(10)));
+    EXPECT_TRUE(moverSocket.ReadUntil("asyncMatch", "COMPLETE_MATCH", std::chrono::seconds(10)));
+    // Two more rounds of every sweeper: no second ending.
+    EXPECT_FALSE(moverSocket.ReadUntil("asyncMatch", "COMPLETE_MATCH", std::chrono::milliseconds(2500)));
+    auto points = [&](const std::string& id) {
+        return db->Exec("SELECT score FROM qb_leaderboard WHERE board = 'dayRank' AND player_id = $1", {id})
+            .front()["score"]
+            .AsInt();
+    };
+    EXPECT_EQ(points(moverId), rackSum);
+    EXPECT_EQ(points(waiterId), -rackSum);
+
     db->Transact([&](store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema + "\" CASCADE"); });
 }
 

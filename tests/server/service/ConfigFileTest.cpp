@@ -37,6 +37,8 @@ password = "from-file"
 max_upload_bytes = 1000
 [rate_limits]
 sign_in_per_minute_per_client = 0
+[tasks]
+"game/settleOverdueMatches" = 5
 )"),
                       config);
     EXPECT_EQ(config.listen, "0.0.0.0:9000");
@@ -49,6 +51,7 @@ sign_in_per_minute_per_client = 0
     EXPECT_EQ(config.limits.maxUploadBytes, 1000u);
     EXPECT_EQ(config.limits.maxBodyBytes, 1u << 20);  // untouched settings keep their defaults
     EXPECT_EQ(config.rateLimits.signInPerMinutePerClient, 0);
+    EXPECT_EQ(config.taskSeconds, (std::map<std::string, int>{{"game/settleOverdueMatches", 5}}));
 
     ::setenv("QUIBBIX_SMTP_PASSWORD", "from-environment", 1);
     ConfigFile::ApplyEnvironment(config);
@@ -70,6 +73,8 @@ TEST_F(ConfigFileTest, MistakesNameTheSetting) {
         {"listen = ", "quibbix-config"},
         {"threads = 4294967297", "threads"},  // would wrap round to 1
         {"[smtp]\nport = 9999999999", "smtp.port"},
+        {"[tasks]\n\"bot/play\" = 0", "tasks.bot/play"},
+        {"[tasks]\n\"bot/play\" = \"1\"", "tasks.bot/play"},
     };
     for (const auto& c : cases) {
         ServiceConfig config;
