@@ -14,21 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-    local port
-    while :; do
-        port=$((20000 + RANDOM % 40000))
-        (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-    done
-}
-wait_up() {
-    for _ in $(seq 1 300); do
-        (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-        sleep 0.05
-    done
-    echo "balanced: nothing answers on port $1" >&2
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/ports.sh"
 wrk_once() {
     local out
     out=$(taskset -c "$LOAD_CORES" wrk -t4 -c64 -d"${SECONDS_EACH}s" -s "$WORK/pg-calls/gamedata.lua" "$1/api/v1/call" 2>&1)

@@ -49,22 +49,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# A loopback port nothing listens on.
-free_port() {
-    local port
-    while :; do
-        port=$((20000 + RANDOM % 40000))
-        (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-    done
-}
-wait_up() {
-    for _ in $(seq 1 300); do
-        (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-        sleep 0.05
-    done
-    echo "bench/http: nothing answers on port $1" >&2
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/ports.sh"
 stop() {
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
@@ -86,8 +71,11 @@ CFG
 # Starts quibbix-server on CORES with THREADS request workers; prints its pid.
 start_service() {
     local cores=$1 threads=$2 port=$3 db=$4 data=$5
-    local network=$(( threads > 1 ? threads / 2 : 1 ))
-    taskset -c "$cores" "$SERVER" serve --config "$WORK/quibbix.toml" --listen "127.0.0.1:$port" --db "$db" \
+    # As many network threads as request workers: on loopback most of a call's time is the
+    # kernel's, spent on the network threads.
+    local network=$threads
+    { echo "network_threads = $network"; cat "$WORK/quibbix.toml"; } >"$WORK/quibbix-$network.toml"
+    taskset -c "$cores" "$SERVER" serve --config "$WORK/quibbix-$network.toml" --listen "127.0.0.1:$port" --db "$db" \
         --data "$data" --threads "$threads" >>"$WORK/service.log" 2>&1 &
     echo $!
 }

@@ -1,14 +1,12 @@
 #include "client/game/PassSwapMenuController.h"
 
+#include "client/game/FanMenu.h"
 #include "client/game/GameManager.h"
 #include "client/game/MainDimmerComponent.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
 #include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Scene.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
@@ -19,18 +17,8 @@ PassSwapMenuController::~PassSwapMenuController() {
     if (instance == this) instance = nullptr;
 }
 
-namespace {
-
-void SetTaps(ui::UIObject* object, bool on) {
-    if (!object) return;
-    if (auto* b = object->GetComponent<ui::Button>()) b->interactable = on;
-}
-
-}  // namespace
-
 void PassSwapMenuController::ActivateButton(ui::UIObject* button, float delay) {
-    ui::ObjectRef ref(button);
-    ui::Invoke(nullptr, delay, [ref] { SetTaps(ref.Get(), true); });
+    fan_menu::ActivateButton(button, delay);
 }
 
 void PassSwapMenuController::OpenMenu() {
@@ -47,40 +35,12 @@ void PassSwapMenuController::OpenMenu() {
 
 void PassSwapMenuController::Open() {
     isOpen = true;
-    if (mainButton) mainButton->SetActive(true);
-    QB::Log("DIM", "9");
-    if (MainDimmerComponent* dim = MainDimmerComponent::instance) {
-        dim->PlaceLayerBelow(mainButton);
-        dim->ActivateMainDimmer(true);
-    }
-    if (mainButton) {
-        ui::Tween::RotateBy(mainButton, 45, 0.5f);
-        SetTaps(mainButton, false);
-        ActivateButton(mainButton, 0.5f);
-    }
-    for (ui::UIObject* item : menuItems) {
-        item->SetActive(true);
-        SetTaps(item, false);
-        ActivateButton(item, 0.5f);
-    }
+    fan_menu::Open(mainButton, menuItems, "9");
 }
 
 void PassSwapMenuController::Close() {
     isOpen = false;
-    QB::Log("DIM", "10");
-    if (MainDimmerComponent::instance) MainDimmerComponent::instance->ActivateMainDimmer(false);
-    if (mainButton) {
-        ui::Tween::RotateBy(mainButton, -45, 0.5f);
-        SetTaps(mainButton, false);
-    }
-    for (ui::UIObject* item : menuItems) {
-        SetTaps(item, false);
-        if (auto* tween = item->GetComponent<Tweens>())
-            tween->AnimationStart();
-        else
-            Utilities::DeactivateObject(item, 0.5f);
-    }
-    if (mainButton) Utilities::DeactivateObject(mainButton, 0.5f);
+    fan_menu::Close(mainButton, menuItems, "10", 0.5f);
 }
 
 void PassSwapMenuController::OpenRackFullPopup() {

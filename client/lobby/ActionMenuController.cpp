@@ -3,67 +3,25 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
+#include "client/game/FanMenu.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
-#include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Scene.h"
-#include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-namespace {
-
-void SetTaps(ui::UIObject* object, bool on) {
-    if (!object) return;
-    if (auto* b = object->GetComponent<ui::Button>()) b->interactable = on;
-}
-
-}  // namespace
-
 void ActionMenuController::ActivateButton(ui::UIObject* button, float delay) {
-    ui::ObjectRef ref(button);
-    ui::Invoke(nullptr, delay, [ref] { SetTaps(ref.Get(), true); });
+    fan_menu::ActivateButton(button, delay);
 }
 
 void ActionMenuController::OpenMenu() {
     if (!isOpen) {
         isOpen = true;
-        if (mainButton) mainButton->SetActive(true);
-        QB::Log("DIM", "3");
-        if (MainDimmerComponent::instance) {
-            MainDimmerComponent::instance->PlaceLayerBelow(mainButton);
-            MainDimmerComponent::instance->ActivateMainDimmer(true);
-        }
-        if (mainButton) {
-            ui::Tween::RotateBy(mainButton, 45, 0.5f);
-            SetTaps(mainButton, false);
-            ActivateButton(mainButton, 0.5f);
-        }
-        for (ui::UIObject* item : menuItems) {
-            item->SetActive(true);
-            SetTaps(item, false);
-            ActivateButton(item, 0.5f);
-        }
+        fan_menu::Open(mainButton, menuItems, "3");
         return;
     }
     isOpen = false;
-    QB::Log("DIM", "4");
-    if (MainDimmerComponent::instance) MainDimmerComponent::instance->ActivateMainDimmer(false);
-    if (mainButton) {
-        ui::Tween::RotateBy(mainButton, -45, 0.5f);
-        SetTaps(mainButton, false);
-        ActivateButton(mainButton, 0.5f);
-    }
-    for (ui::UIObject* item : menuItems) {
-        SetTaps(item, false);
-        if (auto* tween = item->GetComponent<Tweens>())
-            tween->AnimationStart();
-        else
-            Utilities::DeactivateObject(item, 0.5f);  // an item without its slide just goes
-    }
-    Utilities::DeactivateObject(mainButton, 0.6f);
+    fan_menu::Close(mainButton, menuItems, "4", 0.6f);
+    ActivateButton(mainButton, 0.5f);
 }
 
 void ActionMenuController::RequestRandomGame() {

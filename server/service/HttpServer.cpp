@@ -10,8 +10,14 @@
 
 namespace server {
 
+net::io_context& HttpServer::Impl::NextContext() {
+    const std::size_t contexts = pool.size() + 1;
+    const std::size_t at = nextContext++ % contexts;
+    return at == 0 ? ioc : *pool[at - 1];
+}
+
 void HttpServer::Impl::DoAccept() {
-    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(net::make_strand(NextContext()), [this](beast::error_code ec, tcp::socket socket) {
         if (!accepting || ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.
@@ -64,12 +70,17 @@ std::uint16_t HttpServer::Start(const std::string& host, std::uint16_t port, int
 
     impl_->accepting = true;
     impl_->work.emplace(impl_->ioc.get_executor());
+    for (int i = 1; i < std::max(1, threads); ++i) {
+        impl_->pool.push_back(std::make_unique<net::io_context>());
+        impl_->poolWork.push_back(net::make_work_guard(*impl_->pool.back()));
+    }
     impl_->DoAccept();
     for (int i = 0; i < std::max(1, threads); ++i) {
-        impl_->threads.emplace_back([this] {
+        net::io_context& context = i == 0 ? impl_->ioc : *impl_->pool[i - 1];
+        impl_->threads.emplace_back([this, &context] {
             for (;;) {
                 try {
-                    impl_->ioc.run();
+                    context.run();
                     return;
                 } catch (const std::exception& e) {
                     spdlog::error("event=handler_exception error=\"{}\"", e.what());
@@ -126,7 +137,9 @@ void HttpServer::Shutdown() {
         }
     }
     impl_->work.reset();
+    impl_->poolWork.clear();
     impl_->ioc.stop();
+    for (auto& context : impl_->pool) context->stop();
     for (auto& thread : impl_->threads) {
         if (thread.joinable()) thread.join();
     }

@@ -36,8 +36,14 @@ struct HttpServer::Impl {
     std::atomic<int> connections{0};
     std::atomic<bool> accepting{false};
     std::mutex timersMutex;
+    // The listener's and the timers' context, run by the first network thread. Every network
+    // thread runs a context of its own (one lock and one epoll each, instead of all threads
+    // meeting on one); accepted connections are dealt round the contexts.
     net::io_context ioc;
-    // After ioc: I/O objects must go before the context they belong to.
+    std::vector<std::unique_ptr<net::io_context>> pool;  // the other threads' contexts
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> poolWork;
+    std::size_t nextContext = 0;  // only the accepting handler reads and moves it
+    // After ioc and pool: I/O objects must go before the context they belong to.
     std::vector<std::shared_ptr<net::steady_timer>> timers;
     std::vector<std::shared_ptr<std::function<void()>>> ticks;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
@@ -45,6 +51,7 @@ struct HttpServer::Impl {
     std::optional<net::steady_timer> acceptRetry;
     std::vector<std::thread> threads;
 
+    net::io_context& NextContext();
     void DoAccept();
     void OnAccepted(tcp::socket socket);
 };
