@@ -40,6 +40,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+DBGame ReadText(std::string_view text, DBGame*) { return ReadRecordText<DBGame>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const DBGame& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, DBGame& record) { detail::ReadRecord(json, record, kFields); }

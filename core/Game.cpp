@@ -43,6 +43,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+Game ReadText(std::string_view text, Game*) { return ReadRecordText<Game>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const Game& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, Game& record) { detail::ReadRecord(json, record, kFields); }

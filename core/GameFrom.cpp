@@ -18,6 +18,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+GameFrom ReadText(std::string_view text, GameFrom*) { return ReadRecordText<GameFrom>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const GameFrom& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, GameFrom& record) { detail::ReadRecord(json, record, kFields); }

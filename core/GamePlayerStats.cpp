@@ -15,6 +15,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+GamePlayerStats ReadText(std::string_view text, GamePlayerStats*) { return ReadRecordText<GamePlayerStats>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const GamePlayerStats& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, GamePlayerStats& record) { detail::ReadRecord(json, record, kFields); }

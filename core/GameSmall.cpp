@@ -43,6 +43,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+GameSmall ReadText(std::string_view text, GameSmall*) { return ReadRecordText<GameSmall>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const GameSmall& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, GameSmall& record) { detail::ReadRecord(json, record, kFields); }

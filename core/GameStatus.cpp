@@ -18,6 +18,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+GameStatus ReadText(std::string_view text, GameStatus*) { return ReadRecordText<GameStatus>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const GameStatus& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, GameStatus& record) { detail::ReadRecord(json, record, kFields); }

@@ -9,6 +9,16 @@
 
 #include <utility>
 
+namespace core {
+struct DBGame;
+struct Game;
+struct GameFrom;
+struct GamePlayerStats;
+struct GameSmall;
+struct GameStatus;
+struct TempTile;
+}  // namespace core
+
 namespace core::detail {
 
 void WriteMember(Json& json, const char* name, const OptString& value);
@@ -22,6 +32,15 @@ void ReadMember(const Json& json, const char* name, int& value);
 void ReadMember(const Json& json, const char* name, bool& value);
 
 void RequireObject(const Json& json);
+
+// The fast reader (RecordText.cpp): parses `text` into this thread's document and reads members
+// from it. Each returns false where it is not sure the tree reader would read the same; the
+// caller then reads the text with the tree reader.
+bool FastParse(std::string_view text);
+bool FastRead(const char* name, OptString& value);
+bool FastRead(const char* name, OptStringList& value);
+bool FastRead(const char* name, int& value);
+bool FastRead(const char* name, bool& value);
 Json ParseRecordText(std::string_view text);
 std::string DumpRecord(const Json& json);
 
@@ -40,5 +59,29 @@ void ReadRecord(const Json& json, Record& record, FieldList fields) {
     fields(read, [&json](const char* name, auto& value) { ReadMember(json, name, value); });
     record = std::move(read);
 }
+
+// A record from its text: the fast reader where it is sure, else the tree reader (the same
+// record, and the one source of refusals and their messages).
+template <class Record, class FieldList>
+Record ReadRecordText(std::string_view text, FieldList fields) {
+    Record record;
+    if (FastParse(text)) {
+        bool sure = true;
+        fields(record, [&sure](const char* name, auto& value) { sure = sure && FastRead(name, value); });
+        if (sure) return record;
+    }
+    record = Record{};
+    ReadRecord(ParseRecordText(text), record, fields);
+    return record;
+}
+
+// FromJsonText of each record, defined beside its field list.
+DBGame ReadText(std::string_view text, DBGame*);
+Game ReadText(std::string_view text, Game*);
+GameFrom ReadText(std::string_view text, GameFrom*);
+GamePlayerStats ReadText(std::string_view text, GamePlayerStats*);
+GameSmall ReadText(std::string_view text, GameSmall*);
+GameStatus ReadText(std::string_view text, GameStatus*);
+TempTile ReadText(std::string_view text, TempTile*);
 
 }  // namespace core::detail

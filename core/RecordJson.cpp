@@ -133,6 +133,11 @@ std::string DumpRecord(const Json& json) {
 
 template <class Record>
 Record FromJsonText(std::string_view text) {
+    return detail::ReadText(text, static_cast<Record*>(nullptr));
+}
+
+template <class Record>
+Record FromJsonTree(std::string_view text) {
     Record record;
     FromJson(detail::ParseRecordText(text), record);
     return record;
@@ -144,18 +149,25 @@ std::string ToJsonText(const Record& record) {
 }
 
 template Game FromJsonText<Game>(std::string_view text);
+template Game FromJsonTree<Game>(std::string_view text);
 template std::string ToJsonText<Game>(const Game& record);
 template GameSmall FromJsonText<GameSmall>(std::string_view text);
+template GameSmall FromJsonTree<GameSmall>(std::string_view text);
 template std::string ToJsonText<GameSmall>(const GameSmall& record);
 template DBGame FromJsonText<DBGame>(std::string_view text);
+template DBGame FromJsonTree<DBGame>(std::string_view text);
 template std::string ToJsonText<DBGame>(const DBGame& record);
 template GameStatus FromJsonText<GameStatus>(std::string_view text);
+template GameStatus FromJsonTree<GameStatus>(std::string_view text);
 template std::string ToJsonText<GameStatus>(const GameStatus& record);
 template GamePlayerStats FromJsonText<GamePlayerStats>(std::string_view text);
+template GamePlayerStats FromJsonTree<GamePlayerStats>(std::string_view text);
 template std::string ToJsonText<GamePlayerStats>(const GamePlayerStats& record);
 template GameFrom FromJsonText<GameFrom>(std::string_view text);
+template GameFrom FromJsonTree<GameFrom>(std::string_view text);
 template std::string ToJsonText<GameFrom>(const GameFrom& record);
 template TempTile FromJsonText<TempTile>(std::string_view text);
+template TempTile FromJsonTree<TempTile>(std::string_view text);
 template std::string ToJsonText<TempTile>(const TempTile& record);
 
 }  // namespace core

@@ -39,8 +39,14 @@ private:
 // the text is not JSON, nests deeper than kMaxRecordDepth, is not an object, or a member has the
 // wrong type. Instantiated for every
 // record type (Game, GameSmall, DBGame, GameStatus, GamePlayerStats, GameFrom, TempTile).
+// Reads with simdjson where the text is plainly a good record and falls back to the tree reader
+// below for everything else, so records and refusals are exactly the tree reader's.
 template <class Record>
 Record FromJsonText(std::string_view text);
+
+// The same through nlohmann's document tree alone: the reference FromJsonText is checked against.
+template <class Record>
+Record FromJsonTree(std::string_view text);
 
 // Compact JSON text of any record (`ToJson(record).dump()`).
 template <class Record>

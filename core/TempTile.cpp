@@ -19,6 +19,10 @@ constexpr auto kFields = [](auto& record, auto&& visit) { Fields(record, visit);
 
 }  // namespace
 
+namespace detail {
+TempTile ReadText(std::string_view text, TempTile*) { return ReadRecordText<TempTile>(text, kFields); }
+}  // namespace detail
+
 Json ToJson(const TempTile& record) { return detail::WriteRecord(record, kFields); }
 
 void FromJson(const Json& json, TempTile& record) { detail::ReadRecord(json, record, kFields); }

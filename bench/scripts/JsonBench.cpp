@@ -2,7 +2,8 @@
 // read by every call on a match and written by every change to one). nlohmann builds a document
 // tree and converts it; the fast path writes with RapidJSON's writer (JsonWriter) and reads with
 // simdjson (MatchFromText), straight to and from the typed match. Parse-only figures show what
-// each reader costs before any conversion.
+// each reader costs before any conversion. Last, the game record a turn submits, read by core's
+// tree reader and by the reader the service uses.
 //
 //   bench_json [seconds per figure]     (default 0.3)
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "server/match/BagRandom.h"
 #include "server/match/Dealer.h"
 #include "server/match/MatchText.h"
+#include "server/match/MatchView.h"
 
 using namespace server::match;
 using Clock = std::chrono::steady_clock;
@@ -118,5 +120,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     std::printf("  kept on the hot path: simdjson for reading, RapidJSON's writer for writing (same bytes)\n");
+
+    // The game record a turn submits: core's tree reader against the reader the service uses
+    // (simdjson where the text is plainly good).
+    std::vector<std::string> games;
+    std::size_t gameBytes = 0;
+    for (const auto& m : matches) {
+        games.push_back(core::ToJsonText(GameFor(m, m.players[0].id)));
+        gameBytes += games.back().size();
+    }
+    const double treeGame = Rate(games, seconds, [](const std::string& t) {
+        return core::FromJsonTree<core::Game>(t).boardTiles->size();
+    });
+    const double fastGame = Rate(games, seconds, [](const std::string& t) {
+        return core::FromJsonText<core::Game>(t).boardTiles->size();
+    });
+    std::printf("  submitted game records of %zu bytes on average:\n", gameBytes / games.size());
+    Row("read into the game record", treeGame, "simdjson", fastGame);
     return 0;
 }

@@ -1,9 +1,12 @@
 // The match records from JSON text: every record type reads the same input.
 //
-// Properties: a text is either refused with RecordFormatError or read; a refused text leaves the
-// record as it was; a read record written and read again is the same record, and its text is
-// stable. Anything else thrown escapes and counts as a crash.
+// Properties: a text is either refused with RecordFormatError or read; the service's reader
+// (FromJsonText, simdjson where it can) reads the same record as the tree reader, or refuses with
+// the same message; a refused text leaves the record as it was; a read record written and read
+// again is the same record, and its text is stable. Anything else thrown escapes and counts as a
+// crash.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +20,26 @@ namespace {
 using namespace core;
 
 template <class Record>
+void CheckSameAsTree(std::string_view text) {
+    std::optional<Record> fast, tree;
+    std::string fastError, treeError;
+    try {
+        fast = FromJsonText<Record>(text);
+    } catch (const RecordFormatError& error) {
+        fastError = error.what();
+    }
+    try {
+        tree = FromJsonTree<Record>(text);
+    } catch (const RecordFormatError& error) {
+        treeError = error.what();
+    }
+    fuzz::Check(fast == tree, "the service's reader reads what the tree reader reads", std::string(text));
+    fuzz::Check(fastError == treeError, "both readers refuse alike", std::string(text) + "\n" + fastError + "\n" + treeError);
+}
+
+template <class Record>
 void CheckRecord(std::string_view text, const Json* parsed) {
+    CheckSameAsTree<Record>(text);
     try {
         const Record record = FromJsonText<Record>(text);
         const std::string written = ToJsonText(record);

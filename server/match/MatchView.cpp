@@ -85,30 +85,49 @@ core::GameSmall GameSmallFor(const Match& match, const std::string& viewerId) {
     return small;
 }
 
+namespace {
+
+// An ordered object keeps its members in a vector of pairs with a const key, which cannot be
+// moved: each time the vector grows every member is copied, tile lists and all. The objects
+// below are given their size first, so they never grow.
+nlohmann::ordered_json ObjectOfSize(std::size_t members) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(members);
+    return object;
+}
+
+}  // namespace
+
 nlohmann::ordered_json StatusFor(const Match& match, const std::string& recipientId) {
-    nlohmann::ordered_json tiles = nlohmann::ordered_json::object();
-    nlohmann::ordered_json stats = nlohmann::ordered_json::object();
+    nlohmann::ordered_json tiles = ObjectOfSize(match.players.size());
+    nlohmann::ordered_json stats = ObjectOfSize(match.players.size());
     for (const auto& player : match.players) {
         tiles[player.id] = player.id == recipientId ? PlacedTexts(player.rack) : kNothing;
-        stats[player.id] = {{"status", player.status},   {"tileSum", std::to_string(core::RackSum(player.rack))},
-                            {"name", player.name},       {"country", player.country},
-                            {"lang", player.language},   {"picture", player.picture}};
+        nlohmann::ordered_json& stat = stats[player.id] = ObjectOfSize(6);
+        stat["status"] = player.status;
+        stat["tileSum"] = std::to_string(core::RackSum(player.rack));
+        stat["name"] = player.name;
+        stat["country"] = player.country;
+        stat["lang"] = player.language;
+        stat["picture"] = player.picture;
     }
-    return {{"gameState", match.gameState},
-            {"playerTiles", tiles},
-            {"playerStats", stats},
-            {"bagTiles", BagShownTo(match, recipientId)},
-            {"bagCount", BagCount(match)},
-            {"tableTiles", PlacedTexts(match.board)},
-            {"oldTableTiles", PlacedTexts(match.oldBoard)},
-            {"newTiles", PlacedTexts(match.newTiles)},
-            {"nextPlayer", match.nextPlayer},
-            {"whosTurn", match.nextPlayer},
-            {"nextTurn", match.nextTurn},
-            {"lastMove", match.lastMove},
-            {"deletedBy", match.deletedBy},
-            {"owner", match.owner},
-            {"friendsId", match.friendsId}};
+    nlohmann::ordered_json status = ObjectOfSize(15);
+    status["gameState"] = match.gameState;
+    status["playerTiles"] = std::move(tiles);
+    status["playerStats"] = std::move(stats);
+    status["bagTiles"] = BagShownTo(match, recipientId);
+    status["bagCount"] = BagCount(match);
+    status["tableTiles"] = PlacedTexts(match.board);
+    status["oldTableTiles"] = PlacedTexts(match.oldBoard);
+    status["newTiles"] = PlacedTexts(match.newTiles);
+    status["nextPlayer"] = match.nextPlayer;
+    status["whosTurn"] = match.nextPlayer;
+    status["nextTurn"] = match.nextTurn;
+    status["lastMove"] = match.lastMove;
+    status["deletedBy"] = match.deletedBy;
+    status["owner"] = match.owner;
+    status["friendsId"] = match.friendsId;
+    return status;
 }
 
 nlohmann::ordered_json InviteFor(const Match& match) {

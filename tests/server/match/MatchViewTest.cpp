@@ -46,6 +46,20 @@ TEST(MatchView, StatusObjectKeysBothPlayersButCarriesOnlyTheRecipientsRack) {
     EXPECT_EQ(status["bagCount"], 3);
 }
 
+TEST(MatchView, StatusTextKeepsItsMembersInOrder) {
+    Match m = testing::SmallMatch();
+    m.revealed = 1;
+    // What the opponent's socket is sent, byte for byte.
+    const std::string expected =
+        R"({"gameState":"accepted","playerTiles":{"alice":["0,0,4,4","1,0,5,5","2,1,7,6","3,4,0,7"],"bob":[]},)"
+        R"("playerStats":{"alice":{"status":"open","tileSum":"31","name":"Alice","country":"","lang":"","picture":""},)"
+        R"("bob":{"status":"open","tileSum":"18","name":"Bob","country":"","lang":"da","picture":""}},)"
+        R"("bagTiles":["1,1,10"],"bagCount":3,"tableTiles":["16,0,1,1","17,0,2,2","18,0,3,3"],"oldTableTiles":[],)"
+        R"("newTiles":["16,0,1,1","17,0,2,2","18,0,3,3"],"nextPlayer":"alice","whosTurn":"alice",)"
+        R"("nextTurn":"20260101120000","lastMove":"1","deletedBy":"","owner":"alice","friendsId":""})";
+    EXPECT_EQ(StatusFor(m, "alice").dump(), expected);
+}
+
 TEST(MatchView, OnlyThePlayerToMoveSeesTheTilesRevealedForTheDraw) {
     Match m = testing::SmallMatch();
     m.revealed = 2;
