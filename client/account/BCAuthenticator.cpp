@@ -1,5 +1,7 @@
 #include "client/account/BCAuthenticator.h"
 
+#include "client/account/CreateUserPopComponent.h"
+
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/shell/AppManager.h"
@@ -12,6 +14,7 @@
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/device/Preferences.h"
+#include "platform/ui/UIObject.h"
 
 
 BCAuthenticator* BCAuthenticator::instance = nullptr;
@@ -24,6 +27,19 @@ BCAuthenticator::~BCAuthenticator() {
 }
 
 namespace {
+
+// The create-profile popup's content when that popup is the one on screen.
+CreateUserPopComponent* ShownCreateUserPop() {
+    PopupManager* popups = PopupManager::instance;
+    if (!popups || !ui::UIObject::Alive(popups->currentPop) || popups->currentPop->name() != "CreateUserPop") return nullptr;
+    return popups->currentPop->GetComponent<CreateUserPopComponent>();
+}
+
+void SaveProfile() {
+    if (!DataManager::instance || !DataManager::instance->thisUser) return;
+    BrainCloudInterface::CallCloudScript("update/updateUserData",
+                                         CloudScriptData{{"json", ToJsonText(*DataManager::instance->thisUser)}});
+}
 
 std::string FailureText(int status, int reasonCode, const std::string& message) {
     return std::to_string(status) + " " + std::to_string(reasonCode) + " " + message;
@@ -184,4 +200,90 @@ void BCAuthenticator::OnApplicationPause(bool paused) {
     cloud::BackendClient* bc = Client();
     if (!bc) return;
     bc->Reconnect([](const std::string&) {}, [](int, int, const std::string&) {});
+}
+
+void BCAuthenticator::ProfileSecured() {
+    float delay = 0;
+    if (ShownCreateUserPop()) {
+        PopupManager::instance->ClosePop();
+        delay = 0.5f;
+    }
+    if (!PopupManager::instance) return;
+    PopupData pop;
+    pop.id = "CreatePasswordSuccess";
+    pop.headLine = TextOf("profile_update_success");
+    pop.content = TextOf("profile_updated");
+    pop.buttons = {TextOf("ok")};
+    pop.delay = delay;
+    PopupManager::instance->OpenPop(pop);
+}
+
+void BCAuthenticator::ProfileRefused() {
+    if (CreateUserPopComponent* form = ShownCreateUserPop()) {
+        form->ShowError(TextOf("profile_error"));
+        return;
+    }
+    if (!PopupManager::instance) return;
+    PopupData pop;
+    pop.id = "CreatePasswordError";
+    pop.headLine = TextOf("profile_update_error");
+    pop.content = TextOf("profile_error");
+    pop.buttons = {TextOf("ok")};
+    PopupManager::instance->OpenPop(pop);
+}
+
+void BCAuthenticator::UpdateAnonymousUser(const std::string& email, const std::string& password) {
+    cloud::BackendClient* bc = Client();
+    DataManager* data = DataManager::instance;
+    if (!bc || !data || !data->thisUser) {
+        ProfileRefused();
+        return;
+    }
+    // The log-in name is the profile's name, whatever the form's name field holds.
+    const std::string userId = data->thisUser->userName;
+    auto alive = alive_;
+    bc->AttachUniversalIdentity(
+        userId, password,
+        [this, alive, email, password](const std::string&) {
+            if (!*alive) return;
+            if (!email.empty()) {
+                UpdateEmailUser(email, password);
+                return;
+            }
+            ProfileSecured();
+            if (DataManager* store = DataManager::instance) {
+                if (store->thisUser) store->thisUser->fullProfile = true;
+                store->isAnonymous = false;
+            }
+            SaveProfile();
+        },
+        [this, alive](int status, int reasonCode, const std::string& message) {
+            if (!*alive) return;
+            QB::Log("BCINTERFACE", "attaching the user name failed: " + FailureText(status, reasonCode, message));
+            ProfileRefused();
+        });
+}
+
+void BCAuthenticator::UpdateEmailUser(const std::string& email, const std::string& password) {
+    cloud::BackendClient* bc = Client();
+    if (!bc) {
+        ProfileRefused();
+        return;
+    }
+    auto alive = alive_;
+    bc->AttachEmailIdentity(
+        email, password,
+        [this, alive](const std::string&) {
+            if (!*alive) return;
+            ProfileSecured();
+            if (DataManager::instance) DataManager::instance->isAnonymous = false;
+        },
+        [this, alive](int status, int reasonCode, const std::string& message) {
+            if (!*alive) return;
+            QB::Log("BCINTERFACE", "attaching the e-mail failed: " + FailureText(status, reasonCode, message));
+            ProfileRefused();
+        });
+    // Saved without waiting for the attach: a refused address stays in the profile.
+    if (DataManager::instance && DataManager::instance->thisUser) DataManager::instance->thisUser->email = email;
+    SaveProfile();
 }

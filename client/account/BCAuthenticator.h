@@ -27,6 +27,12 @@ public:
     void AuthenticateAnonymous(const std::string& userName);
     void LoginUserPass(const std::string& username, const std::string& password);
     void LogOut();
+    // Secures the signed-in account: the profile's user name becomes a log-in name with
+    // `password`; a non-empty `email` goes on to UpdateEmailUser. Success and failure show in the
+    // create-profile popup when it is on screen, else in popups of their own.
+    void UpdateAnonymousUser(const std::string& email, const std::string& password);
+    // Attaches an e-mail identity; the profile is saved with the new address at once.
+    void UpdateEmailUser(const std::string& email, const std::string& password);
     void TestAuthenticate();
     void OnApplicationPause(bool paused) override;
 
@@ -36,6 +42,8 @@ protected:
 private:
     static cloud::BackendClient* Client();
     void RequestInitialData();
+    void ProfileSecured();
+    void ProfileRefused();
     void OpenErrorPop(const std::string& headLineKey, const std::string& contentKey, const std::string& buttonKey);
 
     // Callbacks that arrive after this object is gone do nothing.

@@ -1,5 +1,7 @@
 #include "client/scene/PopupLayer.h"
 
+#include "client/account/CreateUserPopComponent.h"
+
 #include "client/scene/Widgets.h"
 #include "client/shell/BasicPopComponent.h"
 #include "client/shell/ColorChanger.h"
@@ -12,6 +14,7 @@
 #include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Shadow.h"
@@ -235,6 +238,122 @@ ui::UIObject* BuildLanguagePop(ui::UIObject* layer) {
     return pop;
 }
 
+// The create-profile popup lays itself out from the top each frame: the title and the
+// explanation as measured, the four fields, the error line while it is shown, then the save and
+// skip buttons at the bottom.
+constexpr float kFieldHeight = 110;  // caption 30 over the 80 high box
+constexpr float kFieldGap = 8;
+constexpr float kErrorPadding = 10;
+
+class CreateUserPopFitter : public ui::Component {
+public:
+    CreateUserPopComponent* form = nullptr;
+    ui::UIObject* frame = nullptr;
+    ui::Label* title = nullptr;
+    ui::Label* body = nullptr;
+    ui::UIObject* buttons = nullptr;
+
+protected:
+    void LateUpdate() override {
+        const float head = std::max(44.0f, title->Measure(kInner).y);
+        const float text = body->Measure(kInner).y;
+        float top = kPadding;
+        FromTop(title->object(), top, head);
+        top += head + 16;
+        FromTop(body->object(), top, text);
+        top += text + 24;
+        for (ui::InputField* field : {form->userName, form->email, form->pass1, form->pass2}) {
+            FromTop(field->object()->parent(), top, kFieldHeight);
+            top += kFieldHeight + kFieldGap;
+        }
+        top -= kFieldGap;
+        if (form->errorObject->activeSelf()) {
+            const float error = form->errorText->Measure(kInner - 2 * kErrorPadding).y + 2 * kErrorPadding;
+            FromTop(form->errorObject, top + 16, error);
+            top += 16 + error;
+        }
+        top += 32;
+        frame->rect.sizeDelta = {kFrameWidth, top + buttons->rect.sizeDelta.y + kPadding};
+    }
+};
+
+// A field of the sign-in forms, its caption translated, following the light and dark schemes.
+ui::InputField* PopField(ui::UIObject* frame, const std::string& name, const std::string& captionKey, bool password) {
+    ui::UIObject* holder = frame->AddChild(name);
+    FromTop(holder, 0, kFieldHeight);
+    ui::InputField* field = MakeField(holder, "", "", password);
+    ui::UIObject* caption = holder->FindChild("Caption");
+    TranslateText::AddTo(caption, captionKey);
+    Scheme(caption, palette::secondaryText);
+    Scheme(field->object(), palette::raised);
+    Scheme(field->textComponent->object(), palette::text);
+    return field;
+}
+
+// "CreateUserPop": invites an anonymous player to secure the account with a password.
+ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
+    ui::UIObject* pop = Fill(layer->AddChild("CreateUserPop"), 0);
+    pop->SetActive(false);
+    pop->AddComponent<PopDataComponent>();
+    pop->AddComponent<ui::CanvasGroup>()->alpha = 0;
+    auto* tween = pop->AddComponent<Tweens>();
+    tween->fade = true;
+    tween->scale = true;
+    tween->scaleStart = {1.2f, 1.2f};
+    tween->speed = 0.25f;
+    tween->curve = ui::Ease::InOutQuad;
+
+    ui::UIObject* frame = pop->AddChild("Frame");
+    frame->rect.sizeDelta = {kFrameWidth, 900};
+    Card(frame, Palette::Surface, 32);
+    Scheme(frame, palette::surface);
+    AddShadow(frame, 3);
+
+    ui::UIObject* title = frame->AddChild("HeadLine");
+    auto* titleText = Text(title, "", 32, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    TranslateText::AddTo(title, "secure_account");
+    Scheme(title, palette::text);
+    ui::UIObject* body = frame->AddChild("Content");
+    auto* bodyText = Text(body, "", 26, Palette::Muted, ui::TextAnchor::MiddleCenter);
+    bodyText->lineSpacing = 1.1f;
+    TranslateText::AddTo(body, "secure_account_text");
+    Scheme(body, palette::secondaryText);
+
+    auto* form = pop->AddComponent<CreateUserPopComponent>();
+    form->popTween = tween;
+    form->userName = PopField(frame, "UserName", "user_name", false);
+    form->userName->characterLimit = 24;
+    form->email = PopField(frame, "Email", "email_optional", false);
+    form->pass1 = PopField(frame, "Password", "password", true);
+    form->pass2 = PopField(frame, "RepeatPassword", "repeat_password", true);
+    form->pass2->onSubmit.AddListener([form](const std::string&) { form->UpdateUser(); });
+
+    ui::UIObject* error = frame->AddChild("Error");
+    FromTop(error, 0, 56);
+    Card(error, Palette::Red.WithAlpha(0.12f), 16);
+    ui::UIObject* errorLabel = Fill(error->AddChild("Text"), kErrorPadding);
+    form->errorText = Text(errorLabel, "", 20, Palette::Red, ui::TextAnchor::MiddleCenter, true);
+    form->errorObject = error;
+    error->SetActive(false);
+
+    ui::UIObject* buttons = AddRow(frame, "Buttons", 2);
+    buttons->SetActive(true);
+    ui::Label* save = AddButton(buttons, "SaveButton", 0, 2, ButtonKind::Primary, false);
+    TranslateText::AddTo(save->object(), "save");
+    save->object()->parent()->GetComponent<ui::Button>()->onClick.AddListener([form] { form->UpdateUser(); });
+    ui::Label* skip = AddButton(buttons, "SkipButton", 1, 2, ButtonKind::Secondary, false);
+    TranslateText::AddTo(skip->object(), "not_now");
+    skip->object()->parent()->GetComponent<ui::Button>()->onClick.AddListener([form] { form->SkipThis(); });
+
+    auto* fitter = pop->AddComponent<CreateUserPopFitter>();
+    fitter->form = form;
+    fitter->frame = frame;
+    fitter->title = titleText;
+    fitter->body = bodyText;
+    fitter->buttons = buttons;
+    return pop;
+}
+
 }  // namespace
 
 PopupManager* BuildPopupLayer(ui::UIObject* parent) {
@@ -254,7 +373,7 @@ void BuildPopupObjects(ui::UIObject* layer, PopupManager* manager) {
     manager->lostPop = BuildPop(layer, "LostPop");
     manager->turnTakenPop = BuildPop(layer, "TurnTakenPop");
     manager->playerOptionsPop = BuildPop(layer, "PlayerOptionsPop");
-    manager->createPlayerPop = BuildPop(layer, "CreateUserPop");
+    manager->createPlayerPop = BuildCreateUserPop(layer);
     manager->cameraGalleryPop = BuildPop(layer, "CameraGalleryPop");
     manager->languagePop = BuildLanguagePop(layer);
     manager->newVersionPop = BuildPop(layer, "NewVersionPop");

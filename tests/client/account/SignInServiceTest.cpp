@@ -123,4 +123,69 @@ TEST(SignInServiceTest, WithTheServiceGoneASignUpClosesTheSpinnerAndKeepsTheName
     EXPECT_EQ(ann.Find("SignupView/UserName")->GetComponentInChildren<ui::InputField>()->text(), "Ann");
 }
 
+// The app started again on the same device until the lobby shows; true when the invitation to
+// secure the account came (it opens 1 s after the lobby).
+bool VisitLobbyAsks(TestApp& app) {
+    app.Restart();
+    EXPECT_TRUE(app.WaitForView("MainView", 20));
+    app.Advance(1.5);
+    app.Use();
+    const PopupData* pop = PopupManager::instance->CurrentData();
+    return pop && pop->id == "CreateConnect" && app.IsShown("CreateUserPop/Frame/Buttons/SaveButton");
+}
+
+TEST(SignInServiceTest, TheLobbyAsksEveryThirdVisitAndTheSecuredNameLogsIn) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ann.Use();
+    const std::string profile = DataManager::instance->thisUser->userId;
+
+    // The lobby counts its visits once the stored preference says the player is anonymous; the
+    // initial data stores it after the lobby has opened, so the first start after the sign-up
+    // may count nothing yet.
+    std::vector<bool> asked;
+    while (asked.size() < 4 && (asked.empty() || !asked.back())) asked.push_back(VisitLobbyAsks(ann));
+    ASSERT_TRUE(asked.back()) << "no invitation in four visits";
+    ASSERT_GE(asked.size(), 3u) << "the invitation came before the third visit";
+    ASSERT_TRUE(ann.Tap("CreateUserPop/Frame/Buttons/SkipButton"));
+    ASSERT_TRUE(ann.WaitForHidden("CreateUserPop"));
+    ann.Use();
+    EXPECT_EQ(PopupManager::instance->CurrentData(), nullptr);
+
+    asked.clear();
+    for (int i = 0; i < 3; ++i) asked.push_back(VisitLobbyAsks(ann));
+    ASSERT_EQ(asked, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(ann.WaitForText("CreateUserPop/Frame/UserName/Box/Text", "Ann"));
+    Type(ann, "CreateUserPop/Frame/Password", "tiles-and-runs");
+    Type(ann, "CreateUserPop/Frame/RepeatPassword", "tiles-and-runs");
+    ASSERT_TRUE(ann.Tap("CreateUserPop/Frame/Buttons/SaveButton"));
+    ASSERT_TRUE(ann.WaitUntil(
+        [&] {
+            ann.Use();
+            const PopupData* pop = PopupManager::instance->CurrentData();
+            return pop && pop->id == "CreatePasswordSuccess";
+        },
+        "the profile secured"));
+    ann.Use();
+    EXPECT_FALSE(DataManager::instance->isAnonymous);
+    EXPECT_TRUE(DataManager::instance->thisUser->fullProfile);
+    ASSERT_TRUE(ann.Tap("BasicPop/Frame/Buttons1/Success"));
+    ann.Advance(1);
+
+    ann.Use();
+    BCAuthenticator::instance->LogOut();
+    ASSERT_TRUE(ann.WaitForView("WelcomeView"));
+    ASSERT_TRUE(ann.Tap("WelcomeView/LoginButton"));
+    ASSERT_TRUE(ann.WaitForView("LoginView"));
+    Type(ann, "LoginView/UserName", "Ann");
+    Type(ann, "LoginView/Password", "tiles-and-runs");
+    ASSERT_TRUE(ann.Tap("LoginView/LoginButton"));
+    ASSERT_TRUE(ann.WaitForView("MainView", 20));
+    ann.Use();
+    ASSERT_TRUE(DataManager::instance->thisUser);
+    EXPECT_EQ(DataManager::instance->thisUser->userId, profile);
+    EXPECT_TRUE(DataManager::instance->thisUser->fullProfile) << "the service kept the saved profile";
+}
+
 }  // namespace

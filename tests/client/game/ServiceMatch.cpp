@@ -287,7 +287,7 @@ bool Tappable(ui::UIObject* o) {
     const std::string row = "MainView/Content/Rows/GameMenuComponent";
     if (auto r = app.WaitForObject(row); !r) return r;
     // Every third visit of the lobby asks an anonymous player to secure the account (after 1 s);
-    // the player puts it away (Escape: the invitation carries no button of its own yet).
+    // the player puts it away with Escape (its own "Not now" button does the same).
     app.Advance(1.2);
     app.Use();
     if (PopupManager::instance->CurrentData() && PopupManager::instance->CurrentData()->id == "CreateConnect") {

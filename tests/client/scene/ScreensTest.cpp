@@ -4,6 +4,7 @@
 
 #include "../support/ShellFixture.h"
 
+#include "client/account/CreateUserPopComponent.h"
 #include "client/account/LoginView.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/PopupManager.h"
@@ -64,6 +65,28 @@ protected:
                 out.push_back(label->object()->name() + " \"" + label->text + "\" needs " + std::to_string(need.x) + "x" +
                               std::to_string(need.y) + " in " + std::to_string(box.x) + "x" + std::to_string(box.y));
             }
+        }
+        return out;
+    }
+
+    // The frame lies on the screen, and its shown parts inside it, one below the other.
+    std::vector<std::string> LayoutFaults(ui::UIObject* frame) {
+        std::vector<std::string> out;
+        const ui::Rect screen = scene.root()->WorldRect();
+        const ui::Rect box = frame->WorldRect();
+        if (box.min.y < screen.min.y || box.max.y > screen.max.y || box.min.x < screen.min.x || box.max.x > screen.max.x) {
+            out.push_back("the frame (" + std::to_string(box.Height()) + " high) leaves the screen");
+        }
+        std::vector<ui::UIObject*> parts;
+        for (ui::UIObject* part : frame->Children()) {
+            if (!part->activeSelf()) continue;
+            const ui::Rect r = part->WorldRect();
+            if (r.min.y < box.min.y - 1 || r.max.y > box.max.y + 1) out.push_back(part->name() + " leaves the frame");
+            for (ui::UIObject* other : parts) {
+                const ui::Rect o = other->WorldRect();
+                if (r.min.y < o.max.y - 1 && o.min.y < r.max.y - 1) out.push_back(part->name() + " overlaps " + other->name());
+            }
+            parts.push_back(part);
         }
         return out;
     }
@@ -135,6 +158,39 @@ TEST_P(ScreensTest, EveryTextFitsItsBox) {
     Run(2.0);
     EXPECT_EQ(Overflows(screens.popups->currentPop), std::vector<std::string>{}) << "three buttons";
     Capture("popup-three-" + lang);
+    screens.popups->ClosePop();
+    Run(1.0);
+
+    // The invitation to secure the account over the lobby, first as it opens and then with the
+    // longest error.
+    Show("MainView");
+    PlayerData user;
+    user.userName = "Annemarie Sørensen";
+    data.thisUser = user;
+    PopupData create;
+    create.type = PopupTypes::CREATEPLAYER;
+    create.id = "CreateConnect";
+    screens.popups->OpenPop(create);
+    Run(1.0);
+    ASSERT_EQ(screens.popups->currentPop, screens.popups->createPlayerPop);
+    ui::UIObject* frame = screens.popups->currentPop->FindChild("Frame");
+    EXPECT_EQ(Overflows(frame), std::vector<std::string>{}) << "create profile";
+    EXPECT_EQ(LayoutFaults(frame), std::vector<std::string>{}) << "create profile";
+    Capture("create-profile-" + lang);
+    auto* form = screens.popups->currentPop->GetComponent<CreateUserPopComponent>();
+    std::string longest;
+    for (const char* key : {"please_type_username", "please_type_password", "new_password_error", "email_update_error",
+                            "profile_error"}) {
+        if (TextOf(key).size() > longest.size()) longest = TextOf(key);
+    }
+    form->email->SetText("ann@example.com");
+    form->pass1->SetText("secret");
+    form->pass2->SetText("secret");
+    form->ShowError(longest);
+    Run(0.1);
+    EXPECT_EQ(Overflows(frame), std::vector<std::string>{}) << "create profile with an error";
+    EXPECT_EQ(LayoutFaults(frame), std::vector<std::string>{}) << "create profile with an error";
+    Capture("create-profile-error-" + lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreensTest, ::testing::ValuesIn(kLanguages));
