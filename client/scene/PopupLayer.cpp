@@ -323,6 +323,9 @@ ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
     form->popTween = tween;
     form->userName = PopField(frame, "UserName", "user_name", false);
     form->userName->characterLimit = 24;
+    // The account is secured under the profile's name, so the field shows it and cannot be edited
+    // (an edited name would be silently ignored).
+    form->userName->interactable = false;
     form->email = PopField(frame, "Email", "email_optional", false);
     form->pass1 = PopField(frame, "Password", "password", true);
     form->pass2 = PopField(frame, "RepeatPassword", "repeat_password", true);
