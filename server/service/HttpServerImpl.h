@@ -36,11 +36,13 @@ struct HttpServer::Impl {
     std::atomic<int> connections{0};
     std::atomic<bool> accepting{false};
     std::mutex timersMutex;
-    // The listener's and the timers' context, run by the first network thread. Every network
-    // thread runs a context of its own (one lock and one epoll each, instead of all threads
-    // meeting on one); accepted connections are dealt round the contexts.
+    // Every network thread runs a context of its own (one lock and one epoll each, instead of
+    // all threads meeting on one); accepted connections are dealt round the contexts. `pool`
+    // holds the other threads' contexts and is declared first, so it outlives `ioc`: an accept
+    // still pending on `ioc` when it goes holds a socket that belongs to a pool context.
+    std::vector<std::unique_ptr<net::io_context>> pool;
+    // The listener's and the timers' context, run by the first network thread.
     net::io_context ioc;
-    std::vector<std::unique_ptr<net::io_context>> pool;  // the other threads' contexts
     std::vector<net::executor_work_guard<net::io_context::executor_type>> poolWork;
     std::size_t nextContext = 0;  // only the accepting handler reads and moves it
     // After ioc and pool: I/O objects must go before the context they belong to.
