@@ -125,7 +125,15 @@ ui::UIObject* AddIcon(ui::UIObject* frame, const std::string& name, const std::s
     return icon;
 }
 
-ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
+// A popup object with its data, its opening animation (a fade and a scale from 1.2) and its
+// frame ("Frame", a surface card), inactive until the popup manager shows it.
+struct PopShell {
+    ui::UIObject* pop;
+    Tweens* tween;
+    ui::UIObject* frame;
+};
+
+PopShell BuildPopShell(ui::UIObject* layer, const std::string& name, float height) {
     ui::UIObject* pop = Fill(layer->AddChild(name), 0);
     pop->SetActive(false);
     pop->AddComponent<PopDataComponent>();
@@ -138,10 +146,15 @@ ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
     tween->curve = ui::Ease::InOutQuad;
 
     ui::UIObject* frame = pop->AddChild("Frame");
-    frame->rect.sizeDelta = {kFrameWidth, 400};
+    frame->rect.sizeDelta = {kFrameWidth, height};
     Card(frame, Palette::Surface, 32);
     Scheme(frame, palette::surface);
     AddShadow(frame, 3);
+    return {pop, tween, frame};
+}
+
+ui::UIObject* BuildPop(ui::UIObject* layer, const std::string& name) {
+    auto [pop, tween, frame] = BuildPopShell(layer, name, 400);
 
     auto* basic = pop->AddComponent<BasicPopComponent>();
     basic->data = pop->GetComponent<PopDataComponent>();
@@ -292,22 +305,7 @@ ui::InputField* PopField(ui::UIObject* frame, const std::string& name, const std
 
 // "CreateUserPop": invites an anonymous player to secure the account with a password.
 ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
-    ui::UIObject* pop = Fill(layer->AddChild("CreateUserPop"), 0);
-    pop->SetActive(false);
-    pop->AddComponent<PopDataComponent>();
-    pop->AddComponent<ui::CanvasGroup>()->alpha = 0;
-    auto* tween = pop->AddComponent<Tweens>();
-    tween->fade = true;
-    tween->scale = true;
-    tween->scaleStart = {1.2f, 1.2f};
-    tween->speed = 0.25f;
-    tween->curve = ui::Ease::InOutQuad;
-
-    ui::UIObject* frame = pop->AddChild("Frame");
-    frame->rect.sizeDelta = {kFrameWidth, 900};
-    Card(frame, Palette::Surface, 32);
-    Scheme(frame, palette::surface);
-    AddShadow(frame, 3);
+    auto [pop, tween, frame] = BuildPopShell(layer, "CreateUserPop", 900);
 
     ui::UIObject* title = frame->AddChild("HeadLine");
     auto* titleText = Text(title, "", 32, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
