@@ -33,15 +33,7 @@ std::string CreateUserPopComponent::FormError(const std::string& name, const std
 }
 
 void CreateUserPopComponent::ResetPose() {
-    auto* group = object()->GetComponent<ui::CanvasGroup>();
-    if (!group) group = object()->AddComponent<ui::CanvasGroup>();
-    group->alpha = 0;
-    if (popTween) {
-        popTween->objectState = Tweens::AniState::CLOSED;
-        popTween->scale = true;
-        popTween->scaleStart = {1.2f, 1.2f};
-        popTween->scaleEnd = {1, 1};
-    }
+    ResetPopPose(object(), popTween);
 }
 
 void CreateUserPopComponent::OnEnable() {

@@ -145,3 +145,15 @@ void Tweens::RunScale(ui::UIObject* target, bool open) {
         running_.push_back(ui::Tween::Scale(target, scaleStart, speed).SetEase(curve).SetDelay(delay));
     }
 }
+
+void ResetPopPose(ui::UIObject* pop, Tweens* popTween) {
+    auto* group = pop->GetComponent<ui::CanvasGroup>();
+    if (!group) group = pop->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    if (popTween) {
+        popTween->objectState = Tweens::AniState::CLOSED;
+        popTween->scale = true;
+        popTween->scaleStart = {1.2f, 1.2f};
+        popTween->scaleEnd = {1, 1};
+    }
+}

@@ -71,3 +71,8 @@ private:
     engine::RoutineHandle pendingActivate_;
     engine::RoutineHandle pendingStart_;  // AnimationStartDelay
 };
+
+// A popup's pose before it opens: transparent, and its tween (when there is one) closed and
+// scaling from 1.2 to 1, so the next start fades and scales it in.
+void ResetPopPose(ui::UIObject* pop, Tweens* popTween);
+
