@@ -2,12 +2,17 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace server {
 
-WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit)
-    : name_(std::move(name)), queueLimit_(queueLimit) {
+WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
+    : name_(std::move(name)), queueLimit_(queueLimit), niceness_(niceness) {
     for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -42,6 +47,11 @@ std::size_t WorkerPool::Queued() const {
 }
 
 void WorkerPool::Work() {
+    // On Linux a priority belongs to the thread: this one alone is lowered.
+    if (niceness_ > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness_) != 0) {
+        spdlog::warn("event=priority_unchanged pool={} niceness={} error=\"{}\"", name_, niceness_,
+                     std::strerror(errno));
+    }
     for (;;) {
         std::function<void()> job;
         {

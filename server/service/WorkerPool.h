@@ -15,8 +15,10 @@ namespace server {
 // transactions and password hashing run here, never on the network threads.
 class WorkerPool {
 public:
-    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
-    WorkerPool(std::string name, int threads, std::size_t queueLimit);
+    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones. `niceness`
+    // above 0 lowers the threads' scheduling priority (as `nice` does), so that their work
+    // takes only the CPU the other threads leave.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness = 0);
     ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -34,6 +36,7 @@ private:
 
     std::string name_;
     std::size_t queueLimit_;
+    int niceness_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
