@@ -2,17 +2,20 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/service/FairQueue.h"
+
 namespace server {
 
 // A fixed set of threads working through a bounded queue of jobs. Request handlers, store
-// transactions and password hashing run here, never on the network threads.
+// transactions and password hashing run here, never on the network threads. Jobs of a flow (a
+// connection) share the threads fairly with every other flow (see FairQueue).
 class WorkerPool {
 public:
     // `threads` at least 1; `queueLimit` jobs may wait besides the running ones. `niceness`
@@ -24,7 +27,7 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Queues the job; false (and the job is dropped) when the queue is full or the pool stopped.
-    bool TrySubmit(std::function<void()> job);
+    bool TrySubmit(std::function<void()> job, std::uint64_t flow = FairQueue::kNoFlow);
     // Runs the jobs already queued, then joins the threads. Later submissions are refused.
     void Stop();
 
@@ -39,7 +42,7 @@ private:
     int niceness_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
+    FairQueue jobs_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
