@@ -17,7 +17,7 @@ net::io_context& HttpServer::Impl::NextContext() {
 }
 
 void HttpServer::Impl::DoAccept() {
-    acceptor->async_accept(net::make_strand(NextContext()), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(NextContext().get_executor(), [this](beast::error_code ec, NetSocket socket) {
         if (!accepting || ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.
@@ -33,7 +33,7 @@ void HttpServer::Impl::DoAccept() {
     });
 }
 
-void HttpServer::Impl::OnAccepted(tcp::socket socket) {
+void HttpServer::Impl::OnAccepted(NetSocket socket) {
     if (connections.load() >= limits.maxConnections) {
         auto res = ToBeast(HttpResponse::Error(503, reason::kUnavailable, "too many connections"), 11, false);
         beast::error_code ec;
