@@ -7,6 +7,7 @@
 
 #include "server/service/HttpServerImpl.h"
 #include "server/service/ReasonCodes.h"
+#include "server/service/ThreadPolicy.h"
 
 namespace server {
 
@@ -78,6 +79,7 @@ std::uint16_t HttpServer::Start(const std::string& host, std::uint16_t port, int
     for (int i = 0; i < std::max(1, threads); ++i) {
         net::io_context& context = i == 0 ? impl_->ioc : *impl_->pool[i - 1];
         impl_->threads.emplace_back([this, &context] {
+            ScheduleThisThreadAsBatch("network");
             for (;;) {
                 try {
                     context.run();

@@ -1,5 +1,7 @@
 #include "server/service/WorkerPool.h"
 
+#include "server/service/ThreadPolicy.h"
+
 #include <spdlog/spdlog.h>
 
 #include <sys/resource.h>
@@ -49,6 +51,7 @@ std::size_t WorkerPool::Queued() const {
 }
 
 void WorkerPool::Work() {
+    ScheduleThisThreadAsBatch(name_);
     // On Linux a priority belongs to the thread: this one alone is lowered.
     if (niceness_ > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness_) != 0) {
         spdlog::warn("event=priority_unchanged pool={} niceness={} error=\"{}\"", name_, niceness_,
