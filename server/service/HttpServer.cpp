@@ -78,7 +78,8 @@ std::uint16_t HttpServer::Start(const std::string& host, std::uint16_t port, int
     impl_->DoAccept();
     for (int i = 0; i < std::max(1, threads); ++i) {
         net::io_context& context = i == 0 ? impl_->ioc : *impl_->pool[i - 1];
-        impl_->threads.emplace_back([this, &context] {
+        impl_->threads.emplace_back([this, &context, i] {
+            NameThisThread("qb-network-" + std::to_string(i));
             ScheduleThisThreadAsBatch("network");
             for (;;) {
                 try {

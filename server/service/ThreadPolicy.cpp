@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <cerrno>
@@ -16,6 +17,10 @@ void ScheduleThisThreadAsBatch(std::string_view who) {
     if (sched_setscheduler(0, SCHED_BATCH, &param) != 0) {
         spdlog::warn("event=batch_scheduling_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
     }
+}
+
+void NameThisThread(const std::string& name) {
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
 }  // namespace server

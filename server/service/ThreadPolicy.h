@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace server {
@@ -10,5 +11,7 @@ namespace server {
 // On one core this halves the switches per request; time slices and fairness stay as they
 // are. Logs and carries on where the system refuses.
 void ScheduleThisThreadAsBatch(std::string_view who);
+// Names the calling thread for ps, top and perf (the kernel keeps 15 characters).
+void NameThisThread(const std::string& name);
 
 }  // namespace server

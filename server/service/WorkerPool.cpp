@@ -17,7 +17,12 @@ namespace server {
 
 WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
     : name_(std::move(name)), queueLimit_(queueLimit), niceness_(niceness) {
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
+    for (int i = 0; i < std::max(1, threads); ++i) {
+        threads_.emplace_back([this, i] {
+            NameThisThread("qb-" + name_ + "-" + std::to_string(i));
+            Work();
+        });
+    }
 }
 
 WorkerPool::~WorkerPool() { Stop(); }
