@@ -211,20 +211,22 @@ private:
 
     void ExpireAfter(Clock::duration timeout) {
         deadline_ = Clock::now() + timeout;
-        if (!timerArmed_) ArmTimer();
+        if (!timerArmed_ || deadline_ < armedFor_) ArmTimer();
     }
     // While a worker has the request nothing is read or written, and nothing times out.
     void NoDeadline() { deadline_ = Clock::time_point::max(); }
 
     void ArmTimer() {
         timerArmed_ = true;
-        timer_.expires_at(deadline_);
+        armedFor_ = deadline_;
+        timer_.expires_at(deadline_);  // a wait still pending ends with operation_aborted
         timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
             if (auto self = weak.lock()) self->OnTimer(ec);
         });
     }
 
     void OnTimer(beast::error_code ec) {
+        if (ec == net::error::operation_aborted) return;  // armed again, or the session ended
         timerArmed_ = false;
         if (ec || ended_ || deadline_ == Clock::time_point::max()) return;
         if (Clock::now() < deadline_) return ArmTimer();
@@ -295,7 +297,7 @@ private:
         NoDeadline();
         // Nothing is read from this connection until the answer is written, so answers keep
         // the order of their requests.
-        server_.handlers.onRequest(std::move(head_), [self = shared_from_this()](HttpResponse response) {
+        server_.handlers.onRequest(std::move(head_), [self = shared_from_this()](HttpResponse response) mutable {
             auto& session = *self;
             net::post(session.socket_.get_executor(), [self = std::move(self), response = std::move(response)]() mutable {
                 self->Send(std::move(response), self->version_, self->keepAlive_);
@@ -307,7 +309,7 @@ private:
         HttpRequest head = ToRequest(parser_->get(), client_, connection_);
         if (!server_.handlers.onUpgrade) return FinishUpgrade({});
         NoDeadline();
-        server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) {
+        server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) mutable {
             auto& session = *self;
             net::post(session.socket_.get_executor(), [self = std::move(self), upgrade = std::move(upgrade)]() mutable {
                 self->FinishUpgrade(std::move(upgrade));
@@ -383,6 +385,7 @@ private:
     NetSocket socket_;
     net::basic_waitable_timer<Clock, net::wait_traits<Clock>, NetExecutor> timer_;
     Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point armedFor_;
     bool timerArmed_ = false;
     bool ended_ = false;
     HttpServer::Impl& server_;
