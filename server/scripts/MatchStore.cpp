@@ -54,23 +54,62 @@ bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expec
     return Update(tx, m, Text(m), expectedVersion, nowMs);
 }
 
-bool MatchStore::Update(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
-                        std::int64_t nowMs) {
-    // Setting an indexed column rewrites its index entries even when the value stays, so most
-    // turns (the match still running, the move in the same hour as the last) leave finished and
-    // move_hour out; the row says whether they still hold, and else the second statement sets them.
+namespace {
+
+// Setting an indexed column rewrites its index entries even when the value stays, so most turns
+// (the match still running, the move in the same hour as the last) leave finished and move_hour
+// out; the row says whether they still hold, and else the second statement sets them. With an
+// expected text the row must also still hold exactly that text.
+bool StoreMatch(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
+                const std::string* expectedText, std::int64_t nowMs) {
     const std::int64_t finished = m.IsFinished() ? 1 : 0;
     const std::string hour = MoveHour(m.nextTurn);
-    auto kept = tx.Exec(
-        "UPDATE qb_matches SET version = $1, game_state = $2, next_player = $3, next_turn = $4, data = $5, "
-        "updated_at = $6 WHERE id = $7 AND version = $8 AND finished = $9 AND move_hour = $10",
-        {m.version, m.gameState, m.nextPlayer, m.nextTurn, text, nowMs, m.id, expectedVersion, finished, hour});
+    auto kept = expectedText
+                    ? tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, next_player = $3, next_turn = $4, "
+                              "data = $5, updated_at = $6 WHERE id = $7 AND version = $8 AND finished = $9 AND "
+                              "move_hour = $10 AND data = $11",
+                              {m.version, m.gameState, m.nextPlayer, m.nextTurn, text, nowMs, m.id, expectedVersion,
+                               finished, hour, *expectedText})
+                    : tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, next_player = $3, next_turn = $4, "
+                              "data = $5, updated_at = $6 WHERE id = $7 AND version = $8 AND finished = $9 AND "
+                              "move_hour = $10",
+                              {m.version, m.gameState, m.nextPlayer, m.nextTurn, text, nowMs, m.id, expectedVersion,
+                               finished, hour});
     if (kept.Affected() == 1) return true;
-    auto result = tx.Exec(
-        "UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, next_turn = $5, "
-        "move_hour = $6, data = $7, updated_at = $8 WHERE id = $9 AND version = $10",
-        {m.version, m.gameState, finished, m.nextPlayer, m.nextTurn, hour, text, nowMs, m.id, expectedVersion});
+    auto result = expectedText
+                      ? tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, "
+                                "next_turn = $5, move_hour = $6, data = $7, updated_at = $8 WHERE id = $9 AND "
+                                "version = $10 AND data = $11",
+                                {m.version, m.gameState, finished, m.nextPlayer, m.nextTurn, hour, text, nowMs, m.id,
+                                 expectedVersion, *expectedText})
+                      : tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, "
+                                "next_turn = $5, move_hour = $6, data = $7, updated_at = $8 WHERE id = $9 AND "
+                                "version = $10",
+                                {m.version, m.gameState, finished, m.nextPlayer, m.nextTurn, hour, text, nowMs, m.id,
+                                 expectedVersion});
     return result.Affected() == 1;
+}
+
+}  // namespace
+
+bool MatchStore::Update(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
+                        std::int64_t nowMs) {
+    return StoreMatch(tx, m, text, expectedVersion, nullptr, nowMs);
+}
+
+bool MatchStore::UpdateIfStillStored(store::Tx& tx, const match::Match& m, const std::string& text,
+                                     const StoredMatch& before, std::int64_t nowMs) {
+    return StoreMatch(tx, m, text, before.version, &before.data, nowMs);
+}
+
+std::optional<StoredMatch> MatchStore::Remembered(const std::string& matchId) {
+    auto last = Parsed().Last(matchId);
+    if (!last) return std::nullopt;
+    StoredMatch stored;
+    stored.match = *last->value;
+    stored.version = stored.match.version;
+    stored.data = std::move(last->text);
+    return stored;
 }
 
 void MatchStore::Delete(store::Tx& tx, const std::string& matchId) {

@@ -136,6 +136,21 @@ TEST_P(TurnScripts, RowsChangedBehindTheServiceAreReadAfresh) {
     EXPECT_EQ(game.oppName, "Bobby") << "the seat follows the player's record as stored now";
 }
 
+// A turn is first checked on the match as this process last read or wrote it; once the row holds
+// something else (here changed behind the service at the same version), the row decides.
+TEST_P(TurnScripts, ATurnCheckedOnTheRememberedMatchIsStoredOnlyWhileTheRowStillHoldsIt) {
+    const Json lay = TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}));
+    match::Match changed = Stored("match-1");
+    changed.nextPlayer = bob;
+    db_->Exec("UPDATE qb_matches SET data = $1, next_player = $2 WHERE id = $3",
+              {match::MatchToJson(changed).dump(), bob, "match-1"});
+    const std::string before = StoredText("match-1");
+    TakeFrames();
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", lay), Reason::NotYourTurn);
+    EXPECT_EQ(StoredText("match-1"), before);
+    EXPECT_TRUE(TakeFrames().empty());
+}
+
 // Each case prepares what it needs, then names who submits what; the refusal must leave the
 // stored match exactly as it was.
 struct Refusal {
