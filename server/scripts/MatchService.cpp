@@ -244,16 +244,17 @@ std::optional<Json> MatchService::TakeCheckedTurn(const std::string& caller, con
         Match& m = checked.result.match;
         if (checked.result.bagRefilled) ShuffleBag(m);
         const std::string text = MatchStore::Text(m);
-        const std::string opponent = m.Opponent(caller)->id;
-        Json status = match::StatusFor(m, opponent);
-        const char* operation = checked.result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN";
+        // Built before the writer is taken, and moved in (a transaction runs its work once).
+        const std::string& opponent = m.Opponent(caller)->id;
+        ScriptContext::MatchEvent event{opponent, checked.result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN", m.id,
+                                        match::StatusFor(m, opponent), Json::object()};
         return Run([&](store::Tx& tx) {
             const bool stored = remembered
                                     ? MatchStore::UpdateIfStillStored(tx, m, text, checked.stored, env_.NowMs())
                                     : MatchStore::Update(tx, m, text, checked.stored.version, env_.NowMs());
             if (!stored) return false;
             if (checked.result.outcome) ApplyOutcome(tx, m, *checked.result.outcome);
-            env_.outbox.SendMatchEvent(opponent, operation, m.id, status, Json::object());
+            env_.outbox.SendMatchEvent(std::move(event));
             return true;
         });
     };
