@@ -7,6 +7,7 @@
 
 #include "server/service/HttpServerImpl.h"
 #include "server/service/ReasonCodes.h"
+#include "server/service/ThreadPolicy.h"
 
 namespace server {
 
@@ -17,7 +18,7 @@ net::io_context& HttpServer::Impl::NextContext() {
 }
 
 void HttpServer::Impl::DoAccept() {
-    acceptor->async_accept(net::make_strand(NextContext()), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(NextContext().get_executor(), [this](beast::error_code ec, NetSocket socket) {
         if (!accepting || ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors and the like: wait a moment instead of spinning.
@@ -33,7 +34,7 @@ void HttpServer::Impl::DoAccept() {
     });
 }
 
-void HttpServer::Impl::OnAccepted(tcp::socket socket) {
+void HttpServer::Impl::OnAccepted(NetSocket socket) {
     if (connections.load() >= limits.maxConnections) {
         auto res = ToBeast(HttpResponse::Error(503, reason::kUnavailable, "too many connections"), 11, false);
         beast::error_code ec;
@@ -77,7 +78,9 @@ std::uint16_t HttpServer::Start(const std::string& host, std::uint16_t port, int
     impl_->DoAccept();
     for (int i = 0; i < std::max(1, threads); ++i) {
         net::io_context& context = i == 0 ? impl_->ioc : *impl_->pool[i - 1];
-        impl_->threads.emplace_back([this, &context] {
+        impl_->threads.emplace_back([this, &context, i] {
+            NameThisThread("qb-network-" + std::to_string(i));
+            ScheduleThisThreadAsBatch("network");
             for (;;) {
                 try {
                     context.run();

@@ -25,6 +25,10 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+// A connection's socket names its context's executor directly: each context has one thread, so
+// neither a strand nor the type-erased executor is needed on the HTTP path.
+using NetExecutor = net::io_context::executor_type;
+using NetSocket = tcp::socket::rebind_executor<NetExecutor>::other;
 
 struct HttpServer::Impl {
     Impl(Handlers h, Metrics& m, const LimitsConfig& l)
@@ -55,7 +59,7 @@ struct HttpServer::Impl {
 
     net::io_context& NextContext();
     void DoAccept();
-    void OnAccepted(tcp::socket socket);
+    void OnAccepted(NetSocket socket);
 };
 
 // Counts one open TCP connection for as long as some session holds it.
@@ -77,6 +81,6 @@ private:
 // The answer as Beast writes it.
 http::response<http::string_body> ToBeast(const HttpResponse& response, unsigned version, bool keepAlive);
 // Serves HTTP on an accepted connection (and upgrades it to a WebSocket when asked).
-void StartHttpSession(tcp::socket socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot);
+void StartHttpSession(NetSocket socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot);
 
 }  // namespace server

@@ -1,5 +1,5 @@
 // The sessions of the HTTP server: one per connection, then a WebSocket session after an
-// upgrade. All their work happens on the connection's strand.
+// upgrade. Each connection belongs to one network thread's context, and all its work runs there.
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "server/service/HttpServerImpl.h"
 #include "server/service/ReasonCodes.h"
+#include "server/service/ResponseHead.h"
 #include "server/service/UrlCodec.h"
 
 namespace server {
@@ -18,8 +19,8 @@ namespace server {
 namespace {
 
 std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
+    std::string out(text.size(), '\0');
+    std::transform(text.begin(), text.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
@@ -178,12 +179,17 @@ private:
     std::atomic<bool> ended_{false};  // finished_, readable from other threads
 };
 
+// Serves HTTP on one connection. Its context is run by one network thread, so its work is
+// serial without a strand. A request is parsed into its `HttpRequest` once; its answer's head
+// is built into one buffer and written with the body in one gather write. One timer per
+// connection enforces the deadlines lazily: a read or write only moves `deadline_`, and the
+// timer, when it fires, closes the socket if the deadline passed or waits for the new one.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket&& socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot)
-        : stream_(std::move(socket)), server_(server), slot_(std::move(slot)) {
+    HttpSession(NetSocket&& socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), server_(server), slot_(std::move(slot)) {
         beast::error_code ec;
-        auto endpoint = stream_.socket().remote_endpoint(ec);
+        auto endpoint = socket_.remote_endpoint(ec);
         if (!ec) client_ = endpoint.address().to_string();
     }
 
@@ -191,27 +197,55 @@ public:
     const std::uint64_t connection_ = ++connections_;
 
     void Run() {
-        net::dispatch(stream_.get_executor(),
-                      beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
+        net::dispatch(socket_.get_executor(), beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kIoTimeout{30};
+    static constexpr std::chrono::seconds kDrainTimeout{2};
+
     std::size_t MostAnyRouteTakes() const {
         return std::max(server_.limits.maxBodyBytes, server_.limits.maxUploadBytes);
+    }
+
+    void ExpireAfter(Clock::duration timeout) {
+        deadline_ = Clock::now() + timeout;
+        if (!timerArmed_ || deadline_ < armedFor_) ArmTimer();
+    }
+    // While a worker has the request nothing is read or written, and nothing times out.
+    void NoDeadline() { deadline_ = Clock::time_point::max(); }
+
+    void ArmTimer() {
+        timerArmed_ = true;
+        armedFor_ = deadline_;
+        timer_.expires_at(deadline_);  // a wait still pending ends with operation_aborted
+        timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock()) self->OnTimer(ec);
+        });
+    }
+
+    void OnTimer(beast::error_code ec) {
+        if (ec == net::error::operation_aborted) return;  // armed again, or the session ended
+        timerArmed_ = false;
+        if (ec || ended_ || deadline_ == Clock::time_point::max()) return;
+        if (Clock::now() < deadline_) return ArmTimer();
+        // Ends the pending read or write with operation_aborted.
+        socket_.close(ec);
     }
 
     void DoRead() {
         parser_.emplace();
         parser_->header_limit(16 * 1024);
         parser_->body_limit(MostAnyRouteTakes());
-        stream_.expires_after(std::chrono::seconds(30));
-        http::async_read_header(stream_, buffer_, *parser_,
+        ExpireAfter(kIoTimeout);
+        http::async_read_header(socket_, buffer_, *parser_,
                                 beast::bind_front_handler(&HttpSession::OnHeader, shared_from_this()));
     }
 
     void OnHeader(beast::error_code ec, std::size_t) {
         if (ec == http::error::end_of_stream || ec == net::error::operation_aborted ||
-            ec == beast::error::timeout || ec == net::error::connection_reset || ec == net::error::eof) {
+            ec == net::error::connection_reset || ec == net::error::eof) {
             return Shutdown();
         }
         if (ec == http::error::body_limit) {
@@ -222,9 +256,9 @@ private:
         }
         auto& req = parser_->get();
         if (websocket::is_upgrade(req)) return HandleUpgrade();
-        HttpRequest head = ToRequest(req, client_, connection_);
+        head_ = ToRequest(req, client_, connection_);
         std::size_t limit =
-            server_.handlers.bodyLimit ? server_.handlers.bodyLimit(head) : server_.limits.maxBodyBytes;
+            server_.handlers.bodyLimit ? server_.handlers.bodyLimit(head_) : server_.limits.maxBodyBytes;
         if (auto length = parser_->content_length(); length && *length > limit) {
             return SendAndClose(HttpResponse::Error(413, reason::kTooLarge, "request body too large"));
         }
@@ -233,7 +267,7 @@ private:
         if (beast::iequals(req[http::field::expect], "100-continue")) {
             // Clients such as curl wait for this before sending a large body.
             auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
-            return http::async_write(stream_, *interim,
+            return http::async_write(socket_, *interim,
                                      [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
                                          if (ec) return self->Shutdown();
                                          self->ReadBody();
@@ -243,31 +277,30 @@ private:
     }
 
     void ReadBody() {
-        http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&HttpSession::OnBody, shared_from_this()));
+        http::async_read(socket_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnBody, shared_from_this()));
     }
 
     void OnBody(beast::error_code ec, std::size_t) {
         if (ec == http::error::body_limit) {
             return SendAndClose(HttpResponse::Error(413, reason::kTooLarge, "request body too large"));
         }
-        if (ec == beast::error::timeout || ec == net::error::operation_aborted ||
-            ec == http::error::end_of_stream || ec == net::error::eof) {
+        if (ec == net::error::operation_aborted || ec == http::error::end_of_stream || ec == net::error::eof) {
             return Shutdown();
         }
         if (ec) {
             return SendAndClose(HttpResponse::Error(400, reason::kMalformed, "malformed HTTP request"));
         }
-        auto req = parser_->release();
-        HttpRequest request = ToRequest(req, client_, connection_);
-        request.body = std::move(req.body());
-        unsigned version = req.version();
-        bool keepAlive = req.keep_alive();
+        auto& req = parser_->get();
+        head_.body = std::move(req.body());
+        version_ = req.version();
+        keepAlive_ = req.keep_alive();
+        NoDeadline();
         // Nothing is read from this connection until the answer is written, so answers keep
         // the order of their requests.
-        server_.handlers.onRequest(std::move(request), [self = shared_from_this(), version, keepAlive](HttpResponse response) {
-            net::post(self->stream_.get_executor(), [self, response = std::move(response), version, keepAlive] {
-                self->Send(response, version, keepAlive);
+        server_.handlers.onRequest(std::move(head_), [self = shared_from_this()](HttpResponse response) mutable {
+            auto& session = *self;
+            net::post(session.socket_.get_executor(), [self = std::move(self), response = std::move(response)]() mutable {
+                self->Send(std::move(response), self->version_, self->keepAlive_);
             });
         });
     }
@@ -275,8 +308,10 @@ private:
     void HandleUpgrade() {
         HttpRequest head = ToRequest(parser_->get(), client_, connection_);
         if (!server_.handlers.onUpgrade) return FinishUpgrade({});
-        server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) {
-            net::post(self->stream_.get_executor(), [self, upgrade = std::move(upgrade)]() mutable {
+        NoDeadline();
+        server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) mutable {
+            auto& session = *self;
+            net::post(session.socket_.get_executor(), [self = std::move(self), upgrade = std::move(upgrade)]() mutable {
                 self->FinishUpgrade(std::move(upgrade));
             });
         });
@@ -287,34 +322,46 @@ private:
             if (upgrade.refusal.body.empty()) {
                 upgrade.refusal = HttpResponse::Error(404, reason::kUnknownPath, "no WebSocket here");
             }
-            return SendAndClose(upgrade.refusal);
+            return SendAndClose(std::move(upgrade.refusal));
         }
-        stream_.expires_never();
-        auto ws = std::make_shared<WsSession>(stream_.release_socket(), server_, slot_, std::move(upgrade));
+        ended_ = true;  // the WebSocket session keeps its own time from here
+        timer_.cancel();
+        auto ws = std::make_shared<WsSession>(tcp::socket(std::move(socket_)), server_, slot_, std::move(upgrade));
         ws->Accept(parser_->release());
     }
 
     void SendAndClose(HttpResponse response) {
         response.closeConnection = true;
-        Send(response, 11, false);
+        Send(std::move(response), 11, false);
     }
 
-    void Send(const HttpResponse& response, unsigned version, bool keepAlive) {
-        auto res = std::make_shared<http::response<http::string_body>>(
-            ToBeast(response, version, keepAlive));
-        bool close = !res->keep_alive();
-        stream_.expires_after(std::chrono::seconds(30));
-        http::async_write(stream_, *res,
-                          [self = shared_from_this(), res, close](beast::error_code ec, std::size_t) {
-                              if (ec) return self->Shutdown();
-                              if (close) return self->DrainThenClose();
-                              self->DoRead();
-                          });
+    void Send(HttpResponse response, unsigned version, bool keepAlive) {
+        close_ = !keepAlive || response.closeConnection;
+        ExpireAfter(kIoTimeout);
+        if (auto head = ResponseHead(response, version, keepAlive)) {
+            outHead_ = std::move(*head);
+            outBody_ = std::move(response.body);
+            std::array<net::const_buffer, 2> buffers{net::buffer(outHead_), net::buffer(outBody_)};
+            return net::async_write(socket_, buffers, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                self->OnWritten(ec);
+            });
+        }
+        auto res = std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
+        close_ = !res->keep_alive();
+        http::async_write(socket_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            self->OnWritten(ec);
+        });
+    }
+
+    void OnWritten(beast::error_code ec) {
+        if (ec) return Shutdown();
+        if (close_) return DrainThenClose();
+        DoRead();
     }
 
     void Shutdown() {
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
     }
 
     // After refusing a request whose body is still arriving, read and drop the rest for a
@@ -327,19 +374,30 @@ private:
 
     void DrainSome() {
         if (drained_ > 16u << 20) return;
-        stream_.expires_after(std::chrono::seconds(2));
-        stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        ExpireAfter(kDrainTimeout);
+        socket_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return;
             self->drained_ += n;
             self->DrainSome();
         });
     }
 
-    beast::tcp_stream stream_;
+    NetSocket socket_;
+    net::basic_waitable_timer<Clock, net::wait_traits<Clock>, NetExecutor> timer_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point armedFor_;
+    bool timerArmed_ = false;
+    bool ended_ = false;
     HttpServer::Impl& server_;
     std::shared_ptr<ConnectionSlot> slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    HttpRequest head_;
+    unsigned version_ = 11;
+    bool keepAlive_ = true;
+    bool close_ = false;
+    std::string outHead_;
+    std::string outBody_;
     std::string client_;
     std::array<char, 16384> scratch_{};
     std::size_t drained_ = 0;
@@ -347,7 +405,7 @@ private:
 
 }  // namespace
 
-void StartHttpSession(tcp::socket socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot) {
+void StartHttpSession(NetSocket socket, HttpServer::Impl& server, std::shared_ptr<ConnectionSlot> slot) {
     std::make_shared<HttpSession>(std::move(socket), server, std::move(slot))->Run();
 }
 

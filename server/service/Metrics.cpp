@@ -4,14 +4,21 @@
 
 namespace server {
 
+Metrics::RequestShard& Metrics::ShardOfThisThread() {
+    static std::atomic<std::size_t> nextShard{0};
+    thread_local const std::size_t shard = nextShard++ % kShards;
+    return shards_[shard];
+}
+
 void Metrics::CountRequest(const std::string& route, int status, double seconds) {
-    std::lock_guard lock(mutex_);
-    ++requests_[{route, status}];
+    RequestShard& shard = ShardOfThisThread();
+    std::lock_guard lock(shard.mutex);
+    ++shard.requests[{route, status}];
     for (std::size_t i = 0; i < kBuckets.size(); ++i) {
-        if (seconds <= kBuckets[i]) ++bucketCounts_[i];
+        if (seconds <= kBuckets[i]) ++shard.bucketCounts[i];
     }
-    ++latencyCount_;
-    latencySum_ += seconds;
+    ++shard.latencyCount;
+    shard.latencySum += seconds;
 }
 
 void Metrics::CountSignIn(bool created) {
@@ -42,12 +49,23 @@ int Metrics::OpenSockets(const std::string& kind) const {
 }
 
 std::string Metrics::Render() const {
+    std::map<std::pair<std::string, int>, std::uint64_t> requests;
+    std::array<std::uint64_t, kBuckets.size()> bucketCounts{};
+    std::uint64_t latencyCount = 0;
+    double latencySum = 0;
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (const auto& [key, count] : shard.requests) requests[key] += count;
+        for (std::size_t i = 0; i < kBuckets.size(); ++i) bucketCounts[i] += shard.bucketCounts[i];
+        latencyCount += shard.latencyCount;
+        latencySum += shard.latencySum;
+    }
     std::lock_guard lock(mutex_);
     std::ostringstream out;
     out << "# HELP quibbix_http_requests_total HTTP requests by route and status.\n"
         << "# TYPE quibbix_http_requests_total counter\n";
     std::map<std::string, std::uint64_t> errors;
-    for (const auto& [key, count] : requests_) {
+    for (const auto& [key, count] : requests) {
         out << "quibbix_http_requests_total{route=\"" << key.first << "\",status=\"" << key.second
             << "\"} " << count << "\n";
         if (key.second >= 400) errors[key.first] += count;
@@ -61,11 +79,11 @@ std::string Metrics::Render() const {
         << "# TYPE quibbix_http_request_duration_seconds histogram\n";
     for (std::size_t i = 0; i < kBuckets.size(); ++i) {
         out << "quibbix_http_request_duration_seconds_bucket{le=\"" << kBuckets[i] << "\"} "
-            << bucketCounts_[i] << "\n";
+            << bucketCounts[i] << "\n";
     }
-    out << "quibbix_http_request_duration_seconds_bucket{le=\"+Inf\"} " << latencyCount_ << "\n"
-        << "quibbix_http_request_duration_seconds_sum " << latencySum_ << "\n"
-        << "quibbix_http_request_duration_seconds_count " << latencyCount_ << "\n";
+    out << "quibbix_http_request_duration_seconds_bucket{le=\"+Inf\"} " << latencyCount << "\n"
+        << "quibbix_http_request_duration_seconds_sum " << latencySum << "\n"
+        << "quibbix_http_request_duration_seconds_count " << latencyCount << "\n";
     out << "# HELP quibbix_sign_ins_total Successful sign-ins.\n# TYPE quibbix_sign_ins_total counter\n"
         << "quibbix_sign_ins_total " << signIns_ << "\n"
         << "# HELP quibbix_profiles_created_total Profiles created by sign-in.\n"

@@ -28,11 +28,21 @@ public:
 private:
     static constexpr std::array<double, 12> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                         0.1,   0.25,   0.5,   1.0,  2.5,   5.0};
-    mutable std::mutex mutex_;
-    std::map<std::pair<std::string, int>, std::uint64_t> requests_;
-    std::array<std::uint64_t, kBuckets.size()> bucketCounts_{};
-    std::uint64_t latencyCount_ = 0;
-    double latencySum_ = 0;
+    // Every request worker counts each request it answers: the request counters are kept in a
+    // few shards, each thread counting into one of its own, so that the workers do not meet on
+    // one lock; Render adds the shards up.
+    struct alignas(64) RequestShard {
+        std::mutex mutex;
+        std::map<std::pair<std::string, int>, std::uint64_t> requests;
+        std::array<std::uint64_t, kBuckets.size()> bucketCounts{};
+        std::uint64_t latencyCount = 0;
+        double latencySum = 0;
+    };
+    static constexpr std::size_t kShards = 16;
+    RequestShard& ShardOfThisThread();
+
+    mutable std::array<RequestShard, kShards> shards_;
+    mutable std::mutex mutex_;  // the counters below
     std::uint64_t signIns_ = 0;
     std::uint64_t profilesCreated_ = 0;
     std::map<std::string, int> sockets_;

@@ -5,7 +5,7 @@
 namespace server {
 
 // One open WebSocket, as the rest of the service sees it. The calls are thread-safe and return
-// at once; the frame or the close is queued on the socket's own strand.
+// at once; the frame or the close is queued on the socket's network thread.
 class Socket {
 public:
     virtual ~Socket() = default;

@@ -1,5 +1,7 @@
 #include "server/service/WorkerPool.h"
 
+#include "server/service/ThreadPolicy.h"
+
 #include <spdlog/spdlog.h>
 
 #include <sys/resource.h>
@@ -15,7 +17,12 @@ namespace server {
 
 WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
     : name_(std::move(name)), queueLimit_(queueLimit), niceness_(niceness) {
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
+    for (int i = 0; i < std::max(1, threads); ++i) {
+        threads_.emplace_back([this, i] {
+            NameThisThread("qb-" + name_ + "-" + std::to_string(i));
+            Work();
+        });
+    }
 }
 
 WorkerPool::~WorkerPool() { Stop(); }
@@ -49,6 +56,7 @@ std::size_t WorkerPool::Queued() const {
 }
 
 void WorkerPool::Work() {
+    ScheduleThisThreadAsBatch(name_);
     // On Linux a priority belongs to the thread: this one alone is lowered.
     if (niceness_ > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness_) != 0) {
         spdlog::warn("event=priority_unchanged pool={} niceness={} error=\"{}\"", name_, niceness_,

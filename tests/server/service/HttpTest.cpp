@@ -50,6 +50,21 @@ TEST_F(HttpTest, MalformedHttpIsAnsweredAndTheServiceCarriesOn) {
     EXPECT_EQ(Send(port_, Method::Get, "/healthz", "").status, 200);
 }
 
+TEST_F(HttpTest, PipelinedRequestsAreAnsweredInTheirOrder) {
+    // The first waits for a worker, the second is answered on the network thread at once.
+    std::string answer = RawExchange(port_,
+                                     "POST /api/v1/call HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n[]"
+                                     "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
+                                     "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    std::size_t malformed = answer.find("HTTP/1.1 400 Bad Request\r\n");
+    std::size_t health = answer.find("HTTP/1.1 200 OK\r\n");
+    std::size_t unknown = answer.find("HTTP/1.1 404 Not Found\r\n");
+    ASSERT_NE(unknown, std::string::npos) << answer;
+    EXPECT_LT(malformed, health) << answer;
+    EXPECT_LT(health, unknown) << answer;
+    EXPECT_NE(answer.find("Content-Length: 3\r\n\r\nok\n"), std::string::npos) << answer;
+}
+
 class ConnectionLimitTest : public ServiceTest {
     void Configure(ServiceConfig& config) override { config.limits.maxConnections = 2; }
 };
