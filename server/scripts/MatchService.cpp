@@ -5,6 +5,7 @@
 #include "core/Tiles.h"
 #include "core/TimeStamps.h"
 #include "server/match/Dealer.h"
+#include "server/match/GameText.h"
 #include "server/match/MatchView.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchStore.h"
@@ -410,17 +411,28 @@ Json MatchService::GamesOf(const std::string& caller) {
     });
 }
 
-Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
+core::Game MatchService::GameView(const std::string& caller, const std::string& matchId) {
     return env_.db.Read([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
         SeenRecords seen;
         RefreshSeats(tx, stored.match, seen);
-        Json reply = Json::object();
-        reply["@thisMatch"] = core::ToJson(match::GameFor(stored.match, caller));
-        return reply;
+        return match::GameFor(stored.match, caller);
     });
+}
+
+Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
+    Json reply = Json::object();
+    reply["@thisMatch"] = core::ToJson(GameView(caller, matchId));
+    return reply;
+}
+
+void MatchService::GameDataText(const std::string& caller, const std::string& matchId, std::string& out) {
+    const core::Game game = GameView(caller, matchId);
+    out += "{\"@thisMatch\":";
+    match::AppendGameText(game, out);
+    out += '}';
 }
 
 void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId) {
