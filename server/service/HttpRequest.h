@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@ struct HttpRequest {
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     std::string clientAddress;
+    std::uint64_t connection = 0;  // which connection it came on (from 1); 0: none
 
     // "" when absent. name in lower case.
     std::string Header(const std::string& name) const;

@@ -24,7 +24,8 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-HttpRequest ToRequest(const http::request<http::string_body>& req, const std::string& client) {
+HttpRequest ToRequest(const http::request<http::string_body>& req, const std::string& client,
+                      std::uint64_t connection) {
     HttpRequest out;
     out.method = std::string(req.method_string());
     out.target = std::string(req.target());
@@ -39,6 +40,7 @@ HttpRequest ToRequest(const http::request<http::string_body>& req, const std::st
         out.headers.emplace(Lower(field.name_string()), std::string(field.value()));
     }
     out.clientAddress = client;
+    out.connection = connection;
     return out;
 }
 
@@ -185,6 +187,9 @@ public:
         if (!ec) client_ = endpoint.address().to_string();
     }
 
+    static inline std::atomic<std::uint64_t> connections_{0};
+    const std::uint64_t connection_ = ++connections_;
+
     void Run() {
         net::dispatch(stream_.get_executor(),
                       beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
@@ -217,7 +222,7 @@ private:
         }
         auto& req = parser_->get();
         if (websocket::is_upgrade(req)) return HandleUpgrade();
-        HttpRequest head = ToRequest(req, client_);
+        HttpRequest head = ToRequest(req, client_, connection_);
         std::size_t limit =
             server_.handlers.bodyLimit ? server_.handlers.bodyLimit(head) : server_.limits.maxBodyBytes;
         if (auto length = parser_->content_length(); length && *length > limit) {
@@ -254,7 +259,7 @@ private:
             return SendAndClose(HttpResponse::Error(400, reason::kMalformed, "malformed HTTP request"));
         }
         auto req = parser_->release();
-        HttpRequest request = ToRequest(req, client_);
+        HttpRequest request = ToRequest(req, client_, connection_);
         request.body = std::move(req.body());
         unsigned version = req.version();
         bool keepAlive = req.keep_alive();
@@ -268,7 +273,7 @@ private:
     }
 
     void HandleUpgrade() {
-        HttpRequest head = ToRequest(parser_->get(), client_);
+        HttpRequest head = ToRequest(parser_->get(), client_, connection_);
         if (!server_.handlers.onUpgrade) return FinishUpgrade({});
         server_.handlers.onUpgrade(std::move(head), [self = shared_from_this()](HttpServer::Upgrade upgrade) {
             net::post(self->stream_.get_executor(), [self, upgrade = std::move(upgrade)]() mutable {

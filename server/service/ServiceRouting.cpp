@@ -82,7 +82,9 @@ void Service::Impl::OnRequest(HttpRequest request, HttpServer::Respond respond) 
     if (path == "/healthz" || path == "/metrics") {
         return Complete(exchange, [&] { return Route(exchange); });
     }
-    bool queued = workers->TrySubmit([this, exchange] { Complete(exchange, [&] { return Route(exchange); }); });
+    const auto flow = exchange->request.connection;
+    bool queued =
+        workers->TrySubmit([this, exchange] { Complete(exchange, [&] { return Route(exchange); }); }, flow);
     if (!queued) {
         Complete(exchange, []() -> std::optional<HttpResponse> { Busy(); });
     }

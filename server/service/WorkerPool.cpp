@@ -2,22 +2,29 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <cstring>
 
 namespace server {
 
-WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit)
-    : name_(std::move(name)), queueLimit_(queueLimit) {
+WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
+    : name_(std::move(name)), queueLimit_(queueLimit), niceness_(niceness) {
     for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
 }
 
 WorkerPool::~WorkerPool() { Stop(); }
 
-bool WorkerPool::TrySubmit(std::function<void()> job) {
+bool WorkerPool::TrySubmit(std::function<void()> job, std::uint64_t flow) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || jobs_.size() >= queueLimit_) return false;
-        jobs_.push_back(std::move(job));
+        if (stopping_ || jobs_.Size() >= queueLimit_) return false;
+        jobs_.Push(flow, std::move(job));
     }
     ready_.notify_one();
     return true;
@@ -38,26 +45,38 @@ void WorkerPool::Stop() {
 
 std::size_t WorkerPool::Queued() const {
     std::lock_guard lock(mutex_);
-    return jobs_.size();
+    return jobs_.Size();
 }
 
 void WorkerPool::Work() {
+    // On Linux a priority belongs to the thread: this one alone is lowered.
+    if (niceness_ > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness_) != 0) {
+        spdlog::warn("event=priority_unchanged pool={} niceness={} error=\"{}\"", name_, niceness_,
+                     std::strerror(errno));
+    }
+    std::optional<FairQueue::Job> done;  // the last job run and what it cost, charged with the next pick
+    double cost = 0;
     for (;;) {
-        std::function<void()> job;
+        FairQueue::Job job;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and nothing left
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            if (done) jobs_.Charge(done->flow, cost);
+            done.reset();
+            ready_.wait(lock, [&] { return stopping_ || !jobs_.Empty(); });
+            if (jobs_.Empty()) return;  // stopping, and nothing left
+            job = jobs_.Pop();
         }
+        auto started = std::chrono::steady_clock::now();
         try {
-            job();
+            job.run();
         } catch (const std::exception& e) {
             spdlog::error("event=job_failed pool={} error=\"{}\"", name_, e.what());
         } catch (...) {
             spdlog::error("event=job_failed pool={}", name_);
         }
+        cost = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+        job.run = nullptr;  // what the job holds goes before the next is picked
+        done = std::move(job);
     }
 }
 

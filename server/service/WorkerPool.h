@@ -2,27 +2,32 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/service/FairQueue.h"
+
 namespace server {
 
 // A fixed set of threads working through a bounded queue of jobs. Request handlers, store
-// transactions and password hashing run here, never on the network threads.
+// transactions and password hashing run here, never on the network threads. Jobs of a flow (a
+// connection) share the threads fairly with every other flow (see FairQueue).
 class WorkerPool {
 public:
-    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
-    WorkerPool(std::string name, int threads, std::size_t queueLimit);
+    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones. `niceness`
+    // above 0 lowers the threads' scheduling priority (as `nice` does), so that their work
+    // takes only the CPU the other threads leave.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness = 0);
     ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Queues the job; false (and the job is dropped) when the queue is full or the pool stopped.
-    bool TrySubmit(std::function<void()> job);
+    bool TrySubmit(std::function<void()> job, std::uint64_t flow = FairQueue::kNoFlow);
     // Runs the jobs already queued, then joins the threads. Later submissions are refused.
     void Stop();
 
@@ -34,9 +39,10 @@ private:
 
     std::string name_;
     std::size_t queueLimit_;
+    int niceness_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
+    FairQueue jobs_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
