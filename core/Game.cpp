@@ -49,10 +49,6 @@ Game ReadText(std::string_view text, Game*) { return ReadRecordText<Game>(text, 
 
 Json ToJson(const Game& record) { return detail::WriteRecord(record, kFields); }
 
-void WriteFields(const Game& record, RecordSink& sink) {
-    Fields(record, [&sink](const char* name, const auto& value) { sink.Member(name, value); });
-}
-
 void FromJson(const Json& json, Game& record) { detail::ReadRecord(json, record, kFields); }
 
 Game GameFromJson(const Json& json) {

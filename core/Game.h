@@ -41,8 +41,6 @@ struct Game {
 };
 
 Json ToJson(const Game& record);
-// Hands every member to `sink` in the order ToJson writes them.
-void WriteFields(const Game& record, RecordSink& sink);
 // Reads the members present in `json` into `record`; all or nothing (RecordFormatError).
 void FromJson(const Json& json, Game& record);
 Game GameFromJson(const Json& json);

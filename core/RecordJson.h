@@ -48,17 +48,6 @@ Record FromJsonText(std::string_view text);
 template <class Record>
 Record FromJsonTree(std::string_view text);
 
-// The members of a record in declaration order, one call each, for a writer other than the tree
-// (the service writes replies straight to text this way, in the tree's member order).
-class RecordSink {
-public:
-    virtual ~RecordSink() = default;
-    virtual void Member(const char* name, const OptString& value) = 0;
-    virtual void Member(const char* name, const OptStringList& value) = 0;
-    virtual void Member(const char* name, int value) = 0;
-    virtual void Member(const char* name, bool value) = 0;
-};
-
 // Compact JSON text of any record (`ToJson(record).dump()`).
 template <class Record>
 std::string ToJsonText(const Record& record);

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Tiles.h"
 #include "server/match/JsonWriter.h"
+#include "server/match/MatchView.h"
 
 namespace server::match {
 namespace {
@@ -17,40 +19,14 @@ bool Plain(std::string_view text) {
     return true;
 }
 
-// Appends straight to the reply; texts that need escaping or a UTF-8 check go through the
-// JsonWriter, whose escapes are dump()'s (and which refuses a text that is not UTF-8).
-class TextSink final : public core::RecordSink {
+// Compact JSON of one object appended straight to the reply; texts that need escaping or a
+// UTF-8 check go through the JsonWriter, whose escapes are dump()'s (and which refuses a text
+// that is not UTF-8 with nlohmann's type_error).
+class ObjectText {
 public:
-    TextSink(std::string& out, JsonWriter& writer) : out_(out), writer_(writer) {}
+    ObjectText(std::string& out, JsonWriter& writer) : out_(out), writer_(writer) { out_ += '{'; }
+    void End() { out_ += '}'; }
 
-    void Member(const char* name, const core::OptString& value) override {
-        Key(name);
-        value ? String(*value) : Null();
-    }
-    void Member(const char* name, const core::OptStringList& value) override {
-        Key(name);
-        if (!value) return Null();
-        out_ += '[';
-        bool first = true;
-        for (const auto& text : *value) {
-            if (!first) out_ += ',';
-            first = false;
-            String(text);
-        }
-        out_ += ']';
-    }
-    void Member(const char* name, int value) override {
-        Key(name);
-        char digits[16];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end);
-    }
-    void Member(const char* name, bool value) override {
-        Key(name);
-        out_ += value ? "true" : "false";
-    }
-
-private:
     void Key(const char* name) {  // the records' member names are plain
         if (!first_) out_ += ',';
         first_ = false;
@@ -59,7 +35,13 @@ private:
         out_ += "\":";
     }
     void Null() { out_ += "null"; }
-    void String(const std::string& text) {
+    void Bool(bool value) { out_ += value ? "true" : "false"; }
+    void Int(int value) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, end);
+    }
+    void String(std::string_view text) {
         if (Plain(text)) {
             out_ += '"';
             out_ += text;
@@ -69,28 +51,117 @@ private:
         writer_.String(text);
         writer_.AppendTo(out_);
     }
+    // A number as the records carry it: a decimal text.
+    void NumberText(int value) {
+        out_ += '"';
+        Int(value);
+        out_ += '"';
+    }
+    template <class Items, class Write>
+    void List(const Items& items, Write&& write) {
+        out_ += '[';
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) out_ += ',';
+            first = false;
+            write(item);
+        }
+        out_ += ']';
+    }
+    void Strings(const std::vector<std::string>& texts) {
+        List(texts, [this](const std::string& text) { String(text); });
+    }
+    // Tile texts are plain by their making: digits and commas.
+    void Tiles(const std::vector<core::PlacedTile>& tiles) {
+        List(tiles, [this](const core::PlacedTile& tile) {
+            out_ += '"';
+            out_ += core::FormatPlacedTile(tile);
+            out_ += '"';
+        });
+    }
+    void BagTiles(const std::vector<core::Tile>& tiles) {
+        List(tiles, [this](const core::Tile& tile) {
+            out_ += '"';
+            out_ += core::FormatBagTile(tile);
+            out_ += '"';
+        });
+    }
 
+private:
     std::string& out_;
     JsonWriter& writer_;
     bool first_ = true;
 };
 
+// One writer per thread for the texts that need escaping: its buffer is kept.
+JsonWriter& EscapeWriter() {
+    thread_local JsonWriter writer;
+    return writer;
+}
+
+std::string TreeText(const core::Game& game) {
+    return core::ToJson(game).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// GameFor's members, in the record's order (core/Game.cpp).
+void WriteView(ObjectText& o, const Match& match, const std::string& viewerId, const SeatShown& seat) {
+    const MatchPlayer& me = *match.Player(viewerId);
+    const MatchPlayer& opp = *match.Opponent(viewerId);
+    static const std::vector<std::string> kNothing;
+    o.Key("challengeId"), o.String(match.id);
+    o.Key("status"), o.String(me.status);
+    o.Key("whosTurn"), o.String(match.nextPlayer);
+    o.Key("nextTurn"), o.String(match.nextTurn);
+    o.Key("oppId"), o.String(opp.id);
+    o.Key("oppName"), o.String(seat.name);
+    o.Key("oppToken"), o.Strings(seat.pushIds);
+    o.Key("oppCountry"), o.String(seat.country);
+    o.Key("oppLanguage"), o.String(seat.language);
+    o.Key("lastMove"), o.String(match.lastMove);
+    o.Key("deletedBy"), o.String(match.deletedBy);
+    o.Key("deleted"), o.Bool(me.hidden);
+    o.Key("swaps"), o.NumberText(me.swaps);
+    o.Key("playerTileSum"), o.NumberText(core::RackSum(me.rack));
+    o.Key("oppTileSum"), o.NumberText(core::RackSum(opp.rack));
+    o.Key("friendsId"), o.String(match.friendsId);
+    o.Key("saveId"), o.Int(match.saveId);
+    o.Key("gameState"), o.String(match.gameState);
+    o.Key("oppWarning"), o.Int(0);
+    // The bag is never shown; only the player to move sees the tiles revealed for the draw.
+    o.Key("bagTiles");
+    if (match.IsFinished() || viewerId != match.nextPlayer)
+        o.Strings(kNothing);
+    else
+        o.BagTiles(match.RevealedTiles());
+    o.Key("bagCount"), o.Int(static_cast<int>(match.bag.size()));
+    o.Key("playerTiles"), o.Tiles(me.rack);
+    o.Key("oppTiles"), o.Strings(kNothing);
+    o.Key("boardTiles"), o.Tiles(match.board);
+    o.Key("oldBoardTiles"), o.Tiles(match.oldBoard);
+    o.Key("newTiles"), o.Tiles(match.newTiles);
+    o.Key("message"), o.Bool(false);
+    o.Key("owner"), o.String(match.owner);
+    o.Key("scheduledScripts"), o.Strings(kNothing);
+}
+
 }  // namespace
 
-void AppendGameText(const core::Game& game, std::string& out) {
-    // One writer per thread for the texts that need escaping: its buffer is kept.
-    thread_local JsonWriter writer;
+void AppendGameText(const Match& match, const std::string& viewerId, const SeatShown& opponent, std::string& out) {
     const std::size_t start = out.size();
     try {
-        out += '{';
-        TextSink sink(out, writer);
-        core::WriteFields(game, sink);
-        out += '}';
+        ObjectText object(out, EscapeWriter());
+        WriteView(object, match, viewerId, opponent);
+        object.End();
     } catch (const nlohmann::json::type_error&) {
-        // Not UTF-8 somewhere: the tree writes it with replacements, as the replies always did.
-        writer.Clear();
+        EscapeWriter().Clear();
         out.resize(start);
-        out += core::ToJson(game).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        Match shown = match;
+        MatchPlayer& opp = *shown.Opponent(viewerId);
+        opp.name = opponent.name;
+        opp.pushIds = opponent.pushIds;
+        opp.country = opponent.country;
+        opp.language = opponent.language;
+        out += TreeText(GameFor(shown, viewerId));
     }
 }
 

@@ -428,11 +428,26 @@ Json MatchService::GameData(const std::string& caller, const std::string& matchI
     return reply;
 }
 
+// The same checks in the same order as GameView; the match and the opponent's seat are read as
+// they are kept (nothing copied), and only the opponent's record is read, the one seat the view
+// shows.
 void MatchService::GameDataText(const std::string& caller, const std::string& matchId, std::string& out) {
-    const core::Game game = GameView(caller, matchId);
-    out += "{\"@thisMatch\":";
-    match::AppendGameText(game, out);
-    out += '}';
+    const std::size_t start = out.size();
+    env_.db.Read([&](store::Tx& tx) {
+        out.resize(start);  // a read run again writes afresh
+        auto m = MatchStore::Peek(tx, matchId);
+        if (!m) Refuse(404, Reason::NotFound, "no such match");
+        RequirePlayer(*m, caller);
+        if (m->gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
+        const match::MatchPlayer& opp = *m->Opponent(caller);
+        auto record = PlayerDirectory::PeekSeat(tx, opp.id);
+        const match::SeatShown seat = record ? match::SeatShown{record->name, record->pushIds, record->country,
+                                                                record->language}
+                                             : match::SeatShown{opp.name, opp.pushIds, opp.country, opp.language};
+        out += "{\"@thisMatch\":";
+        match::AppendGameText(*m, caller, seat, out);
+        out += '}';
+    });
 }
 
 void MatchService::ForfeitAllOf(store::Tx& tx, const std::string& playerId) {

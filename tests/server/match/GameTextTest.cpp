@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "MatchFixture.h"
+#include "core/Tiles.h"
 #include "server/match/BagRandom.h"
 #include "server/match/Dealer.h"
 #include "server/match/MatchEnding.h"
@@ -19,12 +20,15 @@ std::string TreeText(const core::Game& game) {
     return core::ToJson(game).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string FastText(const core::Game& game) {
+// Appended after what the reply holds already, never in its place.
+std::string FastText(const Match& m, const std::string& viewer, const SeatShown& seat) {
     std::string out = "prefix:";
-    AppendGameText(game, out);
-    EXPECT_EQ(out.rfind("prefix:", 0), 0u);  // appended, not replaced
+    AppendGameText(m, viewer, seat, out);
+    EXPECT_EQ(out.rfind("prefix:", 0), 0u);
     return out.substr(7);
 }
+
+SeatShown SeatOf(const MatchPlayer& p) { return {p.name, p.pushIds, p.country, p.language}; }
 
 struct MatchCase {
     const char* name;
@@ -89,30 +93,43 @@ TEST(GameText, WritesTheTreesBytesForEverySeat) {
         const Match m = c.make();
         for (const auto& seat : m.players) {
             SCOPED_TRACE(std::string(c.name) + ", seen by " + seat.id);
-            const core::Game game = GameFor(m, seat.id);
-            EXPECT_EQ(FastText(game), TreeText(game));
+            EXPECT_EQ(FastText(m, seat.id, SeatOf(*m.Opponent(seat.id))), TreeText(GameFor(m, seat.id)));
         }
     }
 }
 
-TEST(GameText, WritesNullsAndDefaultsAsTheTreeDoes) {
-    core::Game empty;  // every text and list null
-    EXPECT_EQ(FastText(empty), TreeText(empty));
-    core::Game some;
-    some.challengeId = "";
-    some.oppToken = std::vector<std::string>{};
-    some.deleted = true;
-    some.saveId = -3;
-    some.bagCount = 2147483647;
-    EXPECT_EQ(FastText(some), TreeText(some));
+// The opponent's current record stands in for the match's copy of the seat, as the service
+// refreshes it before answering.
+TEST(GameText, ShowsTheOpponentsSeatAsGiven) {
+    const Match m = testing::SmallMatch();
+    const std::vector<std::string> pushIds = {"new-device", "second"};
+    const std::string name = "Robert \"Bob\"", country = "DK", language = "de";
+    Match refreshed = m;
+    refreshed.players[1].name = name;
+    refreshed.players[1].pushIds = pushIds;
+    refreshed.players[1].country = country;
+    refreshed.players[1].language = language;
+    refreshed.players[1].picture = "ignored by the view";
+    EXPECT_EQ(FastText(m, "alice", {name, pushIds, country, language}), TreeText(GameFor(refreshed, "alice")));
+    const std::string bad = "bad \xff";
+    refreshed.players[1].name = bad;
+    EXPECT_EQ(FastText(m, "alice", {bad, pushIds, country, language}), TreeText(GameFor(refreshed, "alice")));
 }
 
 TEST(GameText, AFallbackLeavesTheNextTextClean) {
     Match bad = testing::SmallMatch();
     bad.players[1].name = "\xc0";
     const Match good = testing::SmallMatch();
-    (void)FastText(GameFor(bad, "alice"));
-    EXPECT_EQ(FastText(GameFor(good, "alice")), TreeText(GameFor(good, "alice")));
+    (void)FastText(bad, "alice", SeatOf(bad.players[1]));
+    EXPECT_EQ(FastText(good, "alice", SeatOf(good.players[1])), TreeText(GameFor(good, "alice")));
+}
+
+TEST(GameText, RefusesAnUnwritableTileAsTheViewDoes) {
+    Match m = testing::SmallMatch();
+    m.board[0].place = 300;
+    EXPECT_THROW(GameFor(m, "alice"), core::TileFormatError);
+    std::string out;
+    EXPECT_THROW(AppendGameText(m, "alice", SeatOf(m.players[1]), out), core::TileFormatError);
 }
 
 }  // namespace
