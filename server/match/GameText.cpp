@@ -71,16 +71,22 @@ public:
     void Strings(const std::vector<std::string>& texts) {
         List(texts, [this](const std::string& text) { String(text); });
     }
-    // Tile texts are plain by their making: digits and commas.
+    // Tile texts are plain by their making: digits and commas. A tile the writers would refuse
+    // (or any doubt) goes to core's writer, which gives the text or the refusal.
     void Tiles(const std::vector<core::PlacedTile>& tiles) {
         List(tiles, [this](const core::PlacedTile& tile) {
-            out_ += '"';
-            out_ += core::FormatPlacedTile(tile);
-            out_ += '"';
+            if (tile.place < 0 || tile.place > kMaxBoardPlace || !Writable(tile.AsTile())) {
+                out_ += '"';
+                out_ += core::FormatPlacedTile(tile);
+                out_ += '"';
+                return;
+            }
+            Quoted(tile.AsTile(), tile.place);
         });
     }
     void BagTiles(const std::vector<core::Tile>& tiles) {
         List(tiles, [this](const core::Tile& tile) {
+            if (Writable(tile)) return Quoted(tile, -1);
             out_ += '"';
             out_ += core::FormatBagTile(tile);
             out_ += '"';
@@ -88,6 +94,34 @@ public:
     }
 
 private:
+    static constexpr int kMaxBoardPlace = 224;
+    // What core's tile writers accept: a number of 0..13, a colour of 0..4 (4 for jokers only),
+    // an id not below 0.
+    static bool Writable(const core::Tile& tile) {
+        return tile.number >= 0 && tile.number <= core::kMaxNumber && tile.colour >= 0 &&
+               tile.colour <= core::kMaxColour && !(tile.colour == core::kJokerColour && !tile.IsJoker()) &&
+               tile.id >= 0;
+    }
+    // "place,colour,number,id" (no place when it is -1), in one append; every joker is written
+    // with the joker's colour.
+    void Quoted(const core::Tile& tile, int place) {
+        char text[64];
+        char* at = text;
+        char* const end = text + sizeof text;
+        *at++ = '"';
+        if (place >= 0) {
+            at = std::to_chars(at, end, place).ptr;
+            *at++ = ',';
+        }
+        at = std::to_chars(at, end, tile.IsJoker() ? core::kJokerColour : tile.colour).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, end, tile.number).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, end, tile.id).ptr;
+        *at++ = '"';
+        out_.append(text, at);
+    }
+
     std::string& out_;
     JsonWriter& writer_;
     bool first_ = true;

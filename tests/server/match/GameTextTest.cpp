@@ -124,12 +124,36 @@ TEST(GameText, AFallbackLeavesTheNextTextClean) {
     EXPECT_EQ(FastText(good, "alice", SeatOf(good.players[1])), TreeText(GameFor(good, "alice")));
 }
 
-TEST(GameText, RefusesAnUnwritableTileAsTheViewDoes) {
+TEST(GameText, WritesEveryJokerWithTheJokersColour) {
     Match m = testing::SmallMatch();
-    m.board[0].place = 300;
-    EXPECT_THROW(GameFor(m, "alice"), core::TileFormatError);
-    std::string out;
-    EXPECT_THROW(AppendGameText(m, "alice", SeatOf(m.players[1]), out), core::TileFormatError);
+    m.board.push_back({19, 2, 0, 40});  // a joker kept with another colour
+    m.players[0].rack.push_back({5, 0, 0, 41});
+    m.bag.insert(m.bag.begin(), core::Tile{1, 0, 42});
+    m.revealed = 1;
+    EXPECT_EQ(FastText(m, "alice", SeatOf(m.players[1])), TreeText(GameFor(m, "alice")));
+}
+
+TEST(GameText, RefusesAnUnwritableTileAsTheViewDoes) {
+    const std::pair<const char*, std::function<void(Match&)>> kDamaged[] = {
+        {"a board place past the board", [](Match& m) { m.board[0].place = 300; }},
+        {"a negative place", [](Match& m) { m.newTiles[0].place = -1; }},
+        {"a number past 13", [](Match& m) { m.players[0].rack[0].number = 14; }},
+        {"a colour past 4", [](Match& m) { m.oldBoard.push_back({20, 5, 1, 50}); }},
+        {"the joker's colour on a number", [](Match& m) { m.board[1].colour = 4; }},
+        {"a negative id", [](Match& m) { m.board[2].id = -2; }},
+        {"a revealed bag tile with a bad number", [](Match& m) {
+             m.bag[0].number = -1;
+             m.revealed = 1;
+         }},
+    };
+    for (const auto& [name, damage] : kDamaged) {
+        SCOPED_TRACE(name);
+        Match m = testing::SmallMatch();
+        damage(m);
+        EXPECT_THROW(GameFor(m, "alice"), core::TileFormatError);
+        std::string out;
+        EXPECT_THROW(AppendGameText(m, "alice", SeatOf(m.players[1]), out), core::TileFormatError);
+    }
 }
 
 }  // namespace
