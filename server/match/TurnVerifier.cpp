@@ -1,8 +1,8 @@
 #include "server/match/TurnVerifier.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/MatchCodes.h"
 
@@ -15,6 +15,46 @@ using core::Tile;
 namespace LastMove = core::LastMove;
 
 TurnError Error(std::string code, std::string message) { return {std::move(code), std::move(message)}; }
+
+// A set of tile ids or places as a sorted vector: a turn holds some dozens of tiles, and a tree
+// node per tile was much of the check's time. Behaves as std::set<int> where it is used here.
+class IntSet {
+public:
+    bool insert(int value) {
+        auto it = std::lower_bound(values_.begin(), values_.end(), value);
+        if (it != values_.end() && *it == value) return false;
+        values_.insert(it, value);
+        return true;
+    }
+    bool count(int value) const { return std::binary_search(values_.begin(), values_.end(), value); }
+    std::size_t size() const { return values_.size(); }
+    auto begin() const { return values_.begin(); }
+    auto end() const { return values_.end(); }
+    void reserve(std::size_t n) { values_.reserve(n); }
+    bool operator==(const IntSet&) const = default;
+
+private:
+    std::vector<int> values_;
+};
+
+// The tiles a turn may hold, by id; the first entry of an id stays.
+class KnownTiles {
+public:
+    void emplace(int id, const PlacedTile& tile) {
+        auto it = std::lower_bound(tiles_.begin(), tiles_.end(), id,
+                                   [](const std::pair<int, PlacedTile>& entry, int key) { return entry.first < key; });
+        if (it == tiles_.end() || it->first != id) tiles_.insert(it, {id, tile});
+    }
+    const PlacedTile* find(int id) const {
+        auto it = std::lower_bound(tiles_.begin(), tiles_.end(), id,
+                                   [](const std::pair<int, PlacedTile>& entry, int key) { return entry.first < key; });
+        return it != tiles_.end() && it->first == id ? &it->second : nullptr;
+    }
+    void reserve(std::size_t n) { tiles_.reserve(n); }
+
+private:
+    std::vector<std::pair<int, PlacedTile>> tiles_;
+};
 
 // The service keeps tiles in one form: a joker always with the joker face code.
 PlacedTile Canonical(PlacedTile tile) {
@@ -29,10 +69,11 @@ std::optional<std::vector<PlacedTile>> PlacedList(const core::OptStringList& tex
     if (!texts) return std::nullopt;
     std::vector<PlacedTile> tiles;
     tiles.reserve(texts->size());
-    std::set<int> places;
+    IntSet places;
+    places.reserve(texts->size());
     for (const auto& text : *texts) {
         auto tile = core::TryParseNamedPlacedTile(text, kind);
-        if (!tile || !places.insert(tile->place).second) return std::nullopt;
+        if (!tile || !places.insert(tile->place)) return std::nullopt;
         tiles.push_back(Canonical(*tile));
     }
     return tiles;
@@ -45,8 +86,9 @@ std::optional<int> Decimal(const core::OptString& text) {
     return std::stoi(*text);
 }
 
-std::set<int> Ids(const std::vector<PlacedTile>& tiles) {
-    std::set<int> ids;
+IntSet Ids(const std::vector<PlacedTile>& tiles) {
+    IntSet ids;
+    ids.reserve(tiles.size());
     for (const auto& tile : tiles) ids.insert(tile.id);
     return ids;
 }
@@ -74,13 +116,14 @@ CheckResult Refused(std::string code, std::string message) {
 }
 
 // Every submitted tile must be one the turn may hold, with its face, and no tile may appear twice.
-std::optional<TurnError> CheckConserved(const SubmittedTurn& turn, const std::map<int, PlacedTile>& known) {
-    std::set<int> seen;
+std::optional<TurnError> CheckConserved(const SubmittedTurn& turn, const KnownTiles& known) {
+    IntSet seen;
+    seen.reserve(turn.board.size() + turn.rack.size());
     for (const auto* list : {&turn.board, &turn.rack}) {
         for (const auto& tile : *list) {
-            if (!seen.insert(tile.id).second) return Error("tile_conjured", "a tile appears twice");
-            auto it = known.find(tile.id);
-            if (it == known.end() || !SameFace(it->second, tile))
+            if (!seen.insert(tile.id)) return Error("tile_conjured", "a tile appears twice");
+            const PlacedTile* it = known.find(tile.id);
+            if (!it || !SameFace(*it, tile))
                 return Error("tile_conjured", "a tile that was not in the match appeared");
         }
     }
@@ -90,8 +133,8 @@ std::optional<TurnError> CheckConserved(const SubmittedTurn& turn, const std::ma
 CheckResult CheckLay(const SubmittedTurn& turn, const Before& before, const BoardJudge& judge) {
     CheckedTurn checked;
     checked.lastMove = turn.lastMove;
-    const std::set<int> rackIds = Ids(before.rack), boardIds = Ids(turn.board);
-    std::set<int> submitted = Ids(turn.board);
+    const IntSet rackIds = Ids(before.rack), boardIds = Ids(turn.board);
+    IntSet submitted = Ids(turn.board);
     for (const auto& tile : turn.rack) submitted.insert(tile.id);
     for (const auto* list : {&before.board, &before.rack})
         for (const auto& tile : *list)
@@ -121,15 +164,15 @@ CheckResult CheckDraw(const SubmittedTurn& turn, const Before& before, const Mat
                       const BoardJudge& judge) {
     CheckedTurn checked;
     checked.lastMove = turn.lastMove;
-    const std::set<int> oldBoardIds = Ids(before.board), boardIds = Ids(turn.board);
-    const std::set<int> oldRackIds = Ids(before.rack), rackIds = Ids(turn.rack), revealedIds = Ids(before.revealed);
+    const IntSet oldBoardIds = Ids(before.board), boardIds = Ids(turn.board);
+    const IntSet oldRackIds = Ids(before.rack), rackIds = Ids(turn.rack), revealedIds = Ids(before.revealed);
     for (int id : oldBoardIds)
         if (!boardIds.count(id) && !rackIds.count(id)) return Refused("tile_lost", "a tile of the board is missing");
     if (boardIds != oldBoardIds) return Refused("illegal_move", "passing or exchanging does not change the board");
     if (SortedByPlace(turn.board) != SortedByPlace(before.board) && !judge(turn.board))
         return Refused("illegal_board", "the board is not a set of valid runs and groups");
 
-    std::set<int> drawn;
+    IntSet drawn;
     for (int id : rackIds)
         if (!oldRackIds.count(id)) drawn.insert(id);
     for (const auto& tile : before.rack)
@@ -209,7 +252,8 @@ CheckResult CheckTurn(const Match& stored, const std::string& callerId, const Su
     if (!lay && stored.revealed == 0)
         return Refused("wrong_draw", "ask for the draw first (\"update/revealTiles\")");
 
-    std::map<int, PlacedTile> known;
+    KnownTiles known;
+    known.reserve(before.board.size() + before.rack.size() + before.revealed.size());
     for (const auto* list : {&before.board, &before.rack, &before.revealed})
         for (const auto& tile : *list) known.emplace(tile.id, tile);
     if (auto error = CheckConserved(turn, known)) return {error, {}};

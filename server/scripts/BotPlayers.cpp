@@ -110,7 +110,10 @@ CREATE TABLE qb_bot_settings (
     value BIGINT NOT NULL
 );
 CREATE INDEX qb_matches_next_player ON qb_matches (next_player, finished)
-)SQL"});
+)SQL",
+                                  // next_player changes on every turn: the computer players'
+                                  // matches are found through the players' indexes instead.
+                                  "DROP INDEX qb_matches_next_player"});
 }
 
 int BotPlayers::DelaySeconds(const BotsConfig& config, const std::string& matchId, const std::string& moveStamp) {
@@ -185,9 +188,13 @@ BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
     const std::int64_t nowMs = env.NowMs();
 
     // Invitations: answered at once.
+    // The player to move is one of the two, so a match of a computer player is found through
+    // the players' indexes, running ones only; next_player has no index (it changes every turn).
+    const std::string botIds = "(" + Placeholders(ids.size()) + ")";
+    const std::string ofBots = "finished = 0 AND (player_a IN " + botIds + " OR player_b IN " + botIds +
+                               ") AND next_player IN " + botIds;
     auto invites = env.db.Exec(
-        "SELECT id, next_player FROM qb_matches WHERE game_state = 'invite' AND next_player IN (" +
-            Placeholders(ids.size()) + ") ORDER BY created_at",
+        "SELECT id, next_player FROM qb_matches WHERE " + ofBots + " AND game_state = 'invite' ORDER BY created_at",
         ids);
     for (const auto& row : invites) {
         const std::string matchId = row["id"].AsText();
@@ -227,8 +234,8 @@ BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
 
     // Turns: each match where a computer player is to move, once its delay has passed.
     auto due = env.db.Exec(
-        "SELECT id, next_player, next_turn FROM qb_matches WHERE game_state = 'accepted' AND finished = 0 "
-        "AND next_player IN (" + Placeholders(ids.size()) + ") ORDER BY next_turn",
+        "SELECT id, next_player, next_turn FROM qb_matches WHERE " + ofBots +
+            " AND game_state = 'accepted' ORDER BY next_turn",
         ids);
     for (const auto& row : due) {
         const std::string matchId = row["id"].AsText();

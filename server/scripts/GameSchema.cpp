@@ -82,6 +82,21 @@ CREATE TRIGGER qb_players_names_update AFTER UPDATE OF name_lower ON qb_players 
 END
 )SQL";
 
+// A turn rewrites the match's row, and every index whose column it sets. The sweeper's index
+// keys on the hour of the last move instead of its stamp, and the players' indexes carry
+// whether the match is over (for the computer players' query, which drops its own index):
+// while a match runs, a turn in the same hour as the one before sets no indexed column.
+constexpr const char* kRunningByHour = R"SQL(
+ALTER TABLE qb_matches ADD COLUMN move_hour TEXT NOT NULL DEFAULT '';
+UPDATE qb_matches SET move_hour = substr(next_turn, 1, 10);
+DROP INDEX qb_matches_running;
+CREATE INDEX qb_matches_running ON qb_matches (finished, move_hour);
+DROP INDEX qb_matches_player_a;
+DROP INDEX qb_matches_player_b;
+CREATE INDEX qb_matches_player_a ON qb_matches (player_a, finished);
+CREATE INDEX qb_matches_player_b ON qb_matches (player_b, finished)
+)SQL";
+
 // PostgreSQL: pg_trgm (shipped with the server) serves the same LIKE pattern. The extension
 // lives in "public" so that every schema of the database shares it.
 constexpr const char* kPostgresNameSearch = R"SQL(
@@ -164,7 +179,8 @@ CREATE TABLE qb_statistics (
 )SQL",
                                    std::string(kDeletionIndexes) + (db.GetEngine() == store::Engine::Sqlite
                                                                         ? kSqliteNameSearch
-                                                                        : kPostgresNameSearch)});
+                                                                        : kPostgresNameSearch),
+                                   kRunningByHour});
     RegisterBotSchema(db);
 }
 

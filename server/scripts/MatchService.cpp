@@ -235,38 +235,60 @@ std::optional<Json> MatchService::TakeCheckedTurn(const std::string& caller, con
     struct Checked {
         StoredMatch stored;
         match::TurnResult result;
-        std::string text, opponent;
-        Json status;
     };
+    const auto overdue = [&](const Match& m) {
+        return m.gameState == "accepted" && !m.IsFinished() && core::CheckTimeRunOut(m.nextTurn, env_.clock);
+    };
+    // Stores the checked match provided the row is still what it was checked against; false when
+    // another change came between the check and the write.
+    const auto store = [&](Checked& checked, bool remembered) {
+        Match& m = checked.result.match;
+        if (checked.result.bagRefilled) ShuffleBag(m);
+        const std::string text = MatchStore::Text(m);
+        // Built before the writer is taken, and moved in (a transaction runs its work once).
+        const std::string& opponent = m.Opponent(caller)->id;
+        ScriptContext::MatchEvent event{opponent, checked.result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN", m.id,
+                                        match::StatusFor(m, opponent), Json::object()};
+        return Run([&](store::Tx& tx) {
+            const bool stored = remembered
+                                    ? MatchStore::UpdateIfStillStored(tx, m, text, checked.stored, env_.NowMs())
+                                    : MatchStore::Update(tx, m, text, checked.stored.version, env_.NowMs());
+            if (!stored) return false;
+            if (checked.result.outcome) ApplyOutcome(tx, m, *checked.result.outcome);
+            env_.outbox.SendMatchEvent(std::move(event));
+            return true;
+        });
+    };
+    const auto reply = [&](const Checked& checked) {
+        return Json{{"matchId", checked.result.match.id}, {"version", checked.result.match.version}};
+    };
+
+    // The match as this process last wrote or read it, checked without reading the database and
+    // stored only if the row still holds exactly that text. It answers nothing itself: anything
+    // but a turn it accepts is decided on the stored match below.
+    if (auto remembered = MatchStore::Remembered(matchId);
+        remembered && remembered->match.HasPlayer(caller) && !overdue(remembered->match)) {
+        match::TurnResult result = env_.runtime.Verifier().Verify(remembered->match, caller, game, NowStamp());
+        if (!result.error) {
+            Checked checked{std::move(*remembered), std::move(result)};
+            if (store(checked, true)) return reply(checked);
+        }
+    }
+
     // Refusals here are those the one-transaction path gives for the same stored match; a match
     // whose time has run out is settled there.
     std::optional<Checked> checked = env_.db.Read([&](store::Tx& tx) -> std::optional<Checked> {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
-        const Match& before = stored.match;
-        if (before.gameState == "accepted" && !before.IsFinished() && core::CheckTimeRunOut(before.nextTurn, env_.clock))
-            return std::nullopt;
-        match::TurnResult result = env_.runtime.Verifier().Verify(before, caller, game, NowStamp());
+        if (overdue(stored.match)) return std::nullopt;
+        match::TurnResult result = env_.runtime.Verifier().Verify(stored.match, caller, game, NowStamp());
         if (result.error) RefuseTurn(*result.error);
-        return Checked{std::move(stored), std::move(result), {}, {}, {}};
-    });
-    if (!checked) return std::nullopt;
-    Match& m = checked->result.match;
-    if (checked->result.bagRefilled) ShuffleBag(m);
-    checked->text = MatchStore::Text(m);
-    checked->opponent = m.Opponent(caller)->id;
-    checked->status = match::StatusFor(m, checked->opponent);
-    const char* operation = checked->result.outcome ? "COMPLETE_MATCH" : "SUBMIT_TURN";
-    const bool stored = Run([&](store::Tx& tx) {
-        if (!MatchStore::Update(tx, m, checked->text, checked->stored.version, env_.NowMs())) return false;
-        if (checked->result.outcome) ApplyOutcome(tx, m, *checked->result.outcome);
-        env_.outbox.SendMatchEvent(checked->opponent, operation, m.id, checked->status, Json::object());
-        return true;
+        return Checked{std::move(stored), std::move(result)};
     });
     // Another change came between the check and the write: the turn is taken again from the
     // match as it is now, in one transaction.
-    if (!stored) return std::nullopt;
-    return Json{{"matchId", m.id}, {"version", m.version}};
+    if (!checked || !store(*checked, false)) return std::nullopt;
+    return reply(*checked);
 }
 
 Json MatchService::Reveal(const std::string& caller, const std::string& matchId, int count) {

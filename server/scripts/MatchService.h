@@ -65,8 +65,9 @@ private:
     template <class F>
     auto Run(F&& fn);
 
-    // A turn checked on SQLite's read connections and stored with a short write; nullopt when it
-    // must be taken in one transaction instead (the match ran out of time, or changed meanwhile).
+    // A turn checked outside the writer (on the match as this process remembers it, else on a
+    // read connection) and stored with a short write; nullopt when it must be taken in one
+    // transaction instead (the match ran out of time, or changed meanwhile).
     std::optional<Json> TakeCheckedTurn(const std::string& caller, const std::string& matchId,
                                         const core::Game& game);
     match::MatchPlayer SeatFor(store::Tx& tx, const std::string& playerId);

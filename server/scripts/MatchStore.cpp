@@ -27,6 +27,9 @@ StoredMatch FromRow(const store::Row& row) {
     return stored;
 }
 
+// The sweeper's index keys on the hour of the last move ("yyyyMMddHH"), not on its stamp.
+std::string MoveHour(const std::string& stamp) { return stamp.substr(0, 10); }
+
 }  // namespace
 
 // Remembered with the match it was written from.
@@ -39,9 +42,9 @@ std::string MatchStore::Text(const match::Match& m) {
 void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs) {
     tx.Exec(
         "INSERT INTO qb_matches (id, version, player_a, player_b, game_state, finished, next_player, next_turn, "
-        "data, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $10)",
+        "move_hour, data, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11)",
         {m.id, m.version, m.players[0].id, m.players[1].id, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer,
-         m.nextTurn, MatchStore::Text(m), nowMs});
+         m.nextTurn, MoveHour(m.nextTurn), MatchStore::Text(m), nowMs});
 }
 
 std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
@@ -60,14 +63,62 @@ bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expec
     return Update(tx, m, Text(m), expectedVersion, nowMs);
 }
 
+namespace {
+
+// Setting an indexed column rewrites its index entries even when the value stays, so most turns
+// (the match still running, the move in the same hour as the last) leave finished and move_hour
+// out; the row says whether they still hold, and else the second statement sets them. With an
+// expected text the row must also still hold exactly that text.
+bool StoreMatch(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
+                const std::string* expectedText, std::int64_t nowMs) {
+    const std::int64_t finished = m.IsFinished() ? 1 : 0;
+    const std::string hour = MoveHour(m.nextTurn);
+    auto kept = expectedText
+                    ? tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, next_player = $3, next_turn = $4, "
+                              "data = $5, updated_at = $6 WHERE id = $7 AND version = $8 AND finished = $9 AND "
+                              "move_hour = $10 AND data = $11",
+                              {m.version, m.gameState, m.nextPlayer, m.nextTurn, text, nowMs, m.id, expectedVersion,
+                               finished, hour, *expectedText})
+                    : tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, next_player = $3, next_turn = $4, "
+                              "data = $5, updated_at = $6 WHERE id = $7 AND version = $8 AND finished = $9 AND "
+                              "move_hour = $10",
+                              {m.version, m.gameState, m.nextPlayer, m.nextTurn, text, nowMs, m.id, expectedVersion,
+                               finished, hour});
+    if (kept.Affected() == 1) return true;
+    auto result = expectedText
+                      ? tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, "
+                                "next_turn = $5, move_hour = $6, data = $7, updated_at = $8 WHERE id = $9 AND "
+                                "version = $10 AND data = $11",
+                                {m.version, m.gameState, finished, m.nextPlayer, m.nextTurn, hour, text, nowMs, m.id,
+                                 expectedVersion, *expectedText})
+                      : tx.Exec("UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, "
+                                "next_turn = $5, move_hour = $6, data = $7, updated_at = $8 WHERE id = $9 AND "
+                                "version = $10",
+                                {m.version, m.gameState, finished, m.nextPlayer, m.nextTurn, hour, text, nowMs, m.id,
+                                 expectedVersion});
+    return result.Affected() == 1;
+}
+
+}  // namespace
+
 bool MatchStore::Update(store::Tx& tx, const match::Match& m, const std::string& text, std::int64_t expectedVersion,
                         std::int64_t nowMs) {
-    auto result = tx.Exec(
-        "UPDATE qb_matches SET version = $1, game_state = $2, finished = $3, next_player = $4, next_turn = $5, "
-        "data = $6, updated_at = $7 WHERE id = $8 AND version = $9",
-        {m.version, m.gameState, m.IsFinished() ? 1 : 0, m.nextPlayer, m.nextTurn, text, nowMs, m.id,
-         expectedVersion});
-    return result.Affected() == 1;
+    return StoreMatch(tx, m, text, expectedVersion, nullptr, nowMs);
+}
+
+bool MatchStore::UpdateIfStillStored(store::Tx& tx, const match::Match& m, const std::string& text,
+                                     const StoredMatch& before, std::int64_t nowMs) {
+    return StoreMatch(tx, m, text, before.version, &before.data, nowMs);
+}
+
+std::optional<StoredMatch> MatchStore::Remembered(const std::string& matchId) {
+    auto last = Parsed().Last(matchId);
+    if (!last) return std::nullopt;
+    StoredMatch stored;
+    stored.match = *last->value;
+    stored.version = stored.match.version;
+    stored.data = std::move(last->text);
+    return stored;
 }
 
 void MatchStore::Delete(store::Tx& tx, const std::string& matchId) {
@@ -85,10 +136,12 @@ std::vector<match::Match> MatchStore::OfPlayer(store::Tx& tx, const std::string&
 
 std::vector<std::string> MatchStore::OverdueIds(store::Tx& tx, const std::string& stampCutoff, int limit) {
     std::vector<std::string> ids;
+    // Through the index of running matches by hour: a stamp before the cutoff has an hour no
+    // later than the cutoff's, and ordering by the hour first is ordering by the stamp.
     for (const auto& row : tx.Exec(
-             "SELECT id FROM qb_matches WHERE finished = 0 AND game_state = 'accepted' AND next_turn < $1 "
-             "ORDER BY next_turn LIMIT $2",
-             {stampCutoff, limit}))
+             "SELECT id FROM qb_matches WHERE finished = 0 AND move_hour <= $2 AND game_state = 'accepted' "
+             "AND next_turn < $1 ORDER BY move_hour, next_turn LIMIT $3",
+             {stampCutoff, MoveHour(stampCutoff), limit}))
         ids.push_back(row["id"].AsText());
     return ids;
 }

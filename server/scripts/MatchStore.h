@@ -32,6 +32,13 @@ public:
     // The same with the match's stored text written beforehand (Text), outside the transaction.
     static bool Update(store::Tx& tx, const match::Match& match, const std::string& text,
                        std::int64_t expectedVersion, std::int64_t nowMs);
+    // The same, only while the row still holds exactly the text `before` was read from (and its
+    // version): a match checked against a remembered copy is stored only if that copy was the row.
+    static bool UpdateIfStillStored(store::Tx& tx, const match::Match& match, const std::string& text,
+                                    const StoredMatch& before, std::int64_t nowMs);
+    // The match as this process last wrote or read it, without reading the database; possibly
+    // stale, so only UpdateIfStillStored may write what was checked against it.
+    static std::optional<StoredMatch> Remembered(const std::string& matchId);
     // The stored text of a match (remembered with it, so the next read of it is not parsed).
     static std::string Text(const match::Match& match);
     static void Delete(store::Tx& tx, const std::string& matchId);

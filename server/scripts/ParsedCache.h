@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,20 @@ public:
         auto it = shard.entries.find(key);
         if (it == shard.entries.end() || it->second.text != text) return nullptr;
         return it->second.value;
+    }
+
+    struct Remembered {
+        std::string text;
+        std::shared_ptr<const T> value;
+    };
+    // Whatever text was put or parsed last under this key, with its value; it may be stale (the
+    // row written since, elsewhere or by a transaction that rolled back).
+    std::optional<Remembered> Last(const std::string& key) {
+        Shard& shard = ShardOf(key);
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.entries.find(key);
+        if (it == shard.entries.end()) return std::nullopt;
+        return Remembered{it->second.text, it->second.value};
     }
 
     void Put(const std::string& key, std::string text, std::shared_ptr<const T> value) {

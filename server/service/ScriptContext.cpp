@@ -37,6 +37,11 @@ void ScriptContext::SendMatchEvent(const std::string& toProfileId, const std::st
                             from.is_null() ? nlohmann::ordered_json::object() : from});
 }
 
+void ScriptContext::SendMatchEvent(MatchEvent event) {
+    if (event.from.is_null()) event.from = nlohmann::ordered_json::object();
+    matchEvents_.push_back(std::move(event));
+}
+
 void ScriptContext::SendEvent(const std::string& toProfileId, const std::string& eventType,
                               const nlohmann::ordered_json& eventData) {
     events_.push_back({toProfileId, eventType, eventData});

@@ -64,6 +64,8 @@ public:
     void SendMatchEvent(const std::string& toProfileId, const std::string& operation,
                         const std::string& matchId, const nlohmann::ordered_json& status,
                         const nlohmann::ordered_json& from = nlohmann::ordered_json::object());
+    // The same, built beforehand and moved in (cheap inside a transaction).
+    void SendMatchEvent(MatchEvent event);
     // A general event from the caller, stored and delivered as {"service":"event", ...}.
     void SendEvent(const std::string& toProfileId, const std::string& eventType,
                    const nlohmann::ordered_json& eventData);

@@ -37,7 +37,7 @@ std::int64_t NowMs() {
 
 void Tx::CheckParams(std::span<const Value> params) {
     for (std::size_t i = 0; i < params.size(); ++i)
-        if (params[i].IsText() && params[i].AsText().find('\0') != std::string::npos)
+        if (const std::string* text = params[i].Text(); text && text->find('\0') != std::string::npos)
             throw StoreError("parameter $" + std::to_string(i + 1) + " holds a NUL character");
 }
 

@@ -269,11 +269,46 @@ Result SqliteDatabase::Run(std::string_view sql, std::span<const Value> params) 
     return Result(std::move(rows), affected);
 }
 
+namespace {
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+}  // namespace
+
+// A turn holds the writer for about one commit (some 20 µs). A caller that finds it taken spins
+// for a few commits' time before it sleeps: waking a sleeping thread took longer than the commit
+// it waited for, so with several callers the writer stood idle between commits (four threads
+// were no faster than one). At most two callers spin; the others sleep at once.
+void SqliteDatabase::LockWriter(std::unique_lock<std::mutex>& lock) {
+    constexpr auto kSpinFor = std::chrono::microseconds(150);
+    constexpr int kMostSpinning = 2;
+    if (lock.try_lock()) return;
+    if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMostSpinning) {
+        const auto until = std::chrono::steady_clock::now() + kSpinFor;
+        do {
+            for (int i = 0; i < 16; ++i) {
+                CpuRelax();
+                if (lock.try_lock()) {
+                    spinning_.fetch_sub(1, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        } while (std::chrono::steady_clock::now() < until);
+    }
+    spinning_.fetch_sub(1, std::memory_order_relaxed);
+    lock.lock();
+}
+
 void SqliteDatabase::RunTransaction(const std::function<void(Tx&)>& fn) {
     std::vector<std::pair<std::string, std::string>> notes;
     {
         NestingGuard nesting(this);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        LockWriter(lock);
         // Prepared once and reused like every other statement: parsing them anew on each
         // transaction was a good part of a short read's cost.
         Run("BEGIN IMMEDIATE", {});

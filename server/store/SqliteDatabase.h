@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -62,10 +63,12 @@ private:
     void ReadHere(const std::function<void(Tx&)>& fn);
     std::unique_ptr<SqliteDatabase> TakeReader();
     void GiveBack(std::unique_ptr<SqliteDatabase> reader);
+    void LockWriter(std::unique_lock<std::mutex>& lock);
     void StartCheckpoints(const std::string& path);
     void StopCheckpoints();
 
     std::mutex mutex_;
+    std::atomic<int> spinning_{0};  // callers waiting for the writer by spinning
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> statements_;
     ListenerRegistry listeners_;

@@ -136,6 +136,21 @@ TEST_P(TurnScripts, RowsChangedBehindTheServiceAreReadAfresh) {
     EXPECT_EQ(game.oppName, "Bobby") << "the seat follows the player's record as stored now";
 }
 
+// A turn is first checked on the match as this process last read or wrote it; once the row holds
+// something else (here changed behind the service at the same version), the row decides.
+TEST_P(TurnScripts, ATurnCheckedOnTheRememberedMatchIsStoredOnlyWhileTheRowStillHoldsIt) {
+    const Json lay = TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}));
+    match::Match changed = Stored("match-1");
+    changed.nextPlayer = bob;
+    db_->Exec("UPDATE qb_matches SET data = $1, next_player = $2 WHERE id = $3",
+              {match::MatchToJson(changed).dump(), bob, "match-1"});
+    const std::string before = StoredText("match-1");
+    TakeFrames();
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", lay), Reason::NotYourTurn);
+    EXPECT_EQ(StoredText("match-1"), before);
+    EXPECT_TRUE(TakeFrames().empty());
+}
+
 // Each case prepares what it needs, then names who submits what; the refusal must leave the
 // stored match exactly as it was.
 struct Refusal {
@@ -316,6 +331,57 @@ TEST_P(TurnScripts, SweeperSettlesOverdueMatchesNobodyLooksAt) {
     EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 1);
     EXPECT_EQ(Stored("match-1").players[1].status, "ranOut");
     EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 0);
+}
+
+// A turn leaves the indexed columns out when they would not change; whatever it writes, the
+// row's columns must still be what its match says, or the sweeper and the lists miss matches.
+TEST_P(TurnScripts, TheIndexedColumnsFollowTheMatchThroughTurnsHoursAndTheEnd) {
+    const auto expectColumnsOfTheMatch = [&](const std::string& step) {
+        const match::Match m = Stored("match-1");
+        auto row = db_->Exec("SELECT finished, move_hour, next_turn FROM qb_matches WHERE id = $1", {"match-1"}).front();
+        EXPECT_EQ(row["next_turn"].AsText(), m.nextTurn) << step;
+        EXPECT_EQ(row["move_hour"].AsText(), m.nextTurn.substr(0, 10)) << step;
+        EXPECT_EQ(row["finished"].AsInt(), m.IsFinished() ? 1 : 0) << step;
+    };
+    Call(alice, "update/takeTurn", TurnArgs(alice, PassOf(alice)));
+    expectColumnsOfTheMatch("a pass in the hour of the deal");
+    clock_.Advance(std::chrono::minutes(20));
+    Call(bob, "update/takeTurn", TurnArgs(bob, PassOf(bob)));
+    expectColumnsOfTheMatch("a pass later in the same hour");
+    clock_.Advance(std::chrono::hours(1));
+    Call(alice, "update/takeTurn", TurnArgs(alice, PassOf(alice)));
+    expectColumnsOfTheMatch("a pass in the next hour");
+    Reveal(bob, 1);
+    expectColumnsOfTheMatch("a draw");
+
+    // The move of the next hour is what the sweeper goes by: not overdue an hour before its
+    // allowance ends, settled once it has.
+    clock_.Advance(core::kTurnAllowance - std::chrono::hours(1));
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 0);
+    clock_.Advance(std::chrono::hours(2));
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 1);
+    EXPECT_TRUE(Stored("match-1").IsFinished());
+    expectColumnsOfTheMatch("settled by the sweeper");
+}
+
+// A database made before the hour column gets it filled from the rows it holds, and its
+// indexes replaced, when the service starts.
+TEST_P(TurnScripts, AnOlderDatabaseGetsTheMoveHourOfEveryMatchOnStart) {
+    db_->Transact([&](store::Tx& tx) {
+        tx.ExecScript(
+            "DROP INDEX qb_matches_running; DROP INDEX qb_matches_player_a; DROP INDEX qb_matches_player_b;"
+            "ALTER TABLE qb_matches DROP COLUMN move_hour;"
+            "CREATE INDEX qb_matches_player_a ON qb_matches (player_a);"
+            "CREATE INDEX qb_matches_player_b ON qb_matches (player_b);"
+            "CREATE INDEX qb_matches_running ON qb_matches (finished, next_turn);"
+            "CREATE INDEX qb_matches_next_player ON qb_matches (next_player, finished);"
+            "DELETE FROM schema_migrations WHERE (module = 'game' AND version = 3) OR (module = 'bot' AND version = 2)");
+    });
+    db_->Migrate();
+    EXPECT_EQ(db_->Exec("SELECT move_hour FROM qb_matches WHERE id = $1", {"match-1"}).front()["move_hour"].AsText(),
+              core::MoveStamp(clock_.UtcNow()).substr(0, 10));
+    clock_.Advance(core::kTurnAllowance + std::chrono::minutes(1));
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 1);
 }
 
 TEST_P(TurnScripts, FinishedMatchesAreDeletedPerPlayer) {

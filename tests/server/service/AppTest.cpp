@@ -341,7 +341,8 @@ TEST_F(AppTest, ThreeProcessesBehindTheBalancer) {
     db->Transact([&](store::Tx& tx) {
         Json data = Json::parse(tx.Exec("SELECT data FROM qb_matches WHERE id = $1", {matchId}).front()["data"].AsText());
         data["nextTurn"] = "20200101000000";
-        tx.Exec("UPDATE qb_matches SET next_turn = $1, data = $2 WHERE id = $3", {"20200101000000", data.dump(), matchId});
+        tx.Exec("UPDATE qb_matches SET next_turn = $1, move_hour = $2, data = $3 WHERE id = $4",
+                {"20200101000000", "2020010100", data.dump(), matchId});
     });
     EXPECT_TRUE(waiterSocket.ReadUntil("asyncMatch", "COMPLETE_MATCH", std::chrono::seconds(10)));
     EXPECT_TRUE(moverSocket.ReadUntil("asyncMatch", "COMPLETE_MATCH", std::chrono::seconds(10)));
