@@ -7,7 +7,8 @@
 //
 // Properties: the answer is never a 500 (a 503 only with Retry-After); a JSON answer is an
 // object whose "status" is the HTTP status; nothing is written outside the service's data
-// folder (uploaded names must not leave it).
+// folder (uploaded names must not leave it); the body reads the same (value and kinds of
+// number, or the refusal) by the service's fast reader and by nlohmann's parser alone.
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "server/service/GameScripts.h"
 #include "server/service/HttpRequest.h"
 #include "server/service/HttpResponse.h"
+#include "server/service/JsonBody.h"
 #include "server/service/Service.h"
 
 namespace {
@@ -105,6 +107,22 @@ struct Stage {
     }
 };
 
+// Equal values of equal kinds all the way down (== alone takes 0 and 0u, or 1 and 1.0, as one).
+bool SameTree(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !SameTree(ia.value(), ib.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!SameTree(a[i], b[i])) return false;
+        return true;
+    }
+    return a.is_discarded() || a.dump() == b.dump();
+}
+
 Stage& TheStage() {
     static Stage stage;
     return stage;
@@ -137,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string authorization = Replaced(input.substr(first + 1, second - first - 1), "$SESSION", stage.session);
     const std::string body = Replaced(input.substr(second + 1), "$SESSION", stage.session);
 
+    fuzz::Check(SameTree(server::JsonBody::Parse(body), server::JsonBody::ParseTree(body)),
+                "a body reads the same by the fast reader and by the tree reader", body.substr(0, 300));
     const server::HttpResponse answer = stage.Send(method, path, authorization, body);
     const std::string shown = requestLine + " -> " + std::to_string(answer.status) + " " + answer.body.substr(0, 300);
     if (std::getenv("QUIBBIX_FUZZ_SHOW_WORLD")) std::fprintf(stderr, "%s\n", shown.c_str());

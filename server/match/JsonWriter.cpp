@@ -125,4 +125,14 @@ std::string JsonWriter::Take() {
     return text;
 }
 
+void JsonWriter::AppendTo(std::string& out) {
+    out.append(impl_->buffer.GetString(), impl_->buffer.GetSize());
+    Clear();
+}
+
+void JsonWriter::Clear() {
+    impl_->buffer.Clear();
+    impl_->writer.Reset(impl_->buffer);
+}
+
 }  // namespace server::match

@@ -40,6 +40,10 @@ public:
 
     // The text written so far; the writer is empty afterwards.
     std::string Take();
+    // The same appended to `out`, without a string of its own; the writer is empty afterwards.
+    void AppendTo(std::string& out);
+    // Forgets what was written (after a refused text, say).
+    void Clear();
 
 private:
     struct Impl;

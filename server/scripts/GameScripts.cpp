@@ -48,6 +48,17 @@ void GameRegistrar::Add(const std::string& name, ScriptFn fn) const {
     });
 }
 
+void GameRegistrar::Add(const std::string& name, ScriptFn fn, TextScriptFn text) const {
+    Add(name, std::move(fn));
+    registry.RegisterText(name, [runtime = runtime, text = std::move(text)](ScriptContext& ctx, const Json& args,
+                                                                             std::string& out) {
+        if (!args.is_object()) throw RequestError(400, Reason::BadArgument, "scriptData must be an object");
+        ScriptEnv env(ctx, *runtime);
+        ScriptCall call{env, ctx.ProfileId(), args};
+        Translated([&] { text(call, out); });
+    });
+}
+
 void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> runtime) {
     registry.RegisterDatabaseSetup([](store::Database& db) { RegisterGameSchema(db); });
     const GameRegistrar game{registry, runtime};

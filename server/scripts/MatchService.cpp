@@ -5,6 +5,7 @@
 #include "core/Tiles.h"
 #include "core/TimeStamps.h"
 #include "server/match/Dealer.h"
+#include "server/match/GameText.h"
 #include "server/match/MatchView.h"
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchStore.h"
@@ -432,16 +433,42 @@ Json MatchService::GamesOf(const std::string& caller) {
     });
 }
 
-Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
+core::Game MatchService::GameView(const std::string& caller, const std::string& matchId) {
     return env_.db.Read([&](store::Tx& tx) {
         StoredMatch stored = LoadOrRefuse(tx, matchId);
         RequirePlayer(stored.match, caller);
         if (stored.match.gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
         SeenRecords seen;
         RefreshSeats(tx, stored.match, seen);
-        Json reply = Json::object();
-        reply["@thisMatch"] = core::ToJson(match::GameFor(stored.match, caller));
-        return reply;
+        return match::GameFor(stored.match, caller);
+    });
+}
+
+Json MatchService::GameData(const std::string& caller, const std::string& matchId) {
+    Json reply = Json::object();
+    reply["@thisMatch"] = core::ToJson(GameView(caller, matchId));
+    return reply;
+}
+
+// The same checks in the same order as GameView; the match and the opponent's seat are read as
+// they are kept (nothing copied), and only the opponent's record is read, the one seat the view
+// shows.
+void MatchService::GameDataText(const std::string& caller, const std::string& matchId, std::string& out) {
+    const std::size_t start = out.size();
+    env_.db.Read([&](store::Tx& tx) {
+        out.resize(start);  // a read run again writes afresh
+        auto m = MatchStore::Peek(tx, matchId);
+        if (!m) Refuse(404, Reason::NotFound, "no such match");
+        RequirePlayer(*m, caller);
+        if (m->gameState != "accepted") Refuse(409, Reason::WrongState, "the match has not started");
+        const match::MatchPlayer& opp = *m->Opponent(caller);
+        auto record = PlayerDirectory::PeekSeat(tx, opp.id);
+        const match::SeatShown seat = record ? match::SeatShown{record->name, record->pushIds, record->country,
+                                                                record->language}
+                                             : match::SeatShown{opp.name, opp.pushIds, opp.country, opp.language};
+        out += "{\"@thisMatch\":";
+        match::AppendGameText(*m, caller, seat, out);
+        out += '}';
     });
 }
 

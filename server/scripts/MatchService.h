@@ -46,6 +46,8 @@ public:
 
     Json GamesOf(const std::string& caller);
     Json GameData(const std::string& caller, const std::string& matchId);
+    // The same reply as text, appended to `out`: the bytes of GameData(...).dump().
+    void GameDataText(const std::string& caller, const std::string& matchId, std::string& out);
 
     // Settles up to `limit` overdue matches; returns how many.
     int SweepOverdue(int limit = 100);
@@ -57,6 +59,9 @@ public:
     void ForfeitAllOf(store::Tx& tx, const std::string& playerId);
 
 private:
+    // The caller's view of a started match, read on a read connection.
+    core::Game GameView(const std::string& caller, const std::string& matchId);
+
     template <class F>
     auto Run(F&& fn);
 

@@ -15,12 +15,15 @@ ParsedCache<match::Match>& Parsed() {
 }
 
 
+std::shared_ptr<const match::Match> ParsedOf(const std::string& id, const std::string& text) {
+    return Parsed().Get(id, text, [](std::string_view stored) { return match::MatchFromText(stored); });
+}
+
 StoredMatch FromRow(const store::Row& row) {
     StoredMatch stored;
     stored.data = row["data"].AsText();
     stored.version = row["version"].AsInt();
-    const std::string id = row["id"].AsText();
-    stored.match = *Parsed().Get(id, stored.data, [](std::string_view text) { return match::MatchFromText(text); });
+    stored.match = *ParsedOf(row["id"].AsText(), stored.data);
     return stored;
 }
 
@@ -48,6 +51,12 @@ std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& ma
     auto rows = tx.Exec("SELECT id, data, version FROM qb_matches WHERE id = $1", {matchId});
     if (rows.empty()) return std::nullopt;
     return FromRow(rows.front());
+}
+
+std::shared_ptr<const match::Match> MatchStore::Peek(store::Tx& tx, const std::string& matchId) {
+    auto rows = tx.Exec("SELECT data FROM qb_matches WHERE id = $1", {matchId});
+    if (rows.empty()) return nullptr;
+    return ParsedOf(matchId, rows.front()["data"].AsText());
 }
 
 bool MatchStore::Update(store::Tx& tx, const match::Match& m, std::int64_t expectedVersion, std::int64_t nowMs) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stored matches and the matchmaking queues. Every function joins the caller's transaction.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class MatchStore {
 public:
     static void Insert(store::Tx& tx, const match::Match& match, std::int64_t nowMs);
     static std::optional<StoredMatch> Load(store::Tx& tx, const std::string& matchId);
+    // The parsed match as it is kept (shared, not to be changed), for a read that only looks.
+    static std::shared_ptr<const match::Match> Peek(store::Tx& tx, const std::string& matchId);
     // Writes the match when the stored version is still `expectedVersion`; false when another
     // change came first.
     static bool Update(store::Tx& tx, const match::Match& match, std::int64_t expectedVersion, std::int64_t nowMs);

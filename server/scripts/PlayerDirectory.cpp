@@ -108,15 +108,21 @@ std::optional<PlayerListing> PlayerDirectory::FindListing(store::Tx& tx, const s
     return PlayerListing{row["name"].AsText(), row["picture"].AsText(), row["country"].AsText()};
 }
 
-std::optional<PlayerSeat> PlayerDirectory::FindSeat(store::Tx& tx, const std::string& playerId) {
+std::shared_ptr<const PlayerSeat> PlayerDirectory::PeekSeat(store::Tx& tx, const std::string& playerId) {
     static ParsedCache<PlayerSeat> seats(8192);
     auto rows = tx.Exec("SELECT data FROM qb_players WHERE player_id = $1", {playerId});
-    if (rows.empty()) return std::nullopt;
-    return *seats.Get(playerId, rows.front()["data"].AsText(), [](std::string_view text) {
+    if (rows.empty()) return nullptr;
+    return seats.Get(playerId, rows.front()["data"].AsText(), [](std::string_view text) {
         PlayerRecord record;
         record.data = OJson::parse(text);
         return PlayerSeat{record.Name(), record.Country(), record.Language(), record.Picture(), record.PushTokens()};
     });
+}
+
+std::optional<PlayerSeat> PlayerDirectory::FindSeat(store::Tx& tx, const std::string& playerId) {
+    auto seat = PeekSeat(tx, playerId);
+    if (!seat) return std::nullopt;
+    return *seat;
 }
 
 std::optional<PlayerRecord> PlayerDirectory::FindByEntity(store::Tx& tx, const std::string& entityId) {

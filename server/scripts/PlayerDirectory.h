@@ -64,6 +64,8 @@ public:
     static std::optional<PlayerRecord> Find(store::Tx& tx, const std::string& playerId);
     // The player's seat in a match from the stored record (parsed once per stored text).
     static std::optional<PlayerSeat> FindSeat(store::Tx& tx, const std::string& playerId);
+    // The same as it is kept (shared, not to be changed); null without a record.
+    static std::shared_ptr<const PlayerSeat> PeekSeat(store::Tx& tx, const std::string& playerId);
     static std::optional<PlayerRecord> FindByEntity(store::Tx& tx, const std::string& entityId);
     static std::optional<PlayerListing> FindListing(store::Tx& tx, const std::string& playerId);
     // The player's record; a player who has an account but never stored one (the creation call

@@ -80,6 +80,10 @@ Json GameData(ScriptCall& call) {
     return MatchService(call.env).GameData(call.profileId, TextArg(call.args, "matchId"));
 }
 
+void GameDataText(ScriptCall& call, std::string& out) {
+    MatchService(call.env).GameDataText(call.profileId, TextArg(call.args, "matchId"), out);
+}
+
 Json RandomGame(ScriptCall& call) { return MatchService(call.env).FindOpponent(call.profileId, false); }
 Json LeagueGame(ScriptCall& call) { return MatchService(call.env).FindOpponent(call.profileId, true); }
 
@@ -160,7 +164,7 @@ void AddReadScripts(const GameRegistrar& game) {
     game.Add("read/getInitialDataNew", InitialData);
     game.Add("read/getPlayerGames2023", PlayerGames);
     game.Add("read/getPlayerGames", PlayerGames);
-    game.Add("read/getGameData", GameData);
+    game.Add("read/getGameData", GameData, GameDataText);
     game.Add("read/getRandomGame", RandomGame);
     game.Add("read/getLeagueGame", LeagueGame);
     game.Add("read/getFriendsList", FriendsList);

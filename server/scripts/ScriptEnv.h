@@ -122,12 +122,16 @@ struct ScriptCall {
 // A game script. Registered by name straight into the service's registry (GameRegistrar::Add),
 // which runs it with a ScriptCall built over the call's context.
 using ScriptFn = std::function<Json(ScriptCall&)>;
+// Its text form: appends the text of the reply that the script's Json would dump to.
+using TextScriptFn = std::function<void(ScriptCall&, std::string& out)>;
 
 struct GameRegistrar {
     ScriptRegistry& registry;
     std::shared_ptr<GameRuntime> runtime;
 
     void Add(const std::string& name, ScriptFn fn) const;
+    // The same script with a text form beside it, for the service's replies.
+    void Add(const std::string& name, ScriptFn fn, TextScriptFn text) const;
 };
 
 // The scripts of each area.

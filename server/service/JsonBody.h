@@ -11,8 +11,12 @@ namespace server {
 class JsonBody {
 public:
     static constexpr int kMaxDepth = 64;
-    // A discarded value (is_discarded()) when the text is not JSON or nests too deeply.
+    // A discarded value (is_discarded()) when the text is not JSON or nests too deeply. Read
+    // with simdjson where the text is plainly good, and by nlohmann's parser otherwise: the
+    // value, and every refusal, are ParseTree's.
     static nlohmann::ordered_json Parse(const std::string& text);
+    // The same through nlohmann's parser alone (the reference Parse is checked against).
+    static nlohmann::ordered_json ParseTree(const std::string& text);
 };
 
 }  // namespace server

@@ -4,7 +4,10 @@ namespace server {
 
 void ScriptRegistry::Register(const std::string& name, Script fn) {
     scripts_[name] = std::move(fn);
+    texts_.erase(name);
 }
+
+void ScriptRegistry::RegisterText(const std::string& name, TextScript fn) { texts_[name] = std::move(fn); }
 
 void ScriptRegistry::RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn) {
     tasks_.push_back({name, interval, std::move(fn)});
@@ -21,6 +24,11 @@ void ScriptRegistry::ReserveAchievements(const std::vector<std::string>& ids) {
 const ScriptRegistry::Script* ScriptRegistry::Find(const std::string& name) const {
     auto it = scripts_.find(name);
     return it == scripts_.end() ? nullptr : &it->second;
+}
+
+const ScriptRegistry::TextScript* ScriptRegistry::FindText(const std::string& name) const {
+    auto it = texts_.find(name);
+    return it == texts_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> ScriptRegistry::Names() const {

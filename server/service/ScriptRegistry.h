@@ -24,6 +24,10 @@ public:
     // member) answers 400/40001; anything else 500.
     using Script =
         std::function<nlohmann::ordered_json(ScriptContext&, const nlohmann::ordered_json&)>;
+    // A script's faster form for the service's replies: appends the text of its "response" value
+    // to `out` (compact JSON, the bytes that value's dump() gives), or throws as the script does.
+    using TextScript =
+        std::function<void(ScriptContext&, const nlohmann::ordered_json&, std::string& out)>;
     using Task = std::function<void(ScriptContext&)>;
     using DatabaseSetup = std::function<void(store::Database&)>;
     // Runs inside the transaction that deletes an account, before its rows go; what it queues on
@@ -36,8 +40,11 @@ public:
         Task fn;
     };
 
-    // Registering a name again replaces the script.
+    // Registering a name again replaces the script (and drops a text form registered before).
     void Register(const std::string& name, Script fn);
+    // The text form of a script registered under this name; the service answers with it, other
+    // callers keep the script.
+    void RegisterText(const std::string& name, TextScript fn);
     // Runs fn every `interval` on the service's pool (first run one interval after Start), with a
     // context whose caller is "" and not sysAdmin. Service::RunTask runs it at once (tests).
     void RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn);
@@ -49,6 +56,7 @@ public:
     void ReserveAchievements(const std::vector<std::string>& ids);
 
     const Script* Find(const std::string& name) const;
+    const TextScript* FindText(const std::string& name) const;
     std::vector<std::string> Names() const;
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
     void SetUpDatabase(store::Database& database) const;
@@ -57,6 +65,7 @@ public:
 
 private:
     std::map<std::string, Script> scripts_;
+    std::map<std::string, TextScript> texts_;
     std::vector<TaskEntry> tasks_;
     std::vector<DatabaseSetup> setups_;
     std::vector<AccountDeletion> deletions_;

@@ -42,7 +42,18 @@ struct Service::Impl {
     // Which pool an operation runs on: password hashing has threads of its own, so a storm of
     // password sign-ins cannot hold up anything else.
     enum class Lane { Workers, Passwords };
-    using Handler = std::function<Json(const Call&)>;
+    // What an operation answers: its "data" value, or the whole body already written as text.
+    struct Reply {
+        Reply(Json value) : data(std::move(value)) {}  // NOLINT: every handler returns its value
+        static Reply Body(std::string text) {
+            Reply reply{Json()};
+            reply.body = std::move(text);
+            return reply;
+        }
+        Json data;
+        std::optional<std::string> body;
+    };
+    using Handler = std::function<Reply(const Call&)>;
     struct Operation {
         bool needsSession;
         Handler fn;
@@ -111,7 +122,7 @@ struct Service::Impl {
     std::optional<HttpResponse> HandleCall(const ExchangePtr& exchange);
     HttpResponse RunOperation(const ExchangePtr& exchange, const Operation& operation, const Call& call);
     Sessions::Resolved RequireSession(const HttpRequest& request);
-    Json RunScript(const Call& call);
+    Reply RunScript(const Call& call);
     Json DeleteAccount(const Call& call);
 
     // Outbox.cpp

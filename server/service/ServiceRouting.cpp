@@ -209,20 +209,21 @@ std::optional<HttpResponse> Service::Impl::HandleCall(const ExchangePtr& exchang
         throw ScriptError(400, reason::kUnknownOperation, "unknown operation " + service + "/" + operation);
     }
     const Operation& op = it->second;
-    auto call = std::make_shared<Call>(Call{exchange->data, "", "", request.clientAddress, {}});
+    Call call{exchange->data, "", "", request.clientAddress, {}};
     if (op.needsSession) {
         auto session = RequireSession(request);
-        call->profileId = session.profileId;
-        call->sessionHash = session.tokenHash;
+        call.profileId = std::move(session.profileId);
+        call.sessionHash = std::move(session.tokenHash);
     }
     if (op.lane && op.lane(exchange->data) == Lane::Passwords) {
-        bool queued = passwords->TrySubmit([this, exchange, &op, call] {
-            Complete(exchange, [&] { return RunOperation(exchange, op, *call); });
+        auto shared = std::make_shared<Call>(std::move(call));
+        bool queued = passwords->TrySubmit([this, exchange, &op, shared] {
+            Complete(exchange, [&] { return RunOperation(exchange, op, *shared); });
         });
         if (!queued) Busy();
         return std::nullopt;
     }
-    return RunOperation(exchange, op, *call);
+    return RunOperation(exchange, op, call);
 }
 
 HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Operation& op, const Call& call) {
@@ -238,9 +239,12 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
                          op.name, call.script, call.profileId, status, ms);
     };
     try {
-        Json result = op.fn(call);
+        Reply result = op.fn(call);
         log(200);
-        return HttpResponse::Success(result);
+        if (!result.body) return HttpResponse::Success(result.data);
+        HttpResponse response;
+        response.body = std::move(*result.body);
+        return response;
     } catch (const ScriptError& e) {
         log(e.status);
         throw;
@@ -269,7 +273,7 @@ Json Service::Impl::DeleteAccount(const Call& call) {
     return Json::object();
 }
 
-Json Service::Impl::RunScript(const Call& call) {
+Service::Impl::Reply Service::Impl::RunScript(const Call& call) {
     Params params(call.data);
     std::string name = params.Text("scriptName", 256);
     const auto* script = scripts.Find(name);
@@ -300,13 +304,24 @@ Json Service::Impl::RunScript(const Call& call) {
         },
         *db, *accounts, config);
     Json response;
+    // The text form, where the script has one, writes the whole answer's body without a tree:
+    // {"status":200,"data":{"response":...,"success":true}} as dump() would write it.
+    const auto* text = scripts.FindText(name);
+    std::string body;
     // A refused call still sends what its committed work queued.
     auto refused = [&] {
         context.DropUncommitted();
         SendOutgoing(context);
     };
     try {
-        response = (*script)(context, *args);
+        if (text) {
+            body.reserve(2048);
+            body += "{\"status\":200,\"data\":{\"response\":";
+            (*text)(context, *args, body);
+            body += ",\"success\":true}}";
+        } else {
+            response = (*script)(context, *args);
+        }
     } catch (const RequestError&) {
         refused();
         throw;
@@ -322,6 +337,7 @@ Json Service::Impl::RunScript(const Call& call) {
         throw;
     }
     SendOutgoing(context);
+    if (text) return Reply::Body(std::move(body));
     Json data;
     data["response"] = std::move(response);
     data["success"] = true;

@@ -81,7 +81,12 @@ protected:
     }
 
     core::Game Load(const Player& p, const std::string& matchId) {
-        Json game = Run(p, "read/getGameData", {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}})["@thisMatch"];
+        auto raw = server::testing::RunScript(port_, p.session, "read/getGameData",
+                                              {{"playerId", p.id}, {"ownerId", ""}, {"matchId", matchId}});
+        EXPECT_EQ(raw.status, 200) << raw.body;
+        // Written straight to text, the answer is byte for byte what the document tree dumps.
+        EXPECT_EQ(raw.body, raw.json().dump());
+        Json game = raw.json()["data"]["response"]["@thisMatch"];
         ExpectShowsNoHiddenTile(p, matchId, game);
         return core::GameFromJson(game);
     }
