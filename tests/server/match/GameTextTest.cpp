@@ -8,9 +8,6 @@
 
 #include "MatchFixture.h"
 #include "core/Tiles.h"
-#include "server/match/BagRandom.h"
-#include "server/match/Dealer.h"
-#include "server/match/MatchEnding.h"
 #include "server/match/MatchView.h"
 
 namespace server::match {
@@ -30,69 +27,20 @@ std::string FastText(const Match& m, const std::string& viewer, const SeatShown&
 
 SeatShown SeatOf(const MatchPlayer& p) { return {p.name, p.pushIds, p.country, p.language}; }
 
-struct MatchCase {
-    const char* name;
-    std::function<Match()> make;
-};
-
-const MatchCase kMatches[] = {
-    {"a fresh deal", [] {
-         Match m;
-         m.id = "dealt";
-         m.owner = "alice";
-         m.gameState = "accepted";
-         m.players[0].id = "alice";
-         m.players[1].id = "bob";
-         BitSource random(SeededRandomBits(7));
-         Deal(m, random, "20261224080000");
-         return m;
-     }},
-    {"mid-game with a draw revealed", [] {
-         Match m = testing::SmallMatch();
-         m.revealed = 2;
-         return m;
-     }},
-    {"finished by a forfeit, one seat hidden", [] {
-         Match m = testing::SmallMatch();
-         EndByForfeit(m, "bob");
-         m.players[0].hidden = true;
-         m.deletedBy = "alice";
-         return m;
-     }},
-    {"names that need escaping", [] {
-         Match m = testing::SmallMatch();
-         m.players[0].name = "Quote \" backslash \\ slash /";
-         m.players[1].name = "Tab\tline\ncr\rbell\x07 unit\x1f del\x7f";
-         m.players[1].pushIds = {"a", "", "\x01"};
-         return m;
-     }},
-    {"names beyond ASCII", [] {
-         Match m = testing::SmallMatch();
-         m.players[0].name = "Åse Øster 🎲";
-         m.players[1].name = "Ζωή 名前";
-         m.players[1].country = "GR";
-         return m;
-     }},
-    {"a name that is not UTF-8 (written with replacements, as the tree does)", [] {
-         Match m = testing::SmallMatch();
-         m.players[1].name = "bad \xff\xfe and cut \xe2\x82";
-         return m;
-     }},
-    {"empty lists", [] {
-         Match m = testing::SmallMatch();
-         m.bag.clear();
-         m.board.clear();
-         m.newTiles.clear();
-         m.players[0].rack.clear();
-         return m;
-     }},
-};
+// A name that is not UTF-8 is written with replacements, as the tree writes it; the stored
+// text never holds one, so it is a case of the view's alone.
+Match NotUtf8() {
+    Match m = testing::SmallMatch();
+    m.players[1].name = "bad \xff\xfe and cut \xe2\x82";
+    return m;
+}
 
 TEST(GameText, WritesTheTreesBytesForEverySeat) {
-    for (const auto& c : kMatches) {
-        const Match m = c.make();
+    std::vector<testing::SampleMatch> cases = testing::SampleMatches();
+    cases.push_back({"a name that is not UTF-8", NotUtf8()});
+    for (const auto& [name, m] : cases) {
         for (const auto& seat : m.players) {
-            SCOPED_TRACE(std::string(c.name) + ", seen by " + seat.id);
+            SCOPED_TRACE(std::string(name) + ", seen by " + seat.id);
             EXPECT_EQ(FastText(m, seat.id, SeatOf(*m.Opponent(seat.id))), TreeText(GameFor(m, seat.id)));
         }
     }

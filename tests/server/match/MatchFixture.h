@@ -18,6 +18,14 @@ inline std::vector<core::PlacedTile> Rack(const std::vector<std::string>& texts)
 }
 inline std::vector<core::Tile> Bag(const std::vector<std::string>& texts) { return core::ParseBagTiles(texts); }
 
+// Matches of every shape the stored text and the players' views must write alike: an invitation,
+// fresh deals, mid-game, finished, names that need escaping or lie beyond ASCII, empty lists.
+struct SampleMatch {
+    const char* name;
+    Match match;
+};
+const std::vector<SampleMatch>& SampleMatches();
+
 inline Match SmallMatch() {
     Match m;
     m.id = "m1";

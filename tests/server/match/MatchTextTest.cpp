@@ -7,91 +7,16 @@
 #include <functional>
 
 #include "MatchFixture.h"
-#include "server/match/BagRandom.h"
-#include "server/match/Dealer.h"
 #include "server/match/JsonWriter.h"
-#include "server/match/MatchEnding.h"
 
 namespace server::match {
 namespace {
 
 std::string OldText(const Match& m) { return MatchToJson(m).dump(); }
 
-struct StoredCase {
-    const char* name;
-    std::function<Match()> make;
-};
-
-Match Dealt(std::uint64_t seed) {
-    Match m;
-    m.id = "dealt";
-    m.owner = "p1";
-    m.players[0].id = "p1";
-    m.players[1].id = "p2";
-    BitSource random(SeededRandomBits(seed));
-    Deal(m, random, "20261224080000");
-    return m;
-}
-
-const StoredCase kStored[] = {
-    {"an invitation", [] {
-         Match m;
-         m.id = "inv";
-         m.owner = "a";
-         m.nextPlayer = "b";
-         m.players[0].id = "a";
-         m.players[1].id = "b";
-         return m;
-     }},
-    {"a fresh deal", [] { return Dealt(1); }},
-    {"another deal, a league match", [] {
-         Match m = Dealt(2);
-         m.kind = "league";
-         m.league = 3;
-         return m;
-     }},
-    {"mid-game with a joker on the rack and a draw revealed", [] {
-         Match m = testing::SmallMatch();
-         m.revealed = 2;
-         return m;
-     }},
-    {"finished by a forfeit, one seat hidden", [] {
-         Match m = testing::SmallMatch();
-         EndByForfeit(m, "bob");
-         m.players[0].hidden = true;
-         m.deletedBy = "alice";
-         return m;
-     }},
-    {"names that need escaping", [] {
-         Match m = testing::SmallMatch();
-         m.players[0].name = "Quote \" and backslash \\ and slash /";
-         m.players[1].name = "Tab\tnew line\ncarriage\rbell\x07 unit\x1f del\x7f";
-         m.players[0].picture = "https://example.org/p?a=1&b=<2>";
-         return m;
-     }},
-    {"names beyond ASCII", [] {
-         Match m = testing::SmallMatch();
-         m.players[0].name = "Åse Øster 🎲";
-         m.players[1].name = "Ζωή 名前";
-         m.players[1].country = "GR";
-         m.players[1].pushIds = {"a", "", "ü"};
-         return m;
-     }},
-    {"empty lists everywhere", [] {
-         Match m = testing::SmallMatch();
-         m.bag.clear();
-         m.board.clear();
-         m.newTiles.clear();
-         m.players[0].rack.clear();
-         m.players[1].pushIds.clear();
-         return m;
-     }},
-};
-
 TEST(MatchText, WritesTheBytesOfTheDocumentTreeAndReadsBackTheSameMatch) {
-    for (const auto& c : kStored) {
-        SCOPED_TRACE(c.name);
-        const Match m = c.make();
+    for (const auto& [name, m] : testing::SampleMatches()) {
+        SCOPED_TRACE(name);
         const std::string text = MatchToText(m);
         EXPECT_EQ(text, OldText(m));
         const Match fast = MatchFromText(text);
