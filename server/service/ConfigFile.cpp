@@ -102,8 +102,6 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Number("threads", config.threads);
         top.Positive("network_threads", config.networkThreads);
         top.Positive("password_threads", config.passwordThreads);
-        top.Number("password_niceness", config.passwordNiceness);
-        if (config.passwordNiceness > 19) throw std::runtime_error("setting \"password_niceness\" must be at most 19");
         top.Positive("queue_limit", config.queueLimit);
         top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);

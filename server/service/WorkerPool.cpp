@@ -4,19 +4,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <optional>
-#include <cstring>
 
 namespace server {
 
-WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness)
-    : name_(std::move(name)), queueLimit_(queueLimit), niceness_(niceness) {
+WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, Priority priority)
+    : name_(std::move(name)), queueLimit_(queueLimit), priority_(priority) {
     for (int i = 0; i < std::max(1, threads); ++i) {
         threads_.emplace_back([this, i] {
             NameThisThread("qb-" + name_ + "-" + std::to_string(i));
@@ -56,11 +51,10 @@ std::size_t WorkerPool::Queued() const {
 }
 
 void WorkerPool::Work() {
-    ScheduleThisThreadAsBatch(name_);
-    // On Linux a priority belongs to the thread: this one alone is lowered.
-    if (niceness_ > 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness_) != 0) {
-        spdlog::warn("event=priority_unchanged pool={} niceness={} error=\"{}\"", name_, niceness_,
-                     std::strerror(errno));
+    if (priority_ == Priority::Background) {
+        ScheduleThisThreadInBackground(name_);
+    } else {
+        ScheduleThisThreadAsBatch(name_);
     }
     std::optional<FairQueue::Job> done;  // the last job run and what it cost, charged with the next pick
     double cost = 0;

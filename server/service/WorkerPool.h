@@ -18,10 +18,12 @@ namespace server {
 // connection) share the threads fairly with every other flow (see FairQueue).
 class WorkerPool {
 public:
-    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones. `niceness`
-    // above 0 lowers the threads' scheduling priority (as `nice` does), so that their work
-    // takes only the CPU the other threads leave.
-    WorkerPool(std::string name, int threads, std::size_t queueLimit, int niceness = 0);
+    // How the pool's threads are scheduled: as batch threads (see ThreadPolicy), or in the
+    // background, taking only the CPU every other thread leaves (password hashing: a loop of
+    // sign-ins then slows nobody else's calls).
+    enum class Priority { Batch, Background };
+    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit, Priority priority = Priority::Batch);
     ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -39,7 +41,7 @@ private:
 
     std::string name_;
     std::size_t queueLimit_;
-    int niceness_;
+    Priority priority_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     FairQueue jobs_;

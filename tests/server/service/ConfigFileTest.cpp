@@ -73,8 +73,6 @@ TEST_F(ConfigFileTest, MistakesNameTheSetting) {
         {"listen = ", "quibbix-config"},
         {"threads = 4294967297", "threads"},  // would wrap round to 1
         {"[smtp]\nport = 9999999999", "smtp.port"},
-        {"password_niceness = 20", "password_niceness"},
-        {"password_niceness = -1", "password_niceness"},
         {"[tasks]\n\"bot/play\" = 0", "tasks.bot/play"},
         {"[tasks]\n\"bot/play\" = \"1\"", "tasks.bot/play"},
     };

@@ -1,7 +1,6 @@
 // Slow work stays off the network: while password sign-ins hang in the hashing step, every other
 // kind of request and the real-time frames still go through.
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -49,21 +48,19 @@ protected:
         config.threads = 2;
         config.rateLimits.signInPerMinutePerClient = 0;
         config.rateLimits.passwordPerMinutePerClient = 0;
-        config.passwordNiceness = kNiceness;
         config.passwordHash.beforeEach = [this] {
-            hashingPriority_ = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+            hashingPolicy_ = sched_getscheduler(0);
             if (armed_) latch_.Arrive();
         };
     }
     void BeforeStart(Service& service) override {
         service.Scripts().Register("test/echo", [this](ScriptContext&, const Json& data) {
-            workerPriority_ = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+            workerPolicy_ = sched_getscheduler(0);
             return data;
         });
     }
-    static constexpr int kNiceness = 7;
-    std::atomic<int> hashingPriority_{-100};
-    std::atomic<int> workerPriority_{-100};
+    std::atomic<int> hashingPolicy_{-100};
+    std::atomic<int> workerPolicy_{-100};
     void TearDown() override {
         latch_.Open();
         for (auto& signIn : storm_) signIn.wait();
@@ -113,11 +110,10 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     ASSERT_TRUE(script) << "a script call hangs behind the sign-ins";
     EXPECT_EQ(script->status, 200) << script->body;
     EXPECT_EQ(script->json()["data"]["response"]["x"], 1);
-    // Hashing takes only the CPU the request workers leave: its threads run at a lower
-    // priority than theirs (the test's own niceness is theirs).
-    const int own = getpriority(PRIO_PROCESS, 0);
-    EXPECT_EQ(workerPriority_.load(), own);
-    EXPECT_EQ(hashingPriority_.load(), std::max(own, kNiceness));
+    // Hashing takes only the CPU the request workers leave: its threads run in the background
+    // and any request worker woken on their core takes it at once.
+    EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
+    EXPECT_EQ(hashingPolicy_.load(), SCHED_IDLE);
 
     auto sent = Within([&] {
         return Call("event", "SEND", {{"toProfileId", ann.profileId}, {"eventType", "nudge"}, {"eventData", {{"n", 1}}}},
