@@ -102,6 +102,7 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Number("threads", config.threads);
         top.Positive("network_threads", config.networkThreads);
         top.Positive("password_threads", config.passwordThreads);
+        top.Number("costly_threads", config.costlyThreads);
         top.Positive("queue_limit", config.queueLimit);
         top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);

@@ -8,7 +8,7 @@ namespace server {
 namespace {
 constexpr std::size_t kFlowsBeforeCleanUp = 4096;  // and twice as many as were kept last time
 constexpr double kWeightOfLatest = 0.5;  // of the last cost, in a flow's moving average
-constexpr double kWeightOfLatestOverall = 0.05;
+constexpr double kWeightOfLatestOverall = 0.02;
 }  // namespace
 
 double FairQueue::EstimateOf(const FlowState& state) const {
@@ -41,6 +41,14 @@ FairQueue::Job FairQueue::Pop() {
         if (it != flows_.end() && it->second.queued > 0) --it->second.queued;
     }
     return job;
+}
+
+bool FairQueue::Costly(Flow flow, double factor, double atLeast) const {
+    if (flow == kNoFlow) return false;
+    auto it = flows_.find(flow);
+    if (it == flows_.end()) return false;
+    const double estimate = it->second.estimate;
+    return estimate >= atLeast && estimate > factor * typicalCost_;
 }
 
 void FairQueue::Charge(Flow flow, double cost) {

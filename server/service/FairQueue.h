@@ -36,6 +36,9 @@ public:
     void Charge(Flow flow, double cost);
 
     std::size_t FlowsKnown() const { return flows_.size(); }
+    // Whether the flow's calls lately cost more than `factor` times the typical call of all
+    // flows, and at least `atLeast`.
+    bool Costly(Flow flow, double factor, double atLeast) const;
 
 private:
     struct Entry {

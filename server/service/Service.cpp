@@ -62,7 +62,7 @@ void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
     store::DatabaseOptions options;
     options.schema = config.databaseSchema;
-    options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + 2;
+    options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + std::max(0, config.costlyThreads) + 2;
     db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
     ServiceTables::Register(*db);
@@ -136,7 +136,8 @@ std::uint16_t Service::Start() {
     impl_->BuildParts();
     impl_->BuildOperations();
     int threads = impl_->EffectiveThreads();
-    impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
+    impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit),
+                                                  WorkerPool::Priority::Batch, impl_->config.costlyThreads);
     impl_->passwords = std::make_unique<WorkerPool>("passwords", std::max(1, impl_->config.passwordThreads),
                                                     std::max<std::size_t>(1, impl_->config.passwordQueueLimit),
                                                     WorkerPool::Priority::Background);

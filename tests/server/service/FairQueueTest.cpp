@@ -68,6 +68,19 @@ TEST(FairQueueTest, KeepsOrderWithinAFlowAndServesAnIdleQueueAtOnce) {
     EXPECT_EQ(ran, "xanbc");
 }
 
+TEST(FairQueueTest, TellsAFlowWhoseCallsCostManyTimesTheTypicalOne) {
+    FairQueue queue;
+    for (FairQueue::Flow flow = 1; flow <= 50; ++flow) queue.Charge(flow, 20);  // the typical call
+    queue.Charge(100, 5000);
+    queue.Charge(101, 20);
+    queue.Charge(102, 150);  // ten times the typical call, but cheap
+    struct Case {
+        FairQueue::Flow flow;
+        bool costly;
+    } cases[] = {{100, true}, {101, false}, {102, false}, {999, false}, {FairQueue::kNoFlow, false}};
+    for (const auto& c : cases) EXPECT_EQ(queue.Costly(c.flow, 8, 200), c.costly) << "flow " << c.flow;
+}
+
 TEST(FairQueueTest, ForgetsFlowsThatAreGone) {
     FairQueue queue;
     for (FairQueue::Flow flow = 1; flow <= 100000; ++flow) {

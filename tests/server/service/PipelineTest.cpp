@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "ServiceFixture.h"
 #include "server/service/ScriptRegistry.h"
@@ -58,7 +60,16 @@ protected:
             workerPolicy_ = sched_getscheduler(0);
             return data;
         });
+        // A costly call: what it costs is measured as the time it takes.
+        service.Scripts().Register("test/slow", [this](ScriptContext&, const Json&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::lock_guard lock(slowMutex_);
+            slowPolicies_.push_back(sched_getscheduler(0));
+            return Json::object();
+        });
     }
+    std::mutex slowMutex_;
+    std::vector<int> slowPolicies_;
     std::atomic<int> hashingPolicy_{-100};
     std::atomic<int> workerPolicy_{-100};
     void TearDown() override {
@@ -139,6 +150,34 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     storm_.clear();
     EXPECT_EQ(refused + busy, kStorm);
     EXPECT_GE(refused, 2);
+}
+
+// A client looping a call that costs many times the typical one is moved to the background
+// threads after its first such call, where it takes only the CPU everyone else's calls leave.
+TEST_F(PipelineTest, AClientLoopingACostlyCallIsServedInTheBackground) {
+    auto ben = NewPlayer();
+    for (int i = 0; i < 20; ++i) {  // the typical call: cheap, each on a connection of its own
+        EXPECT_EQ(Call("script", "RUN", {{"scriptName", "test/echo"}, {"scriptData", {{"x", i}}}}, ben.session).status,
+                  200);
+    }
+    const std::string body = Json{{"service", "script"},
+                                  {"operation", "RUN"},
+                                  {"data", {{"scriptName", "test/slow"}, {"scriptData", Json::object()}}}}
+                                 .dump();
+    auto request = [&](bool last) {
+        return "POST /api/v1/call HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + ben.session +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+               (last ? "Connection: close\r\n" : "") + "\r\n" + body;
+    };
+    // One connection, its calls one after the other.
+    std::string answer = RawExchange(port_, request(false) + request(false) + request(true));
+    std::lock_guard lock(slowMutex_);
+    ASSERT_EQ(slowPolicies_.size(), 3u) << answer;
+    EXPECT_EQ(slowPolicies_[0], SCHED_BATCH) << "nothing was known of the connection yet";
+    EXPECT_EQ(slowPolicies_[1], SCHED_IDLE);
+    // Everyone else's calls stay on the request workers.
+    EXPECT_EQ(Call("script", "RUN", {{"scriptName", "test/echo"}, {"scriptData", {{"x", 1}}}}, ben.session).status, 200);
+    EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
 }
 
 class FullQueueTest : public PipelineTest {
