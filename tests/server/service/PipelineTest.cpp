@@ -60,9 +60,10 @@ protected:
             workerPolicy_ = sched_getscheduler(0);
             return data;
         });
-        // A costly call: what it costs is measured as the time it takes.
+        // A costly call: what it costs is measured as the time it takes, here far above what
+        // the echo takes even on a slow machine under the sanitizers.
         service.Scripts().Register("test/slow", [this](ScriptContext&, const Json&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             std::lock_guard lock(slowMutex_);
             slowPolicies_.push_back(sched_getscheduler(0));
             return Json::object();
@@ -153,7 +154,8 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
 }
 
 // A client looping a call that costs many times the typical one is moved to the background
-// threads after its first such call, where it takes only the CPU everyone else's calls leave.
+// threads once its first such call was counted, where it takes only the CPU everyone else's
+// calls leave.
 TEST_F(PipelineTest, AClientLoopingACostlyCallIsServedInTheBackground) {
     auto ben = NewPlayer();
     for (int i = 0; i < 20; ++i) {  // the typical call: cheap, each on a connection of its own
@@ -174,7 +176,9 @@ TEST_F(PipelineTest, AClientLoopingACostlyCallIsServedInTheBackground) {
     std::lock_guard lock(slowMutex_);
     ASSERT_EQ(slowPolicies_.size(), 3u) << answer;
     EXPECT_EQ(slowPolicies_[0], SCHED_BATCH) << "nothing was known of the connection yet";
-    EXPECT_EQ(slowPolicies_[1], SCHED_IDLE);
+    // The second call may be taken before the first's cost is counted (its answer goes out
+    // first); by the third it has been.
+    EXPECT_EQ(slowPolicies_[2], SCHED_IDLE);
     // Everyone else's calls stay on the request workers.
     EXPECT_EQ(Call("script", "RUN", {{"scriptName", "test/echo"}, {"scriptData", {{"x", 1}}}}, ben.session).status, 200);
     EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
