@@ -94,6 +94,7 @@ BrainCloudInterface::BrainCloudInterface(BCConfig* config) : bCConfig(config) {
 BrainCloudInterface::~BrainCloudInterface() {
     *alive_ = false;
     UnsubscribeCloudResponse(routerToken_);
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
     if (_bc) {
         _bc->RegisterRTTEventCallback({});
         _bc->RegisterRTTAsyncMatchCallback({});
@@ -213,11 +214,11 @@ void BrainCloudInterface::onRTTClosed() {
     isRTTEnabled = false;
 }
 
-// The library mended a drop. The match events sent meanwhile are lost, so the games list is
-// read again (as the periodic check does when it enables the channel).
+// The library mended a drop, or the service said it lost frames (its listener reconnected).
+// The match events sent meanwhile are lost either way.
 void BrainCloudInterface::onRTTReopened() {
     QB::Log(kTag, "RTT reopened");
-    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
+    ReReadAfterLostFrames();
 }
 
 void BrainCloudInterface::disableRTT() {
@@ -435,6 +436,37 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
     }
 }
 
+namespace {
+
+// The game view's answer to the opponent's move on the open match, which is now the player's
+// to move: the turn-taken popup (its "play" replays the move), or the forfeit popup.
+void OfferTheMove(const core::Game& game, const std::string& opponentStatus) {
+    if (opponentStatus == "open") {
+        if (BoardViewController* view = BoardViewController::instance) {
+            view->playState = "play";
+            view->returnGame = true;
+        }
+        const std::string key = game.lastMove == "1" ? "made_a_move" : game.lastMove == "2" ? "passed" : "swapped";
+        PopupData pop;
+        pop.type = PopupTypes::TURNTAKEN;
+        pop.id = game.challengeId.value_or("");
+        pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
+        pop.buttons = {LanguageManager::TEXT["play"]};
+        Open(pop);
+    } else if (opponentStatus == "retiredLost") {
+        PopupData pop;
+        pop.type = PopupTypes::BASIC;
+        pop.id = "forfeit_ok";
+        pop.headLine = LanguageManager::TEXT["forfeit"];
+        pop.content = Filled("opponent_retired_game", game.oppName);
+        pop.buttons = {LanguageManager::TEXT["ok"]};
+        pop.delay = 0.1f;
+        Open(pop);
+    }
+}
+
+}  // namespace
+
 void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchStatus& status) {
     const std::string ownId = OwnId();
     GameManager* gm = GameManager::instance;
@@ -458,31 +490,8 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
         else
             game.newTiles = std::vector<std::string>{};
 
-        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId) {
-            const std::string opponent = status.oppStats.status.value_or("");
-            if (opponent == "open") {
-                if (BoardViewController* view = BoardViewController::instance) {
-                    view->playState = "play";
-                    view->returnGame = true;
-                }
-                const std::string key = game.lastMove == "1" ? "made_a_move" : game.lastMove == "2" ? "passed" : "swapped";
-                PopupData pop;
-                pop.type = PopupTypes::TURNTAKEN;
-                pop.id = game.challengeId.value_or("");
-                pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
-                pop.buttons = {LanguageManager::TEXT["play"]};
-                Open(pop);
-            } else if (opponent == "retiredLost") {
-                PopupData pop;
-                pop.type = PopupTypes::BASIC;
-                pop.id = "forfeit_ok";
-                pop.headLine = LanguageManager::TEXT["forfeit"];
-                pop.content = Filled("opponent_retired_game", game.oppName);
-                pop.buttons = {LanguageManager::TEXT["ok"]};
-                pop.delay = 0.1f;
-                Open(pop);
-            }
-        }
+        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId)
+            OfferTheMove(game, status.oppStats.status.value_or(""));
     }
 
     auto updateSummary = [&status](core::GameSmall& entry) {
@@ -541,4 +550,36 @@ void BrainCloudInterface::SendEventRTT(const std::string& opponent, const std::s
                                        const std::string& eventJson) {
     if (!_bc) return;
     _bc->SendEvent(opponent, eventType, eventJson, nullptr, nullptr);
+}
+
+// Frames may have been lost: the games list is read again, and so is the match open in the
+// game view. A move made on it meanwhile is then offered as its frame would have offered it.
+void BrainCloudInterface::ReReadAfterLostFrames() {
+    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
+    const GameManager* gm = GameManager::instance;
+    const std::string matchId = gm ? gm->thisGame.challengeId.value_or("") : "";
+    BoardViewController* view = BoardViewController::instance;
+    // Only a match the view has laid out: one still loading takes its own answer.
+    if (matchId.empty() || ActiveViewName() != "BoardView" || !view || view->challengeId != matchId) return;
+    const std::string shownTurn = gm->thisGame.whosTurn.value_or("");
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+    reReadToken_ = GameDataHandler::onGameDataResponse.Subscribe(
+        [this, alive = alive_, matchId, shownTurn](std::string_view, const ResponseData&) {
+            if (!*alive) return;
+            GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+            reReadToken_ = 0;
+            const GameManager* manager = GameManager::instance;
+            const std::string own = OwnId();
+            if (!manager || manager->thisGame.challengeId != matchId || ActiveViewName() != "BoardView") return;
+            if (own.empty() || manager->thisGame.whosTurn != own || shownTurn == own) return;
+            const std::string mine = manager->thisGame.status.value_or("");
+            OfferTheMove(manager->thisGame, mine == "open" ? "open" : mine == "retiredWon" ? "retiredLost" : "");
+        });
+    // The view keeps what it laid out; the answer only updates the match (as a frame would).
+    view->returnGame = true;
+    CloudScriptData data;
+    data.Add("playerId", OwnId());
+    data.Add("ownerId", gm->thisGameSmall.ownerId.value_or(""));
+    data.Add("matchId", matchId);
+    CallCloudScript("read/getGameData", data);
 }

@@ -77,6 +77,9 @@ private:
     void UpdateGame(const std::string& matchId, const RTTMatchStatus& status);
     void onRTTClosed();
     void onRTTReopened();
+    // Reads the games list and the open match again after frames may have been lost.
+    void ReReadAfterLostFrames();
+    ResponseEvent::Token reReadToken_ = 0;
 
     // Guards callbacks that arrive after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

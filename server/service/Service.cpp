@@ -62,6 +62,7 @@ void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
     store::DatabaseOptions options;
     options.schema = config.databaseSchema;
+    options.relistenPauseMs = config.relistenPauseMs;
     options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + std::max(0, config.costlyThreads) + 2;
     db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
@@ -135,6 +136,10 @@ std::uint16_t Service::Start() {
     Prepare();
     impl_->BuildParts();
     impl_->BuildOperations();
+    for (const auto& startup : impl_->scripts.Startups()) {
+        ScriptContext context("", false, *impl_->db, *impl_->accounts, impl_->config);
+        startup(context);
+    }
     int threads = impl_->EffectiveThreads();
     impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit),
                                                   WorkerPool::Priority::Batch, impl_->config.costlyThreads);
@@ -180,12 +185,21 @@ std::uint16_t Service::Start() {
     return impl_->port;
 }
 
+void Service::Drain() {
+    if (!impl_->running || impl_->draining.exchange(true)) return;
+    spdlog::info("event=draining");
+}
+
+bool Service::Draining() const { return impl_->draining; }
+
 void Service::Stop() {
     if (!impl_->running.exchange(false)) return;
     auto& impl = *impl_;
+    impl.draining = true;
     impl.http->StopAccepting();
-    impl.realTime->Hub().CloseEverything();
-    impl.push->Hub().CloseEverything();
+    // The clients connect again at once; through a balancer they reach another process.
+    impl.realTime->Hub().CloseEverything(Socket::CloseReason::GoingAway);
+    impl.push->Hub().CloseEverything(Socket::CloseReason::GoingAway);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while ((impl.metrics.OpenSockets("rtt") > 0 || impl.metrics.OpenSockets("push") > 0) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -196,6 +210,7 @@ void Service::Stop() {
     // Requests already queued still get their answers; the network threads write them.
     impl.workers->Stop();
     impl.passwords->Stop();
+    if (!impl.http->WaitForAnswers(std::chrono::seconds(5))) spdlog::warn("event=answers_unwritten");
     impl.http->Shutdown();
     impl.realTime->Hub().Clear();
     impl.push->Hub().Clear();

@@ -93,6 +93,7 @@ struct Service::Impl {
     std::string host;
     std::uint16_t port = 0;
     std::atomic<bool> running{false};
+    std::atomic<bool> draining{false};
     bool started = false;
     std::mutex stopMutex;
     std::condition_variable stoppedCv;

@@ -28,7 +28,15 @@ struct TestServiceOptions {
     bool botsWithoutDelay = false;
     // Deals and bag orders from a seeded source instead of the cryptographic one.
     std::optional<std::uint64_t> seed;
+    // On PostgreSQL (QUIBBIX_TEST_PG, a schema of its own, dropped afterwards) instead of a
+    // SQLite file; the test skips itself when the variable is not set (PostgresAvailable).
+    bool postgres = false;
+    // PostgreSQL: the pause before a lost listening connection is opened again.
+    int relistenPauseMs = 200;
 };
+
+// QUIBBIX_TEST_PG is set (scripts/with-postgres.sh sets it).
+bool PostgresAvailable();
 
 class TestService {
 public:
@@ -55,6 +63,7 @@ private:
     TestServiceOptions options_;
     std::function<void(server::ScriptRegistry&)> registerScripts_;
     std::filesystem::path folder_;
+    std::string schema_;
     std::unique_ptr<server::Service> service_;
 };
 
