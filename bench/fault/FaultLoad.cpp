@@ -339,6 +339,7 @@ int main(int argc, char** argv) {
     long lost = 0, extra = 0;
     for (auto& m : matches) {
         for (Player* p : m.players) {
+            if (!m.firstRack.count(p->id)) continue;  // never got to play
             std::optional<Json> v;
             for (int attempt = 0; attempt < 50 && !v; ++attempt) {
                 v = View(*p, m);

@@ -9,7 +9,7 @@
 # Prints a table: calls by outcome, the longest wait of a call, frames received and missed and
 # caught up, stalls, acknowledged turns lost. Loopback only, bounded in time (about 2 minutes).
 #
-#   bash bench/fault/run.sh [BUILD]      (PLAYERS, SECONDS override the defaults)
+#   bash bench/fault/run.sh [BUILD]      (PLAYERS, RUN_SECONDS, THINK_MS override the defaults)
 set -euo pipefail
 BUILD=${1:-build}
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -23,12 +23,16 @@ for f in "$SERVER" "$LOAD"; do
 done
 command -v haproxy >/dev/null 2>&1 || [ -x /usr/sbin/haproxy ] || { echo "bench/fault: haproxy is not installed; skipped" >&2; exit 0; }
 PLAYERS=${PLAYERS:-200}
-SECONDS_EACH=${SECONDS:-16}
+SECONDS_EACH=${RUN_SECONDS:-16}
 source "$SOURCE/bench/http/ports.sh"
 
 WORK=$(mktemp -d /tmp/quibbix-fault.XXXXXX)
 PIDS=()
 cleanup() {
+    local rc=$?
+    if [ $rc -ne 0 ]; then
+        for f in "$WORK"/*.log; do echo "== $f" >&2; tail -5 "$f" >&2; done
+    fi
     for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$WORK"
