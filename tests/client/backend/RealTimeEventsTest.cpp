@@ -427,6 +427,42 @@ TEST_F(RealTimeEventsTest, AChannelThatWentOffIsEnabledAgainByThePeriodicCheck) 
     EXPECT_TRUE(fake.rttEnabled);
 }
 
+// Frames may have been lost (the library mended a drop, or the service said so): in the game
+// view the open match is read again with the games list. A move found there is offered as its
+// frame would have offered it; a match that did not change offers nothing and keeps its view.
+TEST_F(RealTimeEventsTest, AfterLostFramesTheOpenMatchIsReadAgainAndAMoveFoundThereIsOffered) {
+    ASSERT_NO_FATAL_FAILURE(OpenGameView());
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "unchanged");
+        core::Game now = Waiting();
+        if (moved) {
+            now.whosTurn = "me";
+            now.lastMove = "2";
+            now.newTiles = Strings{};
+        }
+        Json reply{{"status", 200}, {"data", {{"response", {{"@thisMatch", core::ToJson(now)}}}, {"success", true}}}};
+        app.fake().QueueScriptReply("read/getGameData", Reply::Success(reply.dump()));
+        app.fake().ClearCalls();
+        app.fake().ReopenRTT();
+        app.Advance(0.5);
+        app.Use();
+        const auto calls = app.fake().CallsOf("RunScript");
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].args[0], "read/getPlayerGames2023");
+        EXPECT_EQ(calls[1].args[0], "read/getGameData");
+        EXPECT_EQ(Open().whosTurn, now.whosTurn);
+        const PopupData* pop = Shown();
+        if (!moved) {
+            EXPECT_TRUE(pop == nullptr || pop->type != PopupTypes::TURNTAKEN);
+            continue;
+        }
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->type, PopupTypes::TURNTAKEN);
+        EXPECT_EQ(pop->content, "Olga passed. Now it's your turn!");
+        EXPECT_EQ(BoardViewController::instance->playState, "play");
+    }
+}
+
 // The turn-taken popup as the player sees it when the move arrives in the open game view.
 // QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/backend/backend_tests
 //   --gtest_also_run_disabled_tests --gtest_filter='RealTimeEventsTest.DISABLED_Screenshots'
