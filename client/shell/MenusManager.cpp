@@ -4,6 +4,7 @@
 #include "client/backend/DataManager.h"
 #include "client/game/GameManager.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/QB.h"
 #include "client/shell/TextOf.h"
@@ -122,7 +123,10 @@ void MenusManager::DeleteGame() {
 void MenusManager::AddFriend() {
     const GameManager* games = GameManager::instance;
     const std::string oppId = games && games->thisGame.oppId ? *games->thisGame.oppId : std::string();
-    BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
+    if (PopupActionManager::instance && PopupActionManager::instance->addFriend)
+        PopupActionManager::instance->addFriend(oppId);  // with its confirmation
+    else
+        BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
     CloseMenu();
 }
 

@@ -167,11 +167,17 @@ const std::vector<Row>& Rows() {
              if (GameManager::instance) Invite(GameManager::instance->thisGame.oppId.value_or(""));
          }},
         {"add_friend", [](const PopupData& pop) {
-             BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", Text0(pop)}});
+             if (PopupActionManager::instance && PopupActionManager::instance->addFriend)
+                 PopupActionManager::instance->addFriend(Text0(pop));
+             else
+                 BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", Text0(pop)}});
          }},
         {"remove_friend", [](const PopupData& pop) {
-             // The friends list's own copy is dropped by its view when it exists.
-             BrainCloudInterface::CallCloudScript("delete/removeFriend", CloudScriptData{{"friendId", Text0(pop)}});
+             // The friends list's own copy is dropped by the social lists when they exist.
+             if (PopupActionManager::instance && PopupActionManager::instance->removeFriend)
+                 PopupActionManager::instance->removeFriend(Text0(pop));
+             else
+                 BrainCloudInterface::CallCloudScript("delete/removeFriend", CloudScriptData{{"friendId", Text0(pop)}});
          }},
         {"forfeit", [](const PopupData&) {
              if (!PopupManager::instance) return;

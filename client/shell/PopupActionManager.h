@@ -26,6 +26,10 @@ public:
     // Set by the lobby while it exists: redraws the games list and the rank points.
     std::function<void()> refreshGamesList;
     std::function<void()> refreshRankPoints;
+    // Set by the social lists when they exist: adding a friend (with its confirmation) and
+    // removing one (with the friends list's redraw). Without them only the script is called.
+    std::function<void(const std::string& friendId)> addFriend;
+    std::function<void(const std::string& friendId)> removeFriend;
     // Set by the account's profile screen when it exists: deletes the account.
     std::function<void()> deleteUser;
 };
