@@ -13,6 +13,7 @@
 #include "client/social/ChatWindowController.h"
 #include "client/social/ContactsListController.h"
 #include "client/social/ContactsManager.h"
+#include "client/social/CountryItemComponent.h"
 #include "client/social/CountryListController.h"
 #include "client/social/FriendsListController.h"
 #include "client/social/InvitesComponent.h"

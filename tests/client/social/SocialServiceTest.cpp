@@ -14,11 +14,15 @@
 #include "client/shell/PopupManager.h"
 #include "client/social/ChatWindowController.h"
 #include "client/social/CountryListController.h"
+#include "client/social/ContactsManager.h"
+#include "client/social/SocialKit.h"
 #include "client/social/SocialScreens.h"
+#include "platform/device/AddressBook.h"
 #include "client/text/LanguageManager.h"
 #include "client/text/TranslateText.h"
 #include "platform/device/DesktopMail.h"
 #include "platform/device/Preferences.h"
+#include "platform/notify/PushClient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Keyboard.h"
@@ -188,6 +192,110 @@ TEST(SocialServiceTest, APlayerFindsTheStrongBotThroughTheSearchAndChallengesIt)
         },
         "a match with Bot Hard", 30);
     EXPECT_TRUE(listed);
+}
+
+// The screenshots of docs/screenshots: every list, the country picker and the chat, in English
+// (Ann) and German (Bob), light and dark.
+//   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/social/social_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+TEST(SocialServiceTest, DISABLED_Screenshots) {
+    const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    ::setenv("LC_ALL", "en_DK.UTF-8", 1);
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    TestApp bob(service, TestAppOptions::Profile("bob"));
+    TestApp cy(service, TestAppOptions::Profile("cy"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
+    ASSERT_TRUE(SignUp(cy, "Bodil Kjærgaard"));
+    SpeakLanguage(bob, "de");
+    // Friends both ways, an invitation for each, and a chat in a running match.
+    for (auto [a, b] : {std::pair{&ann, &bob}, std::pair{&ann, &cy}, std::pair{&bob, &ann}, std::pair{&bob, &cy}})
+        Call(*a, "create/addFriend", {{"friendId", Id(*b)}});
+    Call(cy, "create/inviteMatch", {{"playerId", Id(cy)}, {"oppId", Id(ann)}, {"pushMessage", std::string("x")}});
+    Call(cy, "create/inviteMatch", {{"playerId", Id(cy)}, {"oppId", Id(bob)}, {"pushMessage", std::string("x")}});
+    ASSERT_TRUE(gametest::StartRandomMatch(ann, bob));
+    const std::string lines[] = {"Hi Bob! Ready for a rematch after last night?", "Klar! Diesmal gewinne ich 😄",
+                                 "We'll see. I have been practising my runs all week, so watch out for long rows of "
+                                 "blue ones.",
+                                 "Viel Glück!"};
+    for (int i = 0; i < 4; ++i) {
+        TestApp& from = i % 2 ? bob : ann;
+        TestApp& to = i % 2 ? ann : bob;
+        Call(from, "messages/createMessage", {{"friendId", Id(to)}, {"message", lines[i]}});
+    }
+    const auto fixtures = std::filesystem::path(std::getenv("QUIBBIX_SOURCE_DIR") ? std::getenv("QUIBBIX_SOURCE_DIR") : ".") /
+                          "tests/platform/device/fixtures/contacts";
+    auto shoot = [&](TestApp& app, const std::string& name) {
+        app.Advance(1);
+        EXPECT_TRUE(app.Screenshot(std::string(dir) + "/social-" + name + ".png", 450.0 / 640.0));
+    };
+    struct Player {
+        TestApp* app;
+        std::string lang, other;
+    };
+    for (const Player& p : {Player{&ann, "en", "Bob"}, Player{&bob, "de", "Ann"}}) {
+        TestApp& app = *p.app;
+        app.Use();
+        DataManager::instance->GetPlayerGames("screenshots");
+        app.Advance(1);
+        ContactsManager::instance->addressBook = std::make_unique<device::AddressBook>(fixtures);
+        for (const std::string scheme : {"light", "dark"}) {
+            app.Use();
+            device::Preferences::current->SetInt("colorScheme", scheme == "dark" ? 1 : 0);
+            ColorChanger::ColorModeChanged();
+            const std::string tag = p.lang + "-" + scheme;
+            auto menu = [&](const std::string& item, const std::string& shot) {
+                EXPECT_TRUE(FromActionMenu(app, item));
+                shoot(app, shot + "-" + tag);
+                EXPECT_TRUE(TapWhenFree(app, (item == "Search" ? "SearchMenu" : item == "Friends" ? "FriendsMenu" : "ContactsMenu") + std::string("/CloseButton")));
+                app.Advance(0.6);
+            };
+            menu("Friends", "friends");
+            menu("Contacts", "contacts");
+            EXPECT_TRUE(FromActionMenu(app, "Search"));
+            EXPECT_TRUE(Type(app, "SearchMenu/Body/SearchField", "Bo"));
+            EXPECT_TRUE(app.Tap("SearchMenu/Body/SearchButton"));
+            app.Advance(0.3);
+            app.Use();
+            ui::Keyboard::Text("d");
+            EXPECT_TRUE(TapWhenFree(app, "SearchMenu/Body/SearchButton"));
+            shoot(app, "search-" + tag);
+            EXPECT_TRUE(TapWhenFree(app, "SearchMenu/CloseButton"));
+            app.Advance(0.6);
+            EXPECT_TRUE(TapWhenFree(app, "MainView/TopBar/InvitesBadge"));
+            app.Advance(0.8);
+            shoot(app, "invites-" + tag);
+            EXPECT_TRUE(TapWhenFree(app, "InvitesMenu/CloseButton"));
+            app.Advance(0.6);
+            // The country picker as the settings show it: in a card of its own.
+            app.Use();
+            ui::UIObject* card = app.Find("Menus")->AddChild("CountryCard");
+            card->rect.anchorMin = {0, 0};
+            card->rect.anchorMax = {1, 1};
+            card->rect.sizeDelta = {-48, -300};
+            social::SchemeFill(card, palette::background, 32);
+            ui::UIObject* title = card->AddChild("Title");
+            title->rect.anchorMin = {0, 1};
+            title->rect.anchorMax = {1, 1};
+            title->rect.pivot = {0.5f, 1};
+            title->rect.anchoredPosition = {0, -32};
+            title->rect.sizeDelta = {-64, 48};
+            social::KeyedText(title, "country", 32, palette::text, true, ui::TextAnchor::MiddleCenter);
+            social::BuildCountryPicker(card)->object()->rect.anchoredPosition = {0, -24};
+            shoot(app, "country-" + tag);
+            ui::UIObject::Destroy(card);
+            app.Advance(0.1);
+            EXPECT_TRUE(gametest::OpenFirstRow(app));
+            EXPECT_TRUE(TapWhenFree(app, "BoardView/Header/Chat"));
+            app.Advance(1);
+            shoot(app, "chat-" + tag);
+            app.Use();
+            ChatWindowController::instance->Close();
+            EXPECT_TRUE(gametest::Home(app));
+        }
+    }
 }
 
 }  // namespace
