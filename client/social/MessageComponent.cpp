@@ -49,7 +49,7 @@ std::string MessageComponent::TimeText(const std::string& sentAt) {
     const auto nowLocal = duration_cast<seconds>(clk.LocalNow().time_since_epoch());
     const days day = floor<days>(local), today = floor<days>(nowLocal);
     const auto inDay = local - day;
-    char clock[8];
+    char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d", static_cast<int>(duration_cast<hours>(inDay).count()),
                   static_cast<int>(duration_cast<minutes>(inDay).count() % 60));
     if (day == today) return clock;

@@ -31,6 +31,7 @@
 #include "tests/client/game/ServiceMatch.h"
 #include "tests/client/support/TestApp.h"
 #include "tests/client/support/TestService.h"
+#include "server/service/Service.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ void SpeakLanguage(TestApp& app, const std::string& lang) {
 
 // Types into a field as a player would: a tap to focus it, then the keys.
 ::testing::AssertionResult Type(TestApp& app, const std::string& path, const std::string& text) {
-    if (auto r = TapWhenFree(app, path); !r) return r;
+    if (auto r = app.WaitForObject(path); !r) return r;
+    if (auto r = app.Tap(path); !r) return r;
     app.Use();
     if (!ui::Keyboard::Text(text)) return ::testing::AssertionFailure() << "no field took the text";
     app.Frames(2);
@@ -174,6 +176,7 @@ TEST(SocialServiceTest, APlayerFindsTheStrongBotThroughTheSearchAndChallengesIt)
     apptest::TestServiceOptions options;
     options.botsWithoutDelay = true;
     TestService service(options);
+    service.service().RunTask("bot/play");  // the computer players' accounts exist
     TestApp ann(service, TestAppOptions::Profile("ann"));
     ASSERT_TRUE(SignUp(ann, "Ann"));
     ASSERT_TRUE(Search(ann, "Bot Hard"));
@@ -183,6 +186,7 @@ TEST(SocialServiceTest, APlayerFindsTheStrongBotThroughTheSearchAndChallengesIt)
     ASSERT_TRUE(WaitForPopupId(ann, "Invitation_Sent"));
     ASSERT_TRUE(AnswerPopup(ann, "ok"));
     // The bot takes the invitation in its round: the match is Ann's.
+    service.service().RunTask("bot/play");
     const bool listed = ann.WaitUntil(
         [&] {
             const auto r = Call(ann, "read/getPlayerGames2023", {{"playerId", Id(ann)}, {"ownerId", ""}, {"matchId", ""}});

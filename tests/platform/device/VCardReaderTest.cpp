@@ -78,7 +78,7 @@ TEST(VCardReaderTest, ABrokenCardIsSkippedAndNamedWhileItsNeighboursAreRead) {
 }
 
 TEST(VCardReaderTest, AnEmptyOrForeignTextHoldsNoContactsAndNoProblems) {
-    for (const std::string text : {std::string(), std::string("hello\nworld\n"), std::string("\xEF\xBB\xBF")}) {
+    for (const std::string& text : {std::string(), std::string("hello\nworld\n"), std::string("\xEF\xBB\xBF")}) {
         const auto read = ReadVCards(text);
         EXPECT_TRUE(read.contacts.empty());
         EXPECT_TRUE(read.problems.empty());
