@@ -49,7 +49,11 @@ void PlayerComponent::InitializeFriend() {
         name = searchData.profileName;
         pictureUrl = searchData.pictureUrl;
     }
-    if (playerName) playerName->text = name;
+    if (playerName) {
+        playerName->text = name;
+        // Alone, the name sits in the middle of the row; with a subtitle, above it.
+        playerName->object()->rect.anchoredPosition.y = sub.empty() ? -18 : 2;
+    }
     if (subtitle) subtitle->text = sub;
     if (initial) initial->text = Utilities::Initial(name);
     if (flagObject) flagObject->SetActive(false);

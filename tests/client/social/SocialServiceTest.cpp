@@ -287,6 +287,7 @@ TEST(SocialServiceTest, DISABLED_Screenshots) {
             title->rect.anchoredPosition = {0, -32};
             title->rect.sizeDelta = {-64, 48};
             social::KeyedText(title, "country", 32, palette::text, true, ui::TextAnchor::MiddleCenter);
+            title->GetComponent<TranslateText>()->CheckLanguage();
             social::BuildCountryPicker(card)->object()->rect.anchoredPosition = {0, -24};
             shoot(app, "country-" + tag);
             ui::UIObject::Destroy(card);
