@@ -435,6 +435,25 @@ TEST_F(ChatTest, SendingAddsAnOwnBubbleAtTheBottomAndAnEmptyTextSendsNothing) {
     EXPECT_FALSE(s.chat->emptyText->object()->activeSelf());
 }
 
+TEST_F(ChatTest, ALongChatOpensAtTheNewestAndASentMessageScrollsIntoView) {
+    std::string list = "[";
+    for (int i = 1; i <= 30; ++i)
+        list += std::string(i > 1 ? "," : "") + R"({"messageId":")" + std::to_string(i) + R"(","friendId":")" +
+                (i % 2 ? "opp" : "me") + R"(","message":"line )" + std::to_string(i) + R"(","read":true,"sentAt":")" +
+                std::to_string(i) + "\"}";
+    Messages(list + "]");
+    s.chat->Open();
+    Run(0.5);
+    auto shown = [&](int index) { return s.chat->listView->ShownItemOfIndex(index) != nullptr; };
+    EXPECT_TRUE(shown(29));
+    EXPECT_FALSE(shown(0));
+    s.chat->messageField->SetText("and one more");
+    s.chat->AddMessage();
+    Run(0.3);
+    ASSERT_TRUE(shown(30));
+    EXPECT_EQ(s.chat->listView->ShownItemOfIndex(30)->templateName, "UserMessage");
+}
+
 TEST_F(ChatTest, AMessageTheServiceDidNotTakeIsMarkedUnsentAndATapSendsItAgain) {
     Messages("[]");
     s.chat->Open();
