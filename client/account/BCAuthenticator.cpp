@@ -6,7 +6,7 @@
 #include "client/backend/DataManager.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"

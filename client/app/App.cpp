@@ -78,6 +78,7 @@ void TrackStatics() {
     AppStatics::Track(MainDimmerComponent::instance);
     AppStatics::Track(PassSwapMenuController::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
+    AppStatics::Track(GetPlayerGamesHandler::reader);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);

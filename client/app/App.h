@@ -23,7 +23,7 @@
 //      the first table has loaded.
 
 #include "client/app/AppSettings.h"
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <filesystem>
 #include <functional>

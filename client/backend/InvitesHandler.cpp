@@ -4,7 +4,7 @@
 #include "client/backend/ReplyJson.h"
 #include "client/push/PushManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"
@@ -122,7 +122,7 @@ void InvitesHandler::HandleAcceptData(const std::string& responseData) {
     }
     if (store) {
         RemoveCurrentInvite(*store);
-        if (!Utilities::gameExist(game.challengeId)) store->gamesList.push_back(std::move(game));
+        if (!DataManager::gameExist(game.challengeId)) store->gamesList.push_back(std::move(game));
     }
     ResponseData data;
     data.hasErrors = false;

@@ -3,7 +3,7 @@
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"

@@ -1,6 +1,6 @@
 #include "client/backend/ResponseEvent.h"
 
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <algorithm>
 

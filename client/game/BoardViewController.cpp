@@ -18,7 +18,7 @@
 #include "client/game/Validator.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/WaitingButton.h"

@@ -21,7 +21,7 @@
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/WaitingButton.h"
@@ -65,9 +65,13 @@ void SetPressable(ui::Button* button, bool pressable) {
 
 }  // namespace
 
-GameManager::GameManager() { instance = this; }
+GameManager::GameManager() {
+    instance = this;
+    SubscribeRealTime();
+}
 
 GameManager::~GameManager() {
+    UnsubscribeRealTime();
     Unsubscribe();
     if (instance == this) instance = nullptr;
 }

@@ -12,7 +12,7 @@
 #include "client/shell/ViewsManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
@@ -46,8 +46,17 @@ MainViewController::MainViewController() {
         LanguageManager::instance->refreshMainView = [] {
             if (instance) instance->RefreshList();
         };
+    // A real-time match frame while the lobby shows: its lists are refreshed (through the
+    // gateway's refreshList, which the app points at RefreshList).
+    matchFrameToken_ = BrainCloudInterface::onMatchFrame.Subscribe([](const std::string&, const RTTMatchStatus*) {
+        const ViewsManager* views = ViewsManager::instance;
+        if (!views || !views->activeView || views->activeView->name() != "MainView") return;
+        BrainCloudInterface* bc = BrainCloudInterface::instance;
+        if (bc && bc->refreshList) bc->refreshList();
+    });
 }
 MainViewController::~MainViewController() {
+    BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
     if (instance == this) instance = nullptr;
 }
 

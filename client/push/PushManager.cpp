@@ -2,7 +2,7 @@
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/notify/PushClient.h"
 #include "platform/ui/UIObject.h"

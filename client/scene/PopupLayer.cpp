@@ -10,7 +10,7 @@
 #include "client/shell/PopupButton.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/Tweens.h"
-#include "client/text/LanguagePop.h"
+#include "client/shell/LanguagePop.h"
 #include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

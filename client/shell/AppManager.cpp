@@ -1,7 +1,7 @@
 #include "client/shell/AppManager.h"
 
 #include "client/shell/MainSpinnerComponent.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/Scene.h"

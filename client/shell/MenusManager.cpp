@@ -5,7 +5,7 @@
 #include "client/game/GameManager.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"

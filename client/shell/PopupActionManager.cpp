@@ -12,7 +12,7 @@
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/ViewsManager.h"
 #include "platform/device/PlatformLog.h"

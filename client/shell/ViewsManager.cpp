@@ -1,5 +1,7 @@
 #include "client/shell/ViewsManager.h"
 
+#include "client/backend/GetPlayerGamesHandler.h"
+
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
 #include "platform/device/PlatformLog.h"
@@ -10,10 +12,23 @@
 
 ViewsManager* ViewsManager::instance = nullptr;
 
-ViewsManager::ViewsManager() { instance = this; }
+ViewsManager::ViewsManager() {
+    instance = this;
+    // The games list's reader follows the view on screen.
+    GetPlayerGamesHandler::reader = [] {
+        const ViewsManager* views = instance;
+        const std::string name = views && views->activeView ? views->activeView->name() : "";
+        if (name == "MainAdminView") return GetPlayerGamesHandler::Reader::Admin;
+        if (name == "BoardView") return GetPlayerGamesHandler::Reader::OpenMatch;
+        return GetPlayerGamesHandler::Reader::Player;
+    };
+}
 
 ViewsManager::~ViewsManager() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        GetPlayerGamesHandler::reader = nullptr;
+    }
 }
 
 namespace {
