@@ -64,12 +64,6 @@ scene -> game/TileDragController.h
 scene -> lobby/ActionMenuController.h
 scene -> lobby/GameMenuComponent.h
 scene -> lobby/MainViewController.h
-shell -> account/BCAuthenticator.h
-shell -> admin/AdminManager.h
-shell -> game/BoardCheckController.h
-shell -> game/BoardManager.h
-shell -> game/BoardViewController.h
-shell -> game/GameManager.h
 backend -> qb_client_push
 backend -> qb_client_shell
 backend -> qb_client_tutorial
@@ -78,9 +72,6 @@ lobby -> qb_client_game
 scene -> qb_client_account
 scene -> qb_client_game
 scene -> qb_client_lobby
-shell -> qb_client_account
-shell -> qb_client_admin
-shell -> qb_client_game
 """.splitlines() if line.strip())
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"client/([A-Za-z0-9_]+)/([^"]+)"')

@@ -4,6 +4,7 @@
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
+#include "client/tutorial/HowToPlayController.h"
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
@@ -67,6 +68,7 @@ void TrackStatics() {
     AppStatics::Track(MenusManager::instance);
     AppStatics::Track(BCAuthenticator::instance);
     AppStatics::Track(AdminManager::instance);
+    AppStatics::Track(HowToPlayController::instance);
     AppStatics::Track(MainSpinnerComponent::instance);
     AppStatics::Track(GameManager::instance);
     AppStatics::Track(BoardManager::instance);
@@ -123,6 +125,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_ = std::make_unique<LanguageManager>();
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
+    howToPlay_ = std::make_unique<HowToPlayController>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -217,6 +220,7 @@ App::~App() {
     scene_.reset();
     push_.reset();
     boardCheck_.reset();
+    howToPlay_.reset();
     adminManager_.reset();
     popupActions_.reset();
     languageManager_.reset();

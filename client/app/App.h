@@ -51,6 +51,7 @@ class UIObject;
 }  // namespace ui
 
 class AdminManager;
+class HowToPlayController;
 class AppManager;
 class KeyboardNavigation;
 class PopupActionManager;
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<LanguageManager> languageManager_;
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
+    std::unique_ptr<HowToPlayController> howToPlay_;  // the welcome overlay's state after sign-up
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;

@@ -28,7 +28,7 @@ void RandomGameHandler::HandleData(const std::string& responseData) {
             const reply::Json& g = reply::Member(r, "game");
             QB::Log("RANDOM", "SMALL MATCH RETURN: " + reply::Dump(g));
             GameSmall game = core::GameSmallFromJson(g);
-            if (DataManager::instance && !Utilities::gameExist(game.challengeId)) {
+            if (DataManager::instance && !DataManager::gameExist(game.challengeId)) {
                 DataManager::instance->gamesList.push_back(std::move(game));
                 if (refreshListDelay) refreshListDelay(0.5f);
             }

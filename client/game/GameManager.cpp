@@ -67,6 +67,7 @@ void SetPressable(ui::Button* button, bool pressable) {
 
 GameManager::GameManager() {
     instance = this;
+    RegisterPopupActions();
     SubscribeRealTime();
 }
 

@@ -129,6 +129,8 @@ private:
     void UnsubscribeRealTime();
     void OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status);
     void OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status);
+    // The game's popup-button actions (GameManagerActions.cpp).
+    static void RegisterPopupActions();
     void CreditWin();
     void SendErrorReport();
     static std::string OwnId();
