@@ -38,12 +38,6 @@ LAYER_NAMES = {1: "time", 2: "text", 3: "backend", 4: "shell", 5: "scene", 6: "f
 # upward edge is never added here: it is cut where it is made (a typed event raised below, a
 # subscriber above).
 KNOWN = set(line.strip() for line in """
-backend -> push/PushManager.h
-backend -> shell/AppManager.h
-backend -> shell/PopupManager.h
-backend -> shell/ViewsManager.h
-backend -> tutorial/HowToPlayController.h
-game -> push/PushManager.h
 lobby -> game/FanMenu.h
 lobby -> game/GameManager.h
 lobby -> game/MainDimmerComponent.h
@@ -64,10 +58,6 @@ scene -> game/TileDragController.h
 scene -> lobby/ActionMenuController.h
 scene -> lobby/GameMenuComponent.h
 scene -> lobby/MainViewController.h
-backend -> qb_client_push
-backend -> qb_client_shell
-backend -> qb_client_tutorial
-game -> qb_client_push
 lobby -> qb_client_game
 scene -> qb_client_account
 scene -> qb_client_game

@@ -4,6 +4,7 @@
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
+#include "client/lobby/LobbyNotices.h"
 #include "client/tutorial/HowToPlayController.h"
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
@@ -126,6 +127,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
     howToPlay_ = std::make_unique<HowToPlayController>();
+    lobbyNotices_ = std::make_unique<LobbyNotices>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -220,6 +222,7 @@ App::~App() {
     scene_.reset();
     push_.reset();
     boardCheck_.reset();
+    lobbyNotices_.reset();
     howToPlay_.reset();
     adminManager_.reset();
     popupActions_.reset();

@@ -52,6 +52,7 @@ class UIObject;
 
 class AdminManager;
 class HowToPlayController;
+class LobbyNotices;
 class AppManager;
 class KeyboardNavigation;
 class PopupActionManager;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
     std::unique_ptr<HowToPlayController> howToPlay_;  // the welcome overlay's state after sign-up
+    std::unique_ptr<LobbyNotices> lobbyNotices_;
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;

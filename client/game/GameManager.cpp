@@ -17,7 +17,7 @@
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/TileController.h"
 #include "client/game/Validator.h"
-#include "client/push/PushManager.h"
+#include "client/backend/SendPushDataObject.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
@@ -483,7 +483,7 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     push.tokens = thisGame.oppToken.value_or(std::vector<std::string>{});
     push.lang = Str(thisGame.oppLanguage);
     push.message = key.empty() ? "" : text::Fill(LanguageManager::OPPTEXT[key], text::kUserName, OwnName());
-    if (PushManager::instance) PushManager::instance->SendPush(push);
+    PushRequests::onSend.Raise(push);
 
     AppManager::CloseMainSpinner();
 

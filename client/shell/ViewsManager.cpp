@@ -1,6 +1,7 @@
 #include "client/shell/ViewsManager.h"
 
 #include "client/backend/GetPlayerGamesHandler.h"
+#include "client/backend/InitialDataHandler.h"
 
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
@@ -22,9 +23,12 @@ ViewsManager::ViewsManager() {
         if (name == "BoardView") return GetPlayerGamesHandler::Reader::OpenMatch;
         return GetPlayerGamesHandler::Reader::Player;
     };
+    // The initial data's profile read: the first view opens.
+    profileToken_ = InitialDataHandler::onProfileRead.Subscribe([this] { OpenInitialView(true); });
 }
 
 ViewsManager::~ViewsManager() {
+    InitialDataHandler::onProfileRead.Unsubscribe(profileToken_);
     if (instance == this) {
         instance = nullptr;
         GetPlayerGamesHandler::reader = nullptr;
