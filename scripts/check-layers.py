@@ -38,30 +38,8 @@ LAYER_NAMES = {1: "time", 2: "text", 3: "backend", 4: "shell", 5: "scene", 6: "f
 # upward edge is never added here: it is cut where it is made (a typed event raised below, a
 # subscriber above).
 KNOWN = set(line.strip() for line in """
-lobby -> game/FanMenu.h
-lobby -> game/GameManager.h
-lobby -> game/MainDimmerComponent.h
-scene -> account/BCAuthenticator.h
 scene -> account/CreateUserPopComponent.h
-scene -> account/LoginView.h
-scene -> account/ResetPasswordView.h
-scene -> account/SignupView.h
-scene -> account/WelcomeViewController.h
-scene -> game/BoardManager.h
-scene -> game/BoardViewController.h
-scene -> game/FieldController.h
-scene -> game/GameManager.h
-scene -> game/MainDimmerComponent.h
-scene -> game/PassSwapMenuController.h
-scene -> game/TileController.h
-scene -> game/TileDragController.h
-scene -> lobby/ActionMenuController.h
-scene -> lobby/GameMenuComponent.h
-scene -> lobby/MainViewController.h
-lobby -> qb_client_game
 scene -> qb_client_account
-scene -> qb_client_game
-scene -> qb_client_lobby
 """.splitlines() if line.strip())
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"client/([A-Za-z0-9_]+)/([^"]+)"')

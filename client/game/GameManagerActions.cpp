@@ -10,6 +10,7 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/shell/MenusManager.h"
+#include "client/shell/OpenMatch.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
@@ -115,6 +116,12 @@ void GameManager::RegisterPopupActions() {
             view->ResetBoard();
     });
     PopupActionManager::forfeit = ForfeitOpenGame;
+    OpenMatch::choose = [](const core::GameSmall& summary, bool toOpen) {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return;
+        if (toOpen) gm->challengeId = summary.challengeId.value_or("");
+        gm->thisGameSmall = summary;
+    };
     MenusManager::openMatch = []() -> const core::Game* {
         return GameManager::instance ? &GameManager::instance->thisGame : nullptr;
     };

@@ -1,7 +1,7 @@
 #include "client/lobby/GameMenuComponent.h"
 
 #include "client/backend/DataManager.h"
-#include "client/game/GameManager.h"
+#include "client/shell/OpenMatch.h"
 #include "client/lobby/MainViewController.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
@@ -92,15 +92,12 @@ void GameMenuComponent::SetSubtitle() {
 
 void GameMenuComponent::OpenGame() {
     if (MainViewController::instance) MainViewController::instance->DeActivateGameButtons();
-    if (GameManager::instance) {
-        GameManager::instance->challengeId = Str(thisGame.challengeId);
-        GameManager::instance->thisGameSmall = thisGame;
-    }
+    if (OpenMatch::choose) OpenMatch::choose(thisGame, true);
     if (ViewsManager::instance) ViewsManager::instance->OpenView("BoardView");
 }
 
 void GameMenuComponent::DeleteGame() {
-    if (GameManager::instance) GameManager::instance->thisGameSmall = thisGame;
+    if (OpenMatch::choose) OpenMatch::choose(thisGame, false);
     auto& T = LanguageManager::TEXT;
     PopupData pop;
     pop.type = PopupTypes::BASIC;
@@ -119,9 +116,4 @@ void GameMenuComponent::DeactivateButton() {
     ui::Invoke(nullptr, 0.5, [ref] {
         if (ui::Button* b = ref.Get()) b->interactable = true;
     });
-}
-
-void GameRunningMenuComponent::OnEnable() {
-    if (deletButton && GameManager::instance)
-        deletButton->SetActive(Str(GameManager::instance->thisGameSmall.status) == "open");
 }

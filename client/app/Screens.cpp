@@ -1,4 +1,4 @@
-#include "client/scene/Screens.h"
+#include "client/app/Screens.h"
 
 #include "client/account/BCAuthenticator.h"
 #include "client/account/LoginView.h"
