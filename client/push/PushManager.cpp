@@ -40,8 +40,8 @@ void PushManager::InviteSent(const std::string& language, const std::vector<std:
     SendPushDataObject push;
     push.tokens = tokens;
     push.lang = language;
-    const auto text = LanguageManager::OPPTEXT.find("invited_you_game");
-    push.message = text == LanguageManager::OPPTEXT.end() ? std::string("invited_you_game") : text->second;
+    const auto found = LanguageManager::OPPTEXT.find("invited_you_game");
+    push.message = found == LanguageManager::OPPTEXT.end() ? std::string("invited_you_game") : found->second;
     const std::string userName =
         DataManager::instance && DataManager::instance->thisUser ? DataManager::instance->thisUser->userName : "";
     push.message = text::Fill(push.message, text::kUserName, userName);
