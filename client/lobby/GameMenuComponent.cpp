@@ -9,6 +9,7 @@
 #include "client/text/LanguageManager.h"
 #include "client/text/TextTemplates.h"
 #include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,17 +49,17 @@ std::string GameMenuComponent::SubtitleText(const GameSmall& game, const std::st
     const std::string& status = Str(game.status);
     const std::string pts = std::to_string(game.points);
     const std::string& opp = Str(game.oppName);
-    if (status == "ranOut") return game.won ? T["time_ran_out"] : text::Fill(T["time_ran_out_lost"], text::kPoints, pts);
-    if (status != "closed" && status != "retiredLost" && status != "retiredWon") {
+    if (status == core::Status::RanOut) return game.won ? T["time_ran_out"] : text::Fill(T["time_ran_out_lost"], text::kPoints, pts);
+    if (status != core::Status::Closed && status != core::Status::RetiredLost && status != core::Status::RetiredWon) {
         if (Str(game.nextPlayer) != me) return text::Fill(T["waiting_for_move"], text::kUserName, opp);
         const std::string& last = Str(game.lastMove);
-        if (last == "0") return T["start_playing"];
-        if (last == "1") return text::Fill(T["made_a_move"], text::kUserName, opp);
-        if (last == "2") return text::Fill(T["passed"], text::kUserName, opp);
+        if (last == core::LastMove::Start) return T["start_playing"];
+        if (last == core::LastMove::TilesLaid) return text::Fill(T["made_a_move"], text::kUserName, opp);
+        if (last == core::LastMove::Pass) return text::Fill(T["passed"], text::kUserName, opp);
         return text::Fill(T["swapped"], text::kUserName, opp);
     }
-    if (status == "retiredWon") return text::Fill(T["opponent_has_retired_this_game"], text::kOppName, opp);
-    if (status == "retiredLost") return text::Fill(T["you_retired_and_lost"], text::kPoints, pts);
+    if (status == core::Status::RetiredWon) return text::Fill(T["opponent_has_retired_this_game"], text::kOppName, opp);
+    if (status == core::Status::RetiredLost) return text::Fill(T["you_retired_and_lost"], text::kPoints, pts);
     return text::Fill(T[game.won ? "you_won_points" : "you_lost_points"], text::kPoints, pts);
 }
 

@@ -16,6 +16,7 @@
 #include "client/shell/StyleManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -68,8 +69,7 @@ const std::string& Str(const core::OptString& s) {
 }
 
 bool IsFinishedStatus(const std::string& status) {
-    return status == "closed" || status == "forfeited" || status == "retiredLost" || status == "ranOut" ||
-           status == "retiredWon";
+    return core::IsFinished(status);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void MainViewController::OnDataSourceLoadMoreFinished() {
         const bool mine = Str(game.nextPlayer) == me;
         if (IsFinishedStatus(status)) {
             finnished.push_back(game);
-        } else if (!deletedBy.empty() && deletedBy != me && status != "open") {
+        } else if (!deletedBy.empty() && deletedBy != me && status != core::Status::Open) {
             finnished.push_back(game);
         } else if (mine && Utilities::CheckTimeRunOut(game.nextTurn)) {
             if (ParsePoints(Str(game.oppPoints)) != 0) continue;  // left out of the list
