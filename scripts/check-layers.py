@@ -9,9 +9,7 @@ Each finding is one line:
     upward include: client/<from>/<file>:<line> includes client/<to>/<header> (<from> is layer N, <to> is layer M)
     upward link: client/<from>/CMakeLists.txt links qb_client_<to> (...)
     cycle: a -> b -> a
-    stale: the known edge "..." no longer occurs
-The known edges (KNOWN below) are printed as "known: ..." and do not fail; the cycle check runs
-over the other edges.
+    unknown folder: client/<name> has no layer (add it to LAYERS)
 Usage: check-layers.py [repository root]
 """
 import os
@@ -32,16 +30,6 @@ LAYERS = {
 }
 LAYER_NAMES = {1: "time", 2: "text", 3: "backend", 4: "shell", 5: "scene", 6: "feature", 9: "app"}
 
-# Edges that are known and still to be cut, one "from -> to/header" (an include) or
-# "from -> qb_client_to" (a link) a line. They are reported as "known", never fail, and every
-# entry that no longer occurs is reported as "stale" and fails, so the list only shrinks. A new
-# upward edge is never added here: it is cut where it is made (a typed event raised below, a
-# subscriber above).
-KNOWN = set(line.strip() for line in """
-scene -> account/CreateUserPopComponent.h
-scene -> qb_client_account
-""".splitlines() if line.strip())
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"client/([A-Za-z0-9_]+)/([^"]+)"')
 LINK = re.compile(r'\bqb_client_([A-Za-z0-9_]+)\b')
 
@@ -57,8 +45,6 @@ def main():
     folders = sorted(d for d in os.listdir(client)
                      if os.path.isfile(os.path.join(client, d, "CMakeLists.txt")))
     problems = []
-    known = []
-    seen = set()
     edges = {}  # folder -> set of folders it uses
 
     for folder in folders:
@@ -78,11 +64,6 @@ def main():
                     for target in sorted(set(LINK.findall(text))):
                         if target == own:
                             continue
-                        key = f"{folder} -> qb_client_{target}"
-                        if key in KNOWN:
-                            seen.add(key)
-                            known.append(f"known: {rel} links qb_client_{target}")
-                            continue
                         edges.setdefault(folder, set()).add(target)
                         if target in LAYERS and LAYERS[target] >= LAYERS[folder]:
                             problems.append(f"upward link: {rel} links qb_client_{target} "
@@ -96,11 +77,6 @@ def main():
                         if not m or m.group(1) == folder:
                             continue
                         target = m.group(1)
-                        key = f"{folder} -> {target}/{m.group(2)}"
-                        if key in KNOWN:
-                            seen.add(key)
-                            known.append(f"known: {rel}:{number} includes client/{target}/{m.group(2)}")
-                            continue
                         edges.setdefault(folder, set()).add(target)
                         if target not in LAYERS:
                             problems.append(f"unknown folder: {rel}:{number} includes client/{target}/{m.group(2)}")
@@ -128,19 +104,13 @@ def main():
         if folder not in state:
             visit(folder)
 
-    for stale in sorted(KNOWN - seen):
-        problems.append(f"stale: the known edge \"{stale}\" no longer occurs; remove it from KNOWN in scripts/check-layers.py")
-
-    for k in known:
-        print(k)
     for p in problems:
         print(p)
     if problems:
         print(f"layering check: {len(problems)} problem(s); a folder may use only folders of a lower layer "
               "(see docs/architecture.md)")
         return 1
-    print(f"layering check: {len(folders)} client folders, every edge goes down"
-          + (f" but {len(known)} known edge(s) still to cut" if known else ""))
+    print(f"layering check: {len(folders)} client folders, every edge goes down")
     return 0
 
 
