@@ -3,9 +3,8 @@
 #include "client/game/BoardViewController.h"
 #include "client/lobby/ActionMenuController.h"
 #include "client/lobby/MainViewController.h"
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 #include "client/shell/MenusManager.h"
-#include "client/shell/PopupActionManager.h"
 #include "client/shell/ViewsManager.h"
 #include "client/social/ChatWindowController.h"
 #include "client/social/ContactsListController.h"
@@ -58,10 +57,7 @@ social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, c
     s.invites->refreshGamesList = [] {
         if (MainViewController::instance) MainViewController::instance->RefreshList();
     };
-    if (PopupActionManager::instance) {
-        PopupActionManager::instance->addFriend = [](const std::string& id) { FriendsListController::AddFriend(id); };
-        PopupActionManager::instance->removeFriend = [](const std::string& id) { FriendsListController::RemoveFriend(id); };
-    }
+    menus->addFriend = [](const std::string& id) { FriendsListController::AddFriend(id); };
 
     // The lobby: the action menu's items and the invitations badge.
     ui::UIObject* mainView = ViewsManager::instance ? ViewsManager::instance->mainView : nullptr;

@@ -4,9 +4,8 @@
 #include "client/backend/ChatMessagesHandler.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
-#include "client/game/GameManager.h"
-#include "client/push/PushManager.h"
-#include "client/push/SendPushDataObject.h"
+#include "client/backend/SendPushDataObject.h"
+#include "client/shell/MenusManager.h"
 #include "client/shell/Tweens.h"
 #include "client/social/MessageComponent.h"
 #include "client/text/LanguageManager.h"
@@ -36,6 +35,14 @@ std::string OwnId() {
     return dm && dm->thisUser ? dm->thisUser->userId : "";
 }
 
+// The open match, as the game answers for it; null when none is open.
+const core::Game* OpenGame() { return MenusManager::openMatch ? MenusManager::openMatch() : nullptr; }
+
+std::string OppId() {
+    const core::Game* game = OpenGame();
+    return game ? game->oppId.value_or("") : "";
+}
+
 std::vector<ChatMessage>* Messages() { return DataManager::instance ? &DataManager::instance->allMessages : nullptr; }
 
 std::string NowMs() {
@@ -59,7 +66,7 @@ void ChatWindowController::Start() {
 
 void ChatWindowController::Open() {
     ui::UIObject* self = object();
-    if (GameManager::instance && titleText) titleText->text = GameManager::instance->thisGame.oppName.value_or("");
+    if (const core::Game* game = OpenGame(); game && titleText) titleText->text = game->oppName.value_or("");
     if (self->activeSelf()) return;
     self->SetActive(true);
     if (content)
@@ -88,10 +95,8 @@ void ChatWindowController::OnDisable() {
 }
 
 void ChatWindowController::GetMessages() {
-    const GameManager* gm = GameManager::instance;
-    BrainCloudInterface::CallCloudScript(
-        "messages/getAllMessages",
-        CloudScriptData{{"friendId", gm ? gm->thisGame.oppId.value_or("") : std::string()}, {"playerId", OwnId()}});
+    BrainCloudInterface::CallCloudScript("messages/getAllMessages",
+                                         CloudScriptData{{"friendId", OppId()}, {"playerId", OwnId()}});
 }
 
 void ChatWindowController::MessagesArrived(const ResponseData& data) {
@@ -163,8 +168,7 @@ void ChatWindowController::AddMessage() {
 }
 
 void ChatWindowController::Send(const ChatMessage& message) {
-    const GameManager* gm = GameManager::instance;
-    const std::string friendId = gm ? gm->thisGameSmall.oppId.value_or("") : "";
+    const std::string friendId = OppId();
     ui::ObjectRef self = object()->Ref();
     const std::string id = message.messageId;
     BrainCloudInterface::CallCloudScript(
@@ -187,9 +191,9 @@ void ChatWindowController::Send(const ChatMessage& message) {
 
 // The opponent hears of the message only once the service holds it, in the opponent's language.
 void ChatWindowController::SendPush() {
-    const GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    const core::Game& game = gm->thisGame;
+    const core::Game* open = OpenGame();
+    if (!open) return;
+    const core::Game& game = *open;
     SendPushDataObject push;
     push.tokens = game.oppToken.value_or(std::vector<std::string>{});
     push.lang = game.oppLanguage.value_or("");
@@ -197,7 +201,7 @@ void ChatWindowController::SendPush() {
     const DataManager* dm = DataManager::instance;
     push.message = text::Fill(LanguageManager::OPPTEXT["wrote_a_message"], text::kUserName,
                               dm && dm->thisUser ? dm->thisUser->userName : "");
-    if (PushManager::instance) PushManager::instance->SendPush(push);
+    PushRequests::onSend.Raise(push);
 }
 
 void ChatWindowController::Resend(std::int32_t index) {

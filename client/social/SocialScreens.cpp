@@ -3,6 +3,7 @@
 #include "client/scene/Widgets.h"
 #include "client/shell/ButtonController.h"
 #include "client/shell/ColorChanger.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/Tweens.h"
 #include "client/social/ChatWindowController.h"
 #include "client/social/ContactsListController.h"
@@ -163,8 +164,16 @@ ChatWindowController* BuildChat(ui::UIObject* parent) {
 
 }  // namespace
 
+void RegisterPopupActions() {
+    PopupActionManager::RegisterAction("add_friend",
+                                       [](const PopupData& pop) { FriendsListController::AddFriend(pop.DataText(0)); });
+    PopupActionManager::RegisterAction("remove_friend",
+                                       [](const PopupData& pop) { FriendsListController::RemoveFriend(pop.DataText(0)); });
+}
+
 SocialScreens BuildSocialScreens(const SocialHosts& hosts) {
     RegisterTemplates();
+    RegisterPopupActions();
     SocialScreens s;
     {
         ListMenu m = Menu(hosts, "InvitesMenu", "invites", "no_invites", 0);

@@ -41,6 +41,9 @@ struct SocialHosts {
 };
 
 void RegisterTemplates();
+// The popup buttons "add_friend" (with its confirmation) and "remove_friend" (with the friends
+// list's redraw).
+void RegisterPopupActions();
 SocialScreens BuildSocialScreens(const SocialHosts& hosts);
 // A country picker (five rows, the middle one chosen) filling `parent`.
 CountryListController* BuildCountryPicker(ui::UIObject* parent);

@@ -73,8 +73,6 @@ protected:
         hosts.openListMenu = [this](ui::UIObject* menu) { screens.menus->OpenListMenu(menu); };
         hosts.closeListMenu = [this] { screens.menus->CloseListMenu(); };
         s = social::BuildSocialScreens(hosts);
-        actions.addFriend = [](const std::string& id) { FriendsListController::AddFriend(id); };
-        actions.removeFriend = [](const std::string& id) { FriendsListController::RemoveFriend(id); };
         oldLauncher = device::DesktopMail::SetLauncher([this](const auto& commands) { mails.push_back(commands); });
         Run(0.1);
     }
