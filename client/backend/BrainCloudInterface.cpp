@@ -106,6 +106,11 @@ BrainCloudInterface::~BrainCloudInterface() {
 }
 
 void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject) {
+    CallCloudScript(scriptName, dataObject, nullptr);
+}
+
+void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject,
+                                          ScriptDone done) {
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
@@ -113,21 +118,24 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
         ResponseData failed;
         failed.hasErrors = true;
         OnCloudResponse(failed);
+        if (done) done(false);
         return;
     }
     _bc->RunScript(
         scriptName, json,
-        [scriptName](const std::string& reply) {
+        [scriptName, done](const std::string& reply) {
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
             data.responseData = reply;
             OnCloudResponse(data);
+            if (done) done(true);
         },
-        [](int, int, const std::string&) {
+        [done](int, int, const std::string&) {
             ResponseData data;
             data.hasErrors = true;
             OnCloudResponse(data);
+            if (done) done(false);
         });
 }
 
