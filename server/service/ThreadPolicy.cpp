@@ -4,6 +4,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -19,11 +24,12 @@ void ScheduleThisThreadAsBatch(std::string_view who) {
     }
 }
 
-void ScheduleThisThreadInBackground(std::string_view who) {
-    sched_param param{};
-    param.sched_priority = 0;
-    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0) {
-        spdlog::warn("event=background_scheduling_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
+void LowerThisThreadsPriority(std::string_view who, int by) {
+    const auto self = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if ((now == -1 && errno != 0) || setpriority(PRIO_PROCESS, self, std::min(19, now + by)) != 0) {
+        spdlog::warn("event=lower_priority_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
     }
 }
 
