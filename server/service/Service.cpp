@@ -195,8 +195,7 @@ std::uint16_t Service::Start() {
     int threads = impl_->EffectiveThreads();
     impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
     impl_->passwords = std::make_unique<WorkerPool>("passwords", std::max(1, impl_->config.passwordThreads),
-                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit),
-                                                    WorkerPool::Priority::Lower);
+                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit));
     impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
     impl_->host = host;
     impl_->port = impl_->http->Start(host, port, std::max(1, impl_->config.networkThreads));

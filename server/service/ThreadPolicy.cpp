@@ -4,11 +4,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -21,15 +16,6 @@ void ScheduleThisThreadAsBatch(std::string_view who) {
     // pid 0: on Linux the policy belongs to the calling thread alone.
     if (sched_setscheduler(0, SCHED_BATCH, &param) != 0) {
         spdlog::warn("event=batch_scheduling_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
-    }
-}
-
-void LowerThisThreadsPriority(std::string_view who, int by) {
-    const auto self = static_cast<id_t>(syscall(SYS_gettid));
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, self);
-    if ((now == -1 && errno != 0) || setpriority(PRIO_PROCESS, self, std::min(19, now + by)) != 0) {
-        spdlog::warn("event=lower_priority_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
     }
 }
 

@@ -10,8 +10,8 @@
 
 namespace server {
 
-WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit, Priority priority)
-    : name_(std::move(name)), queueLimit_(queueLimit), priority_(priority) {
+WorkerPool::WorkerPool(std::string name, int threads, std::size_t queueLimit)
+    : name_(std::move(name)), queueLimit_(queueLimit) {
     for (int i = 0; i < std::max(1, threads); ++i) {
         threads_.emplace_back([this, i] {
             NameThisThread("qb-" + name_ + "-" + std::to_string(i));
@@ -52,7 +52,6 @@ std::size_t WorkerPool::Queued() const {
 
 void WorkerPool::Work() {
     ScheduleThisThreadAsBatch(name_);
-    if (priority_ == Priority::Lower) LowerThisThreadsPriority(name_, kLowerNiceness);
     std::optional<FairQueue::Job> done;  // the last job run and what it cost, charged with the next pick
     double cost = 0;
     for (;;) {

@@ -21,14 +21,9 @@ namespace server {
 // longer than one of its calls per worker.
 class WorkerPool {
 public:
-    // How the pool's threads are scheduled. Batch: as batch threads (see ThreadPolicy), the
-    // request workers. Lower: batch threads at a lower priority (a higher niceness), for password
-    // hashing: on a busy core they get a smaller share than the request workers, never none.
-    enum class Priority { Batch, Lower };
-    // The niceness of the Lower threads (the request workers keep the process's own).
-    static constexpr int kLowerNiceness = 5;
-    // `threads` at least 1; `queueLimit` jobs may wait besides the running ones.
-    WorkerPool(std::string name, int threads, std::size_t queueLimit, Priority priority = Priority::Batch);
+    // `threads` at least 1, run as batch threads (see ThreadPolicy) at the process's niceness,
+    // never in the background; `queueLimit` jobs may wait besides the running ones.
+    WorkerPool(std::string name, int threads, std::size_t queueLimit);
     ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -46,7 +41,6 @@ private:
 
     std::string name_;
     std::size_t queueLimit_;
-    Priority priority_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     FairQueue jobs_;  // every flow's measured cost is kept here

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -120,11 +121,11 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     ASSERT_TRUE(script) << "a script call hangs behind the sign-ins";
     EXPECT_EQ(script->status, 200) << script->body;
     EXPECT_EQ(script->json()["data"]["response"]["x"], 1);
-    // Hashing runs at a lower priority than the request workers, never in the background (where
-    // a busy machine would give it no CPU at all).
+    // Hashing runs as the request workers do, never in the background (where a busy machine
+    // gives it no CPU at all): its pool and queue are what bound it.
     EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
     EXPECT_EQ(hashingPolicy_.load(), SCHED_BATCH);
-    EXPECT_GT(hashingNiceness_.load(), workerNiceness_.load());
+    EXPECT_EQ(hashingNiceness_.load(), workerNiceness_.load());
 
     auto sent = Within([&] {
         return Call("event", "SEND", {{"toProfileId", ann.profileId}, {"eventType", "nudge"}, {"eventData", {{"n", 1}}}},
@@ -222,15 +223,13 @@ TEST_F(LoopingClientTest, APlayersCallWaitsForAtMostOneCallOfTheLoopingClient) {
         });
     }
     struct Joined {
-        std::atomic<bool>& stop;
-        std::vector<std::thread>& loops;
-        LoopingClientTest& test;
-        ~Joined() {
-            stop = true;
-            test.Let(0, true);
-            for (auto& loop : loops) loop.join();
-        }
-    } joined{stop, loops, *this};
+        std::function<void()> end;
+        ~Joined() { end(); }
+    } joined{[&] {
+        stop = true;
+        Let(0, true);
+        for (auto& loop : loops) loop.join();
+    }};
 
     Let(3 * kConnections, false);  // the looping client's cost is measured first
     for (int round = 0; round < 5; ++round) {
