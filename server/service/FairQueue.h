@@ -19,9 +19,10 @@ namespace server {
 // is forgotten: the virtual time moves on to the latest finish tag, so a flow's next job is
 // not held back by what it used before.
 //
-// The bound: a job is given a start tag no later than the virtual time when its flow has nothing
-// queued, and every other flow's queued jobs but the first carry later tags, so ahead of it
-// leave at most one job of each other flow (and the jobs already running). A client looping the
+// The bound: a job of a flow with nothing queued whose last finish tag the virtual time has
+// passed (a player between calls) starts at the virtual time, and every other flow's queued jobs
+// but the first carry later tags, so ahead of it leave at most one job of each other flow (and
+// the jobs already running). A client looping the
 // costliest call, on as many connections as it likes (they are one flow when they carry one
 // session), holds anyone else back by at most one of its calls per worker.
 class FairQueue {
