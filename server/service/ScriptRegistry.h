@@ -33,6 +33,9 @@ public:
     // Runs inside the transaction that deletes an account, before its rows go; what it queues on
     // the context is sent after the commit.
     using AccountDeletion = std::function<void(store::Tx&, ScriptContext&, const std::string& profileId)>;
+    // Whether the sender may push to this push id: true when the id belongs to a player the
+    // sender has a relation with that the scripts can check (a match between the two, say).
+    using PushAudience = std::function<bool(store::Tx&, const std::string& senderId, const std::string& pushId)>;
 
     struct TaskEntry {
         std::string name;
@@ -52,6 +55,8 @@ public:
     // (Database::RegisterMigrations) and profile cleanups here.
     void RegisterDatabaseSetup(DatabaseSetup fn);
     void RegisterAccountDeletion(AccountDeletion fn);
+    // Once any is registered, a push post reaches a push id only when one of them allows it.
+    void RegisterPushAudience(PushAudience fn);
     // Achievements that only the scripts' own rules grant: "achievement/AWARD" refuses them.
     void ReserveAchievements(const std::vector<std::string>& ids);
 
@@ -61,6 +66,7 @@ public:
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
     void SetUpDatabase(store::Database& database) const;
     const std::vector<AccountDeletion>& AccountDeletions() const { return deletions_; }
+    const std::vector<PushAudience>& PushAudiences() const { return audiences_; }
     const std::set<std::string>& ReservedAchievements() const { return reserved_; }
 
 private:
@@ -69,6 +75,7 @@ private:
     std::vector<TaskEntry> tasks_;
     std::vector<DatabaseSetup> setups_;
     std::vector<AccountDeletion> deletions_;
+    std::vector<PushAudience> audiences_;
     std::set<std::string> reserved_;
 };
 
