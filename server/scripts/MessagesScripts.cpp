@@ -2,6 +2,7 @@
 #include "server/scripts/PlayerDirectory.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/scripts/SocialStore.h"
+#include "server/service/ScriptContext.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Database.h"
 

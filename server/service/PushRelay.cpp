@@ -99,20 +99,24 @@ HttpResponse PushRelay::HandlePost(const HttpRequest& request, const std::string
         Params::CheckText(id.get<std::string>(), "include_player_ids", 256, false);
         pushIds.push_back(id.get<std::string>());
     }
-    // Only to the devices of players the sender plays or is a friend of (as the scripts know).
+    // Only to the devices of players the sender plays or is a friend of (as the scripts know):
+    // the other ids (a stranger's, or one its player no longer lists) are left out, and a post
+    // that reaches none of its ids is refused.
     if (const auto& audiences = scripts_.PushAudiences(); !audiences.empty() && !pushIds.empty()) {
-        const bool allowed = database_.Transact([&](store::Tx& tx) {
+        std::vector<std::string> reachable = database_.Transact([&](store::Tx& tx) {
+            std::vector<std::string> kept;
             for (const auto& pushId : std::set<std::string>(pushIds.begin(), pushIds.end())) {
                 bool reached = false;
                 for (const auto& audience : audiences) reached = reached || audience(tx, senderId, pushId);
-                if (!reached) return false;
+                if (reached) kept.push_back(pushId);
             }
-            return true;
+            return kept;
         });
-        if (!allowed) {
+        if (reachable.empty()) {
             throw ScriptError(403, reason::kPushNotRelated,
                               "a push goes only to players you play or who have you as a friend");
         }
+        pushIds = std::move(reachable);
     }
     nlohmann::ordered_json notification;
     notification["contents"] = contents;

@@ -34,8 +34,8 @@ public:
     void StopListening();
 
     // POST /api/v1/notifications from a signed-in sender: at most rateLimits.pushesPerMinutePerSender
-    // posts a minute (429 past it), and every push id must be one the registry's push audiences
-    // let this sender reach (403 otherwise; with none registered, any id).
+    // posts a minute (429 past it), and it reaches only the push ids the registry's push audiences
+    // let this sender reach (403 when none; with no audience registered, every id).
     HttpResponse HandlePost(const HttpRequest& request, const std::string& senderId);
     // Queues one notification for these push ids; returns its id. `notification` holds
     // "contents" and any of the optional members.

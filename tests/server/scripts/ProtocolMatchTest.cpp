@@ -622,7 +622,7 @@ TEST_P(ProtocolMatches, DeeplyNestedJsonTextsAreRefusedAndTheServiceStaysUp) {
             EXPECT_EQ(r.status, 400) << "at " << levels << ": " << r.body.substr(0, 300);
         }
     }
-    EXPECT_EQ(Run(ben_, "read/getInitialDataNew", {{"playerId", ben_.id}})["@playerData"]["data"]["country"], "dk")
+    EXPECT_EQ(Run(ben_, "read/getInitialDataNew", {{"playerId", ben_.id}})["@playerData"]["data"]["entities"][0]["data"]["country"], "dk")
         << "nothing refused was stored";
     // At the limit a text still reads: 64 levels is a list the scripts refuse for what it holds.
     Reply atLimit = RunRaw(ben_, "messages/markMessagesAsRead", {{"messageIds", nested(64)}});
@@ -650,8 +650,10 @@ TEST_P(ProtocolMatches, PushesReachOnlyRelatedPlayersAndAreLimitedPerSender) {
 
     Json invited = Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
     const std::string matchId = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
-    EXPECT_EQ(post(ann_, invited["tokens"]).status, 200) << "the invitation's own push";
-    EXPECT_EQ(post(ann_, {"Ben-device", "Cat-device"}).status, 403) << "every push id must be reachable";
+    EXPECT_EQ(post(ann_, invited["tokens"].get<std::vector<std::string>>()).status, 200) << "the invitation's own push";
+    Reply mixed = post(ann_, {"Ben-device", "Cat-device"});
+    EXPECT_EQ(mixed.status, 200);
+    EXPECT_EQ(mixed.body["data"]["recipients"], 1) << "the stranger's device is left out";
     Run(ben_, "update/rejectInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
     EXPECT_EQ(post(ann_, {"Ben-device"}).status, 403) << "a rejected invitation leaves no relation";
 
@@ -659,11 +661,12 @@ TEST_P(ProtocolMatches, PushesReachOnlyRelatedPlayersAndAreLimitedPerSender) {
     EXPECT_EQ(post(ann_, {"Cat-device"}).status, 403) << "befriending someone does not let one push to them";
     Run(cat, "create/addFriend", {{"friendId", ann_.id}});
     const int limit = service_->Config().rateLimits.pushesPerMinutePerSender;
+    nowMs_ += 61 * 1000;  // a minute of its own for the count below (the refused posts counted too)
     for (int i = 0; i < limit; ++i) ASSERT_EQ(post(ann_, {"Cat-device"}).status, 200) << i;
     Reply flooded = post(ann_, {"Cat-device"});
     EXPECT_EQ(flooded.status, 429);
     EXPECT_EQ(flooded.body["reason_code"], 42901);
-    EXPECT_EQ(post(ben_, {"Ben-device"}).status, 200) << "the limit is the sender's own";
+    EXPECT_EQ(post(cat, {"Ann-device"}).status, 200) << "the limit is the sender's own (ann has cat as a friend)";
     nowMs_ += 61 * 1000;
     EXPECT_EQ(post(ann_, {"Cat-device"}).status, 200) << "a minute later";
 }

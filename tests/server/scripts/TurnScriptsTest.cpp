@@ -724,7 +724,10 @@ TEST_P(TurnScripts, ATurnCheckedBeforeARevealIsNotWrittenOverIt) {
     // nothing) and then on a read snapshot: the reveal comes during the snapshot's check.
     const int revealAt = GetParam() == store::Engine::Sqlite ? 2 : 1;
     match::BoardJudge judge = [&](const std::vector<core::PlacedTile>&) {
-        if (++judged == revealAt) Call(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}});
+        // On a thread of its own, as another request would come: transactions do not nest.
+        if (++judged == revealAt)
+            std::async(std::launch::async, [&] { Call(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}); })
+                .get();
         return true;
     };
     UseRuntime(std::make_unique<GameRuntime>(42, SettingOverrides{}, judge));
