@@ -21,6 +21,7 @@
 #include "client/backend/UpdateUserHandler.h"
 #include "client/time/QB.h"
 #include "client/time/Utilities.h"
+#include "core/JsonDepth.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
@@ -158,6 +159,11 @@ BrainCloudInterface::EntryPoint BrainCloudInterface::FindRoute(const std::string
 void BrainCloudInterface::RouteCloudResponse(const ResponseData& data) {
     QB::Log(kTag, AsJsonString(data.responseData));
     if (data.hasErrors) return;
+    // No handler reads a reply nesting deeper than any the service sends: its walks recurse.
+    if (!core::JsonDepthWithin(data.responseData, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface: a reply nesting too deeply is dropped");
+        return;
+    }
     if (const EntryPoint entry = FindRoute(data.scriptName)) entry(data.responseData);
 }
 
@@ -360,6 +366,10 @@ bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
 
 void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
     QB::Log(kTag, "RTT MATCH: " + json);
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface.RTTMatchCallback: a frame nesting too deeply is ignored");
+        return;
+    }
     const auto event = EventJson::parse(json, nullptr, false);
     const EventJson* data = event.is_object() ? Find(event, "data") : nullptr;
     if (!data || !data->is_object()) {
@@ -464,6 +474,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
 }
 
 void BrainCloudInterface::RTTEventCallback(const std::string& json) {
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) return;
     const auto event = nlohmann::json::parse(json, nullptr, false);
     if (!event.is_object()) return;
     const auto data = event.find("data");

@@ -10,6 +10,7 @@
 #include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/scripts/SocialStore.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
 #include "server/service/ScriptContext.h"
@@ -92,6 +93,8 @@ void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> 
                     env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now, previous), "");
         });
     });
+    // A player's push reaches only the players they play or who have them as a friend.
+    registry.RegisterPushAudience(SocialStore::MayPush);
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         ScriptEnv env(ctx, *runtime);
         Translated([&] { return MatchService(env).SweepOverdue(); });

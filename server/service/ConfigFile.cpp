@@ -143,6 +143,9 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             rates.Number("password_per_minute_per_client", config.rateLimits.passwordPerMinutePerClient);
             rates.Number("reset_per_hour_per_address", config.rateLimits.resetPerHourPerAddress);
             rates.Number("reset_per_hour_per_client", config.rateLimits.resetPerHourPerClient);
+            rates.Number("pushes_per_minute_per_sender", config.rateLimits.pushesPerMinutePerSender);
+            rates.Number("chat_per_minute_per_sender", config.rateLimits.chatPerMinutePerSender);
+            rates.Number("events_per_minute_per_sender", config.rateLimits.eventsPerMinutePerSender);
             rates.RejectUnknown();
         }
         if (const auto* table = top.Table("password_hash")) {

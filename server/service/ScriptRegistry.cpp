@@ -19,6 +19,8 @@ void ScriptRegistry::RegisterDatabaseSetup(DatabaseSetup fn) { setups_.push_back
 
 void ScriptRegistry::RegisterAccountDeletion(AccountDeletion fn) { deletions_.push_back(std::move(fn)); }
 
+void ScriptRegistry::RegisterPushAudience(PushAudience fn) { audiences_.push_back(std::move(fn)); }
+
 void ScriptRegistry::ReserveAchievements(const std::vector<std::string>& ids) {
     reserved_.insert(ids.begin(), ids.end());
 }

@@ -74,14 +74,14 @@ void Service::Impl::BuildParts() {
     sessions = std::make_unique<Sessions>(*accounts, config);
     mailer = std::make_unique<Mailer>(config);
     realTime = std::make_unique<RealTime>(*db, *accounts, config);
-    push = std::make_unique<PushRelay>(*db, config);
+    push = std::make_unique<PushRelay>(*db, config, limiter, scripts);
     files = std::make_unique<Files>(*db, *accounts, config);
     resets = std::make_unique<PasswordResets>(*accounts, *mailer, limiter, config,
                                               [this] { return PublicUrl(); });
     AccountOperations::Hooks hooks;
     hooks.sessionEnded = [this](const std::string& hash) { realTime->Hub().CloseSession(hash); };
     accountOps = std::make_unique<AccountOperations>(*accounts, *sessions, limiter, metrics, config, hooks);
-    playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, config);
+    playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, limiter, config);
     playerOps->SetReservedAchievements(scripts.ReservedAchievements());
 }
 

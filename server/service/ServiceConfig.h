@@ -36,6 +36,9 @@ struct RateLimitConfig {
     int passwordPerMinutePerClient = 30;  // password sign-ins per client address, across all names
     int resetPerHourPerAddress = 5;      // reset mails per e-mail address
     int resetPerHourPerClient = 30;      // reset requests per client address
+    int pushesPerMinutePerSender = 30;   // push posts per signed-in sender
+    int chatPerMinutePerSender = 30;     // chat messages per author, to anyone
+    int eventsPerMinutePerSender = 60;   // general events per sender, to anyone
 };
 
 // argon2id cost; the defaults are libsodium's "interactive" level. Stored hashes carry their

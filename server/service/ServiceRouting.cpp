@@ -172,8 +172,7 @@ std::optional<HttpResponse> Service::Impl::Route(const ExchangePtr& exchange) {
     if (path == "/api/v1/notifications") {
         route = "notifications";
         only("POST");
-        RequireSession(request);
-        return push->HandlePost(request);
+        return push->HandlePost(request, RequireSession(request).profileId);
     }
     if (path == "/reset") {
         route = "reset";
