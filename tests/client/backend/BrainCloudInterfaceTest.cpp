@@ -115,8 +115,10 @@ TEST_F(GatewayTest, OutcomeReachesTheGatewayEventOnlyWhenTheQueueIsDrained) {
     EXPECT_FALSE(seen[0].hasErrors);
     EXPECT_EQ(seen[0].scriptName, "read/getGameData");
     EXPECT_EQ(seen[0].responseData, "{\"data\":{\"response\":{}}}");
+    EXPECT_EQ(seen[0].requestData, R"({"gameId":"g"})");
     EXPECT_TRUE(seen[1].hasErrors);
-    EXPECT_EQ(seen[1].scriptName, "");
+    EXPECT_EQ(seen[1].scriptName, "read/getInitialDataNew");  // a failure names its call too
+    EXPECT_EQ(seen[1].requestData, "{}");
     EXPECT_EQ(seen[1].responseData, "");
 }
 
@@ -186,6 +188,11 @@ TEST_F(GatewayTest, FailedCallReachesNoHandler) {
     }
     queue.Drain();
     EXPECT_TRUE(recorder.raised.empty());
+    // The one exception: the leaderboards view hears of a failed fetch, or it would wait for ever.
+    fake->QueueScriptReply("read/getLeaderboard", FakeBackendClient::Reply::Failure(900, 90001, "no connection"));
+    BrainCloudInterface::CallCloudScript("read/getLeaderboard", {{"leaderboardId", std::string("dayRank")}});
+    queue.Drain();
+    EXPECT_EQ(recorder.raised, (std::vector<std::string>{"onGetLeaderboardResponse"}));
 }
 
 TEST_F(GatewayTest, HandlerListenerThatUnsubscribesDuringTheNotificationIsCalledOnce) {
