@@ -40,7 +40,7 @@ void AchievementsViewController::Redraw() {
         if (cell.medal) cell.medal->color = earned ? tiers[info.tier - 1] : pick(palette::raised);
         if (cell.glyph) cell.glyph->color = earned ? StyleManager::Hex(0x1D2330) : pick(palette::disabledLabel);
         if (cell.text) {
-            cell.text->text = LanguageManager::TEXT[std::string(earned ? info.contentKey : info.earnKey)];
+            cell.text->text = LanguageManager::TEXT[std::string(info.earnKey)];
             cell.text->color = earned ? pick(palette::text) : pick(palette::secondaryText);
         }
     }

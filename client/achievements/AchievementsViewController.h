@@ -1,7 +1,6 @@
 #pragma once
 // The achievements view ("AchievementsView"): the twelve achievements in their four groups, each
-// earned one in its tier's colour with its congratulation, the others dimmed with what earns
-// them. Opened from the achievement icons of the lobby's header; redrawn at each opening.
+// with what earns it; the earned ones in their tier's colour, the others dimmed. Opened from the achievement icons of the lobby's header; redrawn at each opening.
 
 #include "platform/ui/Component.h"
 

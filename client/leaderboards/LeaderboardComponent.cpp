@@ -51,6 +51,7 @@ void LeaderboardComponent::UseScheme(bool dark) {
     plainMedal = pick(palette::raised);
     plainText = pick(palette::secondaryText);
     ink = pick(palette::text);
+    avatarFill = pick(palette::secondaryFill);
 }
 
 void LeaderboardComponent::SetData(const LeaderboardData& data, const std::string& userId) {
@@ -58,6 +59,7 @@ void LeaderboardComponent::SetData(const LeaderboardData& data, const std::strin
     leadData = data;
     if (profilePicture) profilePicture->SetActive(false);  // pictures come with the profile pictures
     if (initial) initial->text = InitialOf(data.name);
+
     if (playerName) playerName->text = data.name;
     if (rank) rank->text = std::to_string(data.rank);
     if (score) score->text = GroupDigits(data.score);
@@ -73,5 +75,6 @@ void LeaderboardComponent::SetData(const LeaderboardData& data, const std::strin
     if (score) score->color = ink;
     const bool mine = !userId.empty() && data.playerId == userId;
     if (background) background->color = mine ? me : notMe;
+    if (avatar) avatar->color = mine ? notMe : avatarFill;  // the disc stands out on the own row's fill
     if (stripe) stripe->object()->SetActive(mine);
 }

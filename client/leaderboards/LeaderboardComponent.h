@@ -19,6 +19,7 @@ public:
     LeaderboardData leadData;
     ui::UIObject* profilePicture = nullptr;  // the picture itself, hidden until one is loaded
     ui::Label* initial = nullptr;            // the placeholder's letter under it
+    ui::Image* avatar = nullptr;             // the placeholder's disc
     ui::Label* playerName = nullptr;
     ui::Label* rank = nullptr;
     ui::Label* score = nullptr;
@@ -30,6 +31,7 @@ public:
     ui::Color medalColors[3];   // places 1 (gold), 2 (silver), 3 (bronze)
     ui::Color plainMedal;       // the disc of every other place
     ui::Color plainText, ink;   // the place's number on the plain disc; names and scores
+    ui::Color avatarFill;
 
     // The colours of the light or the dark scheme.
     void UseScheme(bool dark);

@@ -57,6 +57,7 @@ LeaderboardComponent* BuildRow(ui::UIObject& row, float width, float height) {
                              ui::TextAnchor::MiddleCenter, true);
     ui::UIObject* avatar = Box(row.AddChild("Avatar"), 92, mid - 32, 64, 64);
     scene::Card(avatar, Palette::SecondaryFill, 32);
+    item->avatar = avatar->GetComponent<ui::Image>();
     item->initial = scene::Text(scene::Fill(avatar->AddChild("Initial"), 0), "", 28, Palette::Primary,
                                 ui::TextAnchor::MiddleCenter, true);
     item->profilePicture = scene::Fill(avatar->AddChild("Picture"), 0);

@@ -26,13 +26,13 @@ namespace {
 using Json = nlohmann::json;
 using apptest::TestApp;
 
-const char* const kNames[] = {"Sofie", "Lukas", "Mia", "Noah", "Freja", "Elias", "Ida", "Oskar", "Emma",
+const char* const kNames[] = {"Sofie", "Lukas", "Maja", "Noah", "Freja", "Elias", "Ida", "Oskar", "Emma",
                               "Felix", "Clara", "Jonas", "Alma", "Theo", "Nora", "Emil", "Liv", "Anton"};
 const char* const kCountries[] = {"dk", "de", "se", "no", "nl", "dk", "de", "se", "no"};
 
 Json Row(int i, const std::string& id, const std::string& name, int score) {
     return {{"playerId", id}, {"score", score}, {"rank", i + 1}, {"name", name}, {"pictureUrl", ""},
-            {"data", {{"country", kCountries[i % 9]}}}};
+            {"data", {{"country", id == "me" ? "de" : kCountries[i % 9]}}}};
 }
 
 std::string Reply() {
