@@ -9,7 +9,7 @@
 #include "client/shell/ColorChanger.h"
 #include "client/shell/Palette.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/text/LanguageManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

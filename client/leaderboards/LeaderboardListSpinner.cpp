@@ -1,6 +1,6 @@
 #include "client/leaderboards/LeaderboardListSpinner.h"
 
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 
 void LeaderboardListSpinner::OpenSpinner(bool letShow) {
