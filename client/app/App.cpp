@@ -3,6 +3,8 @@
 #include "client/social/SocialScreens.h"
 
 #include "client/account/BCAuthenticator.h"
+#include "client/achievements/AchievementsView.h"
+#include "client/achievements/AchievementsViewController.h"
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
@@ -14,6 +16,8 @@
 #include "client/backend/GetPlayerGamesHandler.h"
 #include "client/backend/RandomGameHandler.h"
 #include "client/game/BoardCheckController.h"
+#include "client/leaderboards/LeaderboardListController.h"
+#include "client/leaderboards/LeaderboardView.h"
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
@@ -80,6 +84,8 @@ void TrackStatics() {
     AppStatics::Track(BoardViewController::instance);
     AppStatics::Track(PushManager::instance);
     AppStatics::Track(MainViewController::instance);
+    AppStatics::Track(LeaderboardListController::instance);
+    AppStatics::Track(AchievementsViewController::instance);
     AppStatics::Track(MainDimmerComponent::instance);
     AppStatics::Track(PassSwapMenuController::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
@@ -194,6 +200,8 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
     keyboard_ = std::make_unique<KeyboardNavigation>();
     scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
+    leaderboards::BuildLeaderboardView(screens.views->inactiveViewsGrid);
+    achievements::BuildAchievementsView(screens.views->inactiveViewsGrid);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
     app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
     app_wiring::WireChat();
