@@ -16,6 +16,7 @@ done
 # says what it skips when wrk, nginx, PostgreSQL or HAProxy is missing).
 echo "== bench/http"
 bash "$(dirname "$0")/../bench/http/run.sh" "$BUILD"
+bash "$(dirname "$0")/../bench/http/tail.sh" "$BUILD"
 
 # Faults under load: three processes behind HAProxy on one PostgreSQL, one of them killed or
 # stopped, all three restarted in turn, the database restarted.

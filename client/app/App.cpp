@@ -1,26 +1,34 @@
 #include "client/app/App.h"
+#include "client/app/SocialWiring.h"
+#include "client/social/SocialScreens.h"
 
 #include "client/account/BCAuthenticator.h"
+#include "client/achievements/AchievementsView.h"
+#include "client/achievements/AchievementsViewController.h"
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
+#include "client/lobby/LobbyNotices.h"
+#include "client/tutorial/HowToPlayController.h"
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/backend/GetPlayerGamesHandler.h"
 #include "client/backend/RandomGameHandler.h"
 #include "client/game/BoardCheckController.h"
+#include "client/leaderboards/LeaderboardListController.h"
+#include "client/leaderboards/LeaderboardView.h"
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/Validator.h"
 #include "client/push/PushBanner.h"
 #include "client/push/PushManager.h"
-#include "client/scene/BoardView.h"
+#include "client/game/BoardView.h"
 #include "client/scene/MainSpinnerView.h"
-#include "client/scene/Screens.h"
+#include "client/app/Screens.h"
 #include "client/scene/SplashView.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ColorChanger.h"
@@ -67,6 +75,7 @@ void TrackStatics() {
     AppStatics::Track(MenusManager::instance);
     AppStatics::Track(BCAuthenticator::instance);
     AppStatics::Track(AdminManager::instance);
+    AppStatics::Track(HowToPlayController::instance);
     AppStatics::Track(MainSpinnerComponent::instance);
     AppStatics::Track(GameManager::instance);
     AppStatics::Track(BoardManager::instance);
@@ -75,12 +84,16 @@ void TrackStatics() {
     AppStatics::Track(BoardViewController::instance);
     AppStatics::Track(PushManager::instance);
     AppStatics::Track(MainViewController::instance);
+    AppStatics::Track(LeaderboardListController::instance);
+    AppStatics::Track(AchievementsViewController::instance);
     AppStatics::Track(MainDimmerComponent::instance);
     AppStatics::Track(PassSwapMenuController::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
+    AppStatics::Track(GetPlayerGamesHandler::reader);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
+    app_wiring::TrackSocialStatics();
 }
 
 ui::UIObject* Stretched(std::string name, ui::UIObject* parent) {
@@ -122,6 +135,8 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_ = std::make_unique<LanguageManager>();
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
+    howToPlay_ = std::make_unique<HowToPlayController>();
+    lobbyNotices_ = std::make_unique<LobbyNotices>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -185,7 +200,11 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
     keyboard_ = std::make_unique<KeyboardNavigation>();
     scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
+    leaderboards::BuildLeaderboardView(screens.views->inactiveViewsGrid);
+    achievements::BuildAchievementsView(screens.views->inactiveViewsGrid);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
+    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
+    app_wiring::WireChat();
     PushBanner* banner = PushBanner::Build(canvas);
     push_->showInWindow = [banner](
                               const notify::Notification& notification, std::function<void()> onClick) {
@@ -216,6 +235,8 @@ App::~App() {
     scene_.reset();
     push_.reset();
     boardCheck_.reset();
+    lobbyNotices_.reset();
+    howToPlay_.reset();
     adminManager_.reset();
     popupActions_.reset();
     languageManager_.reset();

@@ -1,5 +1,8 @@
 #include "client/backend/BrainCloudInterface.h"
 
+#include "client/backend/RTTMatchStatus.h"
+#include "core/MatchCodes.h"
+
 #include "client/backend/AdminDataHandler.h"
 #include "client/backend/AdminUserDataHandler.h"
 #include "client/backend/BCConfig.h"
@@ -16,14 +19,9 @@
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/backend/UpdateUserHandler.h"
-#include "client/game/BoardViewController.h"
-#include "client/game/GameManager.h"
-#include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
-#include "client/shell/ViewsManager.h"
-#include "client/text/LanguageManager.h"
-#include "client/text/TextTemplates.h"
+#include "client/time/QB.h"
 #include "client/time/Utilities.h"
+#include "core/JsonDepth.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
@@ -36,6 +34,9 @@
 #include <string_view>
 #include <unordered_map>
 
+Signal<const std::string&, const RTTMatchStatus&> BrainCloudInterface::onOpenMatchStatus;
+Signal<const std::string&, const RTTMatchStatus*> BrainCloudInterface::onMatchFrame;
+Signal<> BrainCloudInterface::onFramesLost;
 BrainCloudInterface* BrainCloudInterface::instance = nullptr;
 cloud::BackendClient* BrainCloudInterface::_bc = nullptr;
 ResponseEvent BrainCloudInterface::onCloudResponse;
@@ -71,6 +72,21 @@ const std::unordered_map<std::string, BrainCloudInterface::EntryPoint>& RoutingT
     return table;
 }
 
+// Handlers that must know which request a reply (or a failure) answers: the leaderboard view
+// drops a board that the player has already left, and closes its indicator when a fetch fails.
+struct RequestRoute {
+    void (*reply)(const std::string& reply, const std::string& request);
+    void (*failure)(const std::string& request);
+};
+
+const RequestRoute* FindRequestRoute(const std::string& scriptName) {
+    static const std::unordered_map<std::string, RequestRoute> table = {
+        {"read/getLeaderboard", {&GetLeaderboardHandler::HandleReply, &GetLeaderboardHandler::HandleFailure}},
+    };
+    const auto it = table.find(scriptName);
+    return it == table.end() ? nullptr : &it->second;
+}
+
 std::string AsJsonString(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -94,7 +110,6 @@ BrainCloudInterface::BrainCloudInterface(BCConfig* config) : bCConfig(config) {
 BrainCloudInterface::~BrainCloudInterface() {
     *alive_ = false;
     UnsubscribeCloudResponse(routerToken_);
-    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
     if (_bc) {
         _bc->RegisterRTTEventCallback({});
         _bc->RegisterRTTAsyncMatchCallback({});
@@ -108,28 +123,41 @@ BrainCloudInterface::~BrainCloudInterface() {
 }
 
 void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject) {
+    CallCloudScript(scriptName, dataObject, nullptr);
+}
+
+void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject,
+                                          ScriptDone done) {
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
         // Without a backend client the call fails like any other failed call.
         ResponseData failed;
         failed.hasErrors = true;
+        failed.scriptName = scriptName;
+        failed.requestData = json;
         OnCloudResponse(failed);
+        if (done) done(false);
         return;
     }
     _bc->RunScript(
         scriptName, json,
-        [scriptName](const std::string& reply) {
+        [scriptName, json, done](const std::string& reply) {
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
+            data.requestData = json;
             data.responseData = reply;
             OnCloudResponse(data);
+            if (done) done(true);
         },
-        [](int, int, const std::string&) {
+        [scriptName, json, done](int, int, const std::string&) {
             ResponseData data;
             data.hasErrors = true;
+            data.scriptName = scriptName;
+            data.requestData = json;
             OnCloudResponse(data);
+            if (done) done(false);
         });
 }
 
@@ -151,7 +179,21 @@ BrainCloudInterface::EntryPoint BrainCloudInterface::FindRoute(const std::string
 
 void BrainCloudInterface::RouteCloudResponse(const ResponseData& data) {
     QB::Log(kTag, AsJsonString(data.responseData));
-    if (data.hasErrors) return;
+    const RequestRoute* route = FindRequestRoute(data.scriptName);
+    if (data.hasErrors) {
+        if (route) route->failure(data.requestData);
+        return;
+    }
+    // No handler reads a reply nesting deeper than any the service sends: its walks recurse.
+    if (!core::JsonDepthWithin(data.responseData, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface: a reply nesting too deeply is dropped");
+        if (route) route->failure(data.requestData);
+        return;
+    }
+    if (route) {
+        route->reply(data.responseData, data.requestData);
+        return;
+    }
     if (const EntryPoint entry = FindRoute(data.scriptName)) entry(data.responseData);
 }
 
@@ -228,22 +270,6 @@ void BrainCloudInterface::disableRTT() {
 }
 
 // --- Asynchronous-match events -------------------------------------------------------------
-
-// One player's entry of "playerStats".
-struct RTTPlayerStats {
-    core::OptString status, tileSum, name, country, lang, picture;
-};
-
-// The members of a match status object that the client reads, split by player. Absent members
-// stay empty and change nothing.
-struct RTTMatchStatus {
-    core::OptString gameState, nextPlayer, whosTurn, nextTurn, lastMove, deletedBy, owner, friendsId;
-    core::OptStringList bagTiles, tableTiles, oldTableTiles, newTiles;
-    std::optional<int> bagCount;
-    core::OptStringList playerRack, oppRack;  // from "playerTiles"
-    std::string oppId;                        // the last key of "playerTiles" that is not the player's
-    RTTPlayerStats playerStats, oppStats;
-};
 
 namespace {
 
@@ -341,19 +367,6 @@ std::string OwnId() {
     return store && store->thisUser ? store->thisUser->userId : "";
 }
 
-std::string ActiveViewName() {
-    const ViewsManager* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
-}
-
-std::string Filled(const std::string& key, const core::OptString& name) {
-    return text::Fill(LanguageManager::TEXT[key], text::kUserName, name.value_or(""));
-}
-
-void Open(const PopupData& pop) {
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
-}
-
 // CREATE_MATCH from another player: the invitation joins the list (once per match). True when
 // it was added.
 bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTMatchStatus* status) {
@@ -383,6 +396,10 @@ bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
 
 void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
     QB::Log(kTag, "RTT MATCH: " + json);
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface.RTTMatchCallback: a frame nesting too deeply is ignored");
+        return;
+    }
     const auto event = EventJson::parse(json, nullptr, false);
     const EventJson* data = event.is_object() ? Find(event, "data") : nullptr;
     if (!data || !data->is_object()) {
@@ -417,104 +434,55 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         if (applies) UpdateGame(matchId, *status);
     }
 
-    const std::string view = ActiveViewName();
-    if (view == "BoardView") {
-        // Only the open match's own forfeit: the popup's button deletes the open match.
-        const GameManager* gm = GameManager::instance;
-        if (gm && status && matchId == gm->thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
-            status->lastMove == "4") {
-            PopupData pop;
-            pop.type = PopupTypes::BASIC;
-            pop.id = gm->thisGame.challengeId.value_or("");
-            pop.headLine = Filled("opponent_retired_game", gm->thisGame.oppName);
-            pop.content = Filled("opponent_retired_a_game", gm->thisGame.oppName);
-            pop.buttons = {LanguageManager::TEXT["delete_game"]};
-            Open(pop);
-        }
-    } else if (view == "MainView") {
-        if (refreshList) refreshList();
-    }
+    // The open game view and the lobby decide what this frame shows (a forfeit popup, the
+    // list's refresh).
+    onMatchFrame.Raise(matchId, status ? &*status : nullptr);
 }
 
-namespace {
-
-// The game view's answer to the opponent's move on the open match, which is now the player's
-// to move: the turn-taken popup (its "play" replays the move), or the forfeit popup.
-void OfferTheMove(const core::Game& game, const std::string& opponentStatus) {
-    if (opponentStatus == "open") {
-        if (BoardViewController* view = BoardViewController::instance) {
-            view->playState = "play";
-            view->returnGame = true;
-        }
-        const std::string key = game.lastMove == "1" ? "made_a_move" : game.lastMove == "2" ? "passed" : "swapped";
-        PopupData pop;
-        pop.type = PopupTypes::TURNTAKEN;
-        pop.id = game.challengeId.value_or("");
-        pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
-        pop.buttons = {LanguageManager::TEXT["play"]};
-        Open(pop);
-    } else if (opponentStatus == "retiredLost") {
-        PopupData pop;
-        pop.type = PopupTypes::BASIC;
-        pop.id = "forfeit_ok";
-        pop.headLine = LanguageManager::TEXT["forfeit"];
-        pop.content = Filled("opponent_retired_game", game.oppName);
-        pop.buttons = {LanguageManager::TEXT["ok"]};
-        pop.delay = 0.1f;
-        Open(pop);
-    }
+void BrainCloudInterface::ApplyStatus(core::Game& game, const RTTMatchStatus& status) {
+    SetIfPresent(game.status, status.playerStats.status);
+    SetIfPresent(game.whosTurn, status.nextPlayer);
+    SetIfPresent(game.nextTurn, status.nextTurn);
+    SetIfPresent(game.lastMove, status.lastMove);
+    SetIfPresent(game.deletedBy, status.deletedBy);
+    SetIfPresent(game.playerTileSum, status.playerStats.tileSum);
+    SetIfPresent(game.oppTileSum, status.oppStats.tileSum);
+    SetIfPresent(game.bagTiles, status.bagTiles);
+    if (status.bagCount) game.bagCount = *status.bagCount;
+    SetIfPresent(game.playerTiles, status.playerRack);
+    SetIfPresent(game.oppTiles, status.oppRack);
+    SetIfPresent(game.boardTiles, status.tableTiles);
+    SetIfPresent(game.oldBoardTiles, status.oldTableTiles);
+    if (game.lastMove == core::LastMove::TilesLaid)
+        SetIfPresent(game.newTiles, status.newTiles);
+    else
+        game.newTiles = std::vector<std::string>{};
 }
 
-}  // namespace
+void BrainCloudInterface::ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status) {
+    if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
+    SetIfPresent(entry.nextPlayer, status.whosTurn);
+    SetIfPresent(entry.lastMove, status.lastMove);
+    SetIfPresent(entry.nextTurn, status.nextTurn);
+    SetIfPresent(entry.deletedBy, status.deletedBy);
+    SetIfPresent(entry.status, status.playerStats.status);
+}
 
 void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchStatus& status) {
     const std::string ownId = OwnId();
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->thisGame.challengeId == matchId) {
-        core::Game& game = gm->thisGame;
-        SetIfPresent(game.status, status.playerStats.status);
-        SetIfPresent(game.whosTurn, status.nextPlayer);
-        SetIfPresent(game.nextTurn, status.nextTurn);
-        SetIfPresent(game.lastMove, status.lastMove);
-        SetIfPresent(game.deletedBy, status.deletedBy);
-        SetIfPresent(game.playerTileSum, status.playerStats.tileSum);
-        SetIfPresent(game.oppTileSum, status.oppStats.tileSum);
-        SetIfPresent(game.bagTiles, status.bagTiles);
-        if (status.bagCount) game.bagCount = *status.bagCount;
-        SetIfPresent(game.playerTiles, status.playerRack);
-        SetIfPresent(game.oppTiles, status.oppRack);
-        SetIfPresent(game.boardTiles, status.tableTiles);
-        SetIfPresent(game.oldBoardTiles, status.oldTableTiles);
-        if (game.lastMove == "1")
-            SetIfPresent(game.newTiles, status.newTiles);
-        else
-            game.newTiles = std::vector<std::string>{};
-
-        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId)
-            OfferTheMove(game, status.oppStats.status.value_or(""));
-    }
-
-    auto updateSummary = [&status](core::GameSmall& entry) {
-        if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
-        SetIfPresent(entry.nextPlayer, status.whosTurn);
-        SetIfPresent(entry.lastMove, status.lastMove);
-        SetIfPresent(entry.nextTurn, status.nextTurn);
-        SetIfPresent(entry.deletedBy, status.deletedBy);
-        SetIfPresent(entry.status, status.playerStats.status);
-    };
-    // The open match's summary is its entry of the games list, copied when the match opened;
-    // it follows the entry, so the game view's headline and buttons see the new turn.
-    if (gm && gm->thisGameSmall.challengeId == matchId) updateSummary(gm->thisGameSmall);
+    // The open match is held by the game's turn controller: it applies the status to its record
+    // and its summary (ApplyStatus, ApplySummary) and the game view decides its popups.
+    onOpenMatchStatus.Raise(matchId, status);
     DataManager* store = DataManager::instance;
     if (!store) return;
     bool listed = false;
     for (core::GameSmall& entry : store->gamesList) {
         if (entry.challengeId != matchId) continue;
         listed = true;
-        updateSummary(entry);
+        ApplySummary(entry, status);
     }
     if (listed || !status.owner || status.gameState == "invite") return;
-    if (status.deletedBy == ownId || Utilities::gameExist(matchId)) return;
+    if (status.deletedBy == ownId || DataManager::gameExist(matchId)) return;
     core::GameSmall entry;
     entry.challengeId = matchId;
     entry.ownerId = status.owner;
@@ -536,6 +504,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
 }
 
 void BrainCloudInterface::RTTEventCallback(const std::string& json) {
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) return;
     const auto event = nlohmann::json::parse(json, nullptr, false);
     if (!event.is_object()) return;
     const auto data = event.find("data");
@@ -552,34 +521,17 @@ void BrainCloudInterface::SendEventRTT(const std::string& opponent, const std::s
     _bc->SendEvent(opponent, eventType, eventJson, nullptr, nullptr);
 }
 
-// Frames may have been lost: the games list is read again, and so is the match open in the
-// game view. A move made on it meanwhile is then offered as its frame would have offered it.
+// Frames may have been lost: the games list is read again, and onFramesLost tells the holder of
+// the open match to read it again (ReadMatch).
 void BrainCloudInterface::ReReadAfterLostFrames() {
     if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
-    const GameManager* gm = GameManager::instance;
-    const std::string matchId = gm ? gm->thisGame.challengeId.value_or("") : "";
-    BoardViewController* view = BoardViewController::instance;
-    // Only a match the view has laid out: one still loading takes its own answer.
-    if (matchId.empty() || ActiveViewName() != "BoardView" || !view || view->challengeId != matchId) return;
-    const std::string shownTurn = gm->thisGame.whosTurn.value_or("");
-    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
-    reReadToken_ = GameDataHandler::onGameDataResponse.Subscribe(
-        [this, alive = alive_, matchId, shownTurn](std::string_view, const ResponseData&) {
-            if (!*alive) return;
-            GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
-            reReadToken_ = 0;
-            const GameManager* manager = GameManager::instance;
-            const std::string own = OwnId();
-            if (!manager || manager->thisGame.challengeId != matchId || ActiveViewName() != "BoardView") return;
-            if (own.empty() || manager->thisGame.whosTurn != own || shownTurn == own) return;
-            const std::string mine = manager->thisGame.status.value_or("");
-            OfferTheMove(manager->thisGame, mine == "open" ? "open" : mine == "retiredWon" ? "retiredLost" : "");
-        });
-    // The view keeps what it laid out; the answer only updates the match (as a frame would).
-    view->returnGame = true;
+    onFramesLost.Raise();
+}
+
+void BrainCloudInterface::ReadMatch(const std::string& ownerId, const std::string& matchId) {
     CloudScriptData data;
     data.Add("playerId", OwnId());
-    data.Add("ownerId", gm->thisGameSmall.ownerId.value_or(""));
+    data.Add("ownerId", ownerId);
     data.Add("matchId", matchId);
     CallCloudScript("read/getGameData", data);
 }

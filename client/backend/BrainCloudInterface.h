@@ -7,6 +7,9 @@
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
+#include "client/time/Signal.h"
+#include "core/Game.h"
+#include "core/GameSmall.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +17,7 @@
 #include <vector>
 
 class BCConfig;
-struct RTTMatchStatus;  // a match status object as read from an event (BrainCloudInterface.cpp)
+struct RTTMatchStatus;  // a match status object as read from an event (RTTMatchStatus.h)
 
 namespace cloud {
 class BackendClient;
@@ -26,6 +29,22 @@ public:
     static cloud::BackendClient* _bc;  // taken from the BCConfig at start
 
     bool isRTTEnabled = false;  // from the first enableRTT until the channel is off
+
+    // The real-time events, raised for the layers above, which decide what they show.
+    // UpdateGame raises onOpenMatchStatus first (the holder of the open match applies the
+    // status to it with ApplyStatus and ApplySummary, and the game view opens its popups), then
+    // updates the games list. Every asynchronous-match frame with data ends with onMatchFrame
+    // (the status is null when the frame has none): the game view and the lobby react there.
+    static Signal<const std::string&, const RTTMatchStatus&> onOpenMatchStatus;
+    static Signal<const std::string&, const RTTMatchStatus*> onMatchFrame;
+    // Frames may have been lost (the channel was mended, or the service's RESYNC): the games
+    // list is being read again; the holder of the open match reads it again with ReadMatch.
+    static Signal<> onFramesLost;
+    // Reads a match again ("read/getGameData"); its answer comes as any read's does
+    // (GameDataHandler::onMatchRead, then onGameDataResponse).
+    static void ReadMatch(const std::string& ownerId, const std::string& matchId);
+    static void ApplyStatus(core::Game& game, const RTTMatchStatus& status);
+    static void ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status);
 
     // The main view's refreshes, set by the app once the main view exists:
     // MainViewController.RefreshInvites() and RefreshList().
@@ -41,6 +60,10 @@ public:
 
     // Fire and forget: the outcome arrives later through the router.
     static void CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject);
+    // The same call, and then `done` with whether it succeeded (after the router has run), for
+    // the callers that must tell the player when a call whose reply is not routed failed.
+    using ScriptDone = std::function<void(bool succeeded)>;
+    static void CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject, ScriptDone done);
     static void OnCloudResponse(const ResponseData& data);
     static ResponseEvent::Token SubscribeCloudResponse(ResponseListener listener);
     static void UnsubscribeCloudResponse(ResponseEvent::Token token);
@@ -77,9 +100,8 @@ private:
     void UpdateGame(const std::string& matchId, const RTTMatchStatus& status);
     void onRTTClosed();
     void onRTTReopened();
-    // Reads the games list and the open match again after frames may have been lost.
+    // Reads the games list again after frames may have been lost and raises onFramesLost.
     void ReReadAfterLostFrames();
-    ResponseEvent::Token reReadToken_ = 0;
 
     // Guards callbacks that arrive after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

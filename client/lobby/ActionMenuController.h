@@ -4,9 +4,10 @@
 // taps only after 0.5 s; closing turns it back, slides the items away and hides the button
 // 0.6 s later.
 
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "platform/ui/Component.h"
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,9 @@ public:
 
     void RequestRandomGame();
     void RequestLeagueGame();
+    // The social lists, set by the app: the contacts, search and friends menus.
+    std::function<void()> openContacts, openSearch, openFriends;
+
     void OpenContacts();
     void SearchOpponent();
     void ViewFriends();

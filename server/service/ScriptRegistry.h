@@ -33,6 +33,9 @@ public:
     // Runs inside the transaction that deletes an account, before its rows go; what it queues on
     // the context is sent after the commit.
     using AccountDeletion = std::function<void(store::Tx&, ScriptContext&, const std::string& profileId)>;
+    // Whether the sender may push to this push id: true when the id belongs to a player the
+    // sender has a relation with that the scripts can check (a match between the two, say).
+    using PushAudience = std::function<bool(store::Tx&, const std::string& senderId, const std::string& pushId)>;
 
     struct TaskEntry {
         std::string name;
@@ -49,13 +52,19 @@ public:
     // context whose caller is "" and not sysAdmin. Service::RunTask runs it at once (tests).
     void RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn);
     // Runs fn once in Service::Start, after the database is migrated and before the service
-    // listens, so what it makes exists before /healthz first answers. What it throws stops the
-    // start.
+    // listens, so what it makes exists before /healthz first answers (the computer players).
+    // What it throws stops the start. Every startup runs before the first warm-up.
     void RegisterStartup(Task fn);
+    // Runs fn once at Start, after the startups and before the service listens, so the first
+    // calls find what it prepares (caches filled from storage, with what the startups made); a
+    // task's context.
+    void RegisterWarmUp(Task fn);
     // Called with the opened database before it is migrated: register migrations
     // (Database::RegisterMigrations) and profile cleanups here.
     void RegisterDatabaseSetup(DatabaseSetup fn);
     void RegisterAccountDeletion(AccountDeletion fn);
+    // Once any is registered, a push post reaches a push id only when one of them allows it.
+    void RegisterPushAudience(PushAudience fn);
     // Achievements that only the scripts' own rules grant: "achievement/AWARD" refuses them.
     void ReserveAchievements(const std::vector<std::string>& ids);
 
@@ -64,8 +73,10 @@ public:
     std::vector<std::string> Names() const;
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
     const std::vector<Task>& Startups() const { return startups_; }
+    const std::vector<Task>& WarmUps() const { return warmUps_; }
     void SetUpDatabase(store::Database& database) const;
     const std::vector<AccountDeletion>& AccountDeletions() const { return deletions_; }
+    const std::vector<PushAudience>& PushAudiences() const { return audiences_; }
     const std::set<std::string>& ReservedAchievements() const { return reserved_; }
 
 private:
@@ -73,8 +84,10 @@ private:
     std::map<std::string, TextScript> texts_;
     std::vector<TaskEntry> tasks_;
     std::vector<Task> startups_;
+    std::vector<Task> warmUps_;
     std::vector<DatabaseSetup> setups_;
     std::vector<AccountDeletion> deletions_;
+    std::vector<PushAudience> audiences_;
     std::set<std::string> reserved_;
 };
 

@@ -108,6 +108,11 @@ struct Service::Impl {
     void BuildParts();
     void RunTask(const ScriptRegistry::TaskEntry& task);
     void Cleanup();
+    // Runs the startup scripts (ScriptRegistry::RegisterStartup) in order; what one throws stops
+    // the start.
+    void RunStartups();
+    void WarmUp();
+    void Spread(ScriptContext& own, int count, const ScriptContext::Part& part);
 
     // ServiceRouting.cpp
     void BuildOperations();

@@ -1,0 +1,141 @@
+// GameManager: the open match under the real-time events. The gateway reads each frame and
+// raises its events; here the turn controller applies a status to the open match and the game
+// view decides what the player sees (its play state, the turn and forfeit popups).
+
+#include "client/game/GameManager.h"
+
+#include "client/backend/BrainCloudInterface.h"
+#include "client/backend/DataManager.h"
+#include "client/backend/GameDataHandler.h"
+#include "client/backend/RTTMatchStatus.h"
+#include "client/game/BoardViewController.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TextTemplates.h"
+#include "core/MatchCodes.h"
+#include "platform/ui/UIObject.h"
+
+namespace {
+
+std::string ActiveViewName() {
+    const ViewsManager* views = ViewsManager::instance;
+    return views && views->activeView ? views->activeView->name() : "";
+}
+
+std::string OwnUserId() {
+    const DataManager* store = DataManager::instance;
+    return store && store->thisUser ? store->thisUser->userId : "";
+}
+
+std::string Filled(const std::string& key, const core::OptString& name) {
+    return text::Fill(LanguageManager::TEXT[key], text::kUserName, name.value_or(""));
+}
+
+// Absence is normal here: a frame can arrive while no popup layer exists (a test without one).
+void Open(const PopupData& pop) {
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
+}  // namespace
+
+void GameManager::SubscribeRealTime() {
+    matchReadToken_ = GameDataHandler::onMatchRead.Subscribe([this](const core::Game& game) { thisGame = game; });
+    openMatchToken_ = BrainCloudInterface::onOpenMatchStatus.Subscribe(
+        [this](const std::string& matchId, const RTTMatchStatus& status) { OnOpenMatchStatus(matchId, status); });
+    matchFrameToken_ = BrainCloudInterface::onMatchFrame.Subscribe(
+        [this](const std::string& matchId, const RTTMatchStatus* status) { OnMatchFrame(matchId, status); });
+    framesLostToken_ = BrainCloudInterface::onFramesLost.Subscribe([this] { OnFramesLost(); });
+}
+
+void GameManager::UnsubscribeRealTime() {
+    GameDataHandler::onMatchRead.Unsubscribe(matchReadToken_);
+    BrainCloudInterface::onOpenMatchStatus.Unsubscribe(openMatchToken_);
+    BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
+    BrainCloudInterface::onFramesLost.Unsubscribe(framesLostToken_);
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+    reReadToken_ = 0;
+}
+
+void GameManager::OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status) {
+    const std::string ownId = OwnUserId();
+    if (thisGame.challengeId == matchId) {
+        core::Game& game = thisGame;
+        BrainCloudInterface::ApplyStatus(game, status);
+        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId)
+            OfferTheMove(status.oppStats.status.value_or(""));
+    }
+    // The open match's summary is its entry of the games list, copied when the match opened;
+    // it follows the entry, so the game view's headline and buttons see the new turn.
+    if (thisGameSmall.challengeId == matchId) BrainCloudInterface::ApplySummary(thisGameSmall, status);
+}
+
+void GameManager::OfferTheMove(const std::string& opponentStatus) {
+    const core::Game& game = thisGame;
+    if (opponentStatus == core::Status::Open) {
+        if (BoardViewController* view = BoardViewController::instance) {
+            view->playState = "play";
+            view->returnGame = true;
+        }
+        const std::string key = game.lastMove == core::LastMove::TilesLaid ? "made_a_move"
+                                : game.lastMove == core::LastMove::Pass    ? "passed"
+                                                                           : "swapped";
+        PopupData pop;
+        pop.type = PopupTypes::TURNTAKEN;
+        pop.id = game.challengeId.value_or("");
+        pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
+        pop.buttons = {LanguageManager::TEXT["play"]};
+        Open(pop);
+    } else if (opponentStatus == core::Status::RetiredLost) {
+        PopupData pop;
+        pop.type = PopupTypes::BASIC;
+        pop.id = "forfeit_ok";
+        pop.headLine = LanguageManager::TEXT["forfeit"];
+        pop.content = Filled("opponent_retired_game", game.oppName);
+        pop.buttons = {LanguageManager::TEXT["ok"]};
+        pop.delay = 0.1f;
+        Open(pop);
+    }
+}
+
+void GameManager::OnFramesLost() {
+    const std::string matchId = thisGame.challengeId.value_or("");
+    BoardViewController* view = BoardViewController::instance;
+    // Only a match the view has laid out: one still loading takes its own answer.
+    if (matchId.empty() || ActiveViewName() != "BoardView" || !view || view->challengeId != matchId) return;
+    const std::string shownTurn = thisGame.whosTurn.value_or("");
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+    reReadToken_ = GameDataHandler::onGameDataResponse.Subscribe(
+        [this, matchId, shownTurn](std::string_view, const ResponseData&) {
+            GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+            reReadToken_ = 0;
+            // The answer has replaced the record (onMatchRead); a turn that became the
+            // player's meanwhile is offered as a frame on the open match offers it.
+            const std::string own = OwnUserId();
+            if (thisGame.challengeId != matchId || ActiveViewName() != "BoardView") return;
+            if (own.empty() || thisGame.whosTurn != own || shownTurn == own) return;
+            // The match as read holds the player's own status: the opponent's follows from it.
+            const std::string mine = thisGame.status.value_or("");
+            OfferTheMove(mine == core::Status::Open         ? core::Status::Open
+                         : mine == core::Status::RetiredWon ? core::Status::RetiredLost
+                                                            : "");
+        });
+    // The view keeps what it laid out; the answer only updates the record, as a frame would.
+    view->returnGame = true;
+    BrainCloudInterface::ReadMatch(thisGameSmall.ownerId.value_or(""), matchId);
+}
+
+void GameManager::OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status) {
+    if (ActiveViewName() != "BoardView") return;
+    // Only the open match's own forfeit: the popup's button deletes the open match.
+    if (status && matchId == thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
+        status->lastMove == core::LastMove::Forfeit) {
+        PopupData pop;
+        pop.type = PopupTypes::BASIC;
+        pop.id = thisGame.challengeId.value_or("");
+        pop.headLine = Filled("opponent_retired_game", thisGame.oppName);
+        pop.content = Filled("opponent_retired_a_game", thisGame.oppName);
+        pop.buttons = {LanguageManager::TEXT["delete_game"]};
+        Open(pop);
+    }
+}

@@ -1,3 +1,0 @@
-#include "client/shell/QB.h"
-
-void QB::Log(std::string_view /*prefix*/, std::string_view /*logText*/) {}
