@@ -970,7 +970,7 @@ Strings Board() {
 TEST_F(GameViewTest, DISABLED_Screenshots) {
     const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
-    const double scale = 450.0 / 640.0;  // the default window
+    const double scale = 540.0 / 640.0;  // the default window
     auto shoot = [&](const std::string& name) {
         app.Use();
         EXPECT_TRUE(app.app().SaveScreenshot(std::string(dir) + "/" + name + ".png", scale));
