@@ -13,6 +13,7 @@
 #include "client/backend/InitialDataHandler.h"
 #include "client/backend/InvitesHandler.h"
 #include "client/backend/RandomGameHandler.h"
+#include "client/backend/RankPointsHandler.h"
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/backend/UpdateUserHandler.h"
@@ -25,6 +26,7 @@
 #include "client/text/TextTemplates.h"
 #include "client/time/Utilities.h"
 #include "platform/cloud/BackendClient.h"
+#include "platform/cloud/ReasonCodes.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
@@ -48,6 +50,7 @@ constexpr std::string_view kTag = "BCINTERFACE";
 const std::unordered_map<std::string, BrainCloudInterface::EntryPoint>& RoutingTable() {
     static const std::unordered_map<std::string, BrainCloudInterface::EntryPoint> table = {
         {"read/getInitialDataNew", &InitialDataHandler::HandleData},
+        {"read/getRankPoints", &RankPointsHandler::HandleData},
         {"create/createPlayerData", &CreatePlayerHandler::HandleData},
         {"update/updateUserData", &UpdateUserHandler::HandleUpdateUserData},
         {"read/getPlayerGames2023", &GetPlayerGamesHandler::HandleData},
@@ -110,26 +113,47 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
-        // Without a backend client the call fails like any other failed call.
+        // Without a backend client the call fails like any other call that reached nobody.
         ResponseData failed;
         failed.hasErrors = true;
+        failed.scriptName = scriptName;
+        failed.dataArray = {ScriptFailure{scriptName, cloud::kClientErrorStatus, cloud::kReasonNotInitialized, "no backend client"}};
         OnCloudResponse(failed);
         return;
     }
     _bc->RunScript(
         scriptName, json,
         [scriptName](const std::string& reply) {
+            NoteServiceReached(true);
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
             data.responseData = reply;
             OnCloudResponse(data);
         },
-        [](int, int, const std::string&) {
+        [scriptName](int status, int reasonCode, const std::string& message) {
+            // A failure names its script and says why, so the caller can tell a refusal (the
+            // service answered) from a call that reached nobody.
+            const ScriptFailure failure{scriptName, status, reasonCode, message};
+            NoteServiceReached(!failure.IsTransport());
             ResponseData data;
             data.hasErrors = true;
+            data.scriptName = scriptName;
+            data.responseData = nlohmann::json{{"status", status}, {"reason_code", reasonCode}, {"status_message", message}}
+                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            data.dataArray = {failure};
             OnCloudResponse(data);
         });
+}
+
+void BrainCloudInterface::NoteServiceReached(bool reached) {
+    if (instance) instance->serviceUnreachable = !reached;
+}
+
+std::optional<ScriptFailure> BrainCloudInterface::FailureOf(const ResponseData& response) {
+    if (!response.hasErrors || response.dataArray.empty()) return std::nullopt;
+    if (const auto* failure = std::any_cast<ScriptFailure>(&response.dataArray.front())) return *failure;
+    return std::nullopt;
 }
 
 void BrainCloudInterface::OnCloudResponse(const ResponseData& data) { onCloudResponse.Raise(kSender, data); }
@@ -414,20 +438,25 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         if (applies && status->gameState == "accepted") UpdateGame(matchId, *status);
     } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {
         if (applies) UpdateGame(matchId, *status);
+        // A match of the player's ended: the lobby shows the points the service settled.
+        if (operation == "COMPLETE_MATCH") RankPointsHandler::Request();
     }
 
     const std::string view = ActiveViewName();
     if (view == "BoardView") {
-        // Only the open match's own forfeit: the popup's button deletes the open match.
+        // The opponent forfeited the open match: one popup says so and offers a rematch, and
+        // the view shows the match as over (the board stays to look at).
         const GameManager* gm = GameManager::instance;
-        if (gm && status && matchId == gm->thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
-            status->lastMove == "4") {
+        const bool oppForfeited = status && (status->deletedBy.value_or("") != "" ||
+                                             status->oppStats.status.value_or("") == "retiredLost");
+        if (gm && oppForfeited && matchId == gm->thisGame.challengeId.value_or("") && status->lastMove == "4") {
+            if (BoardViewController* board = BoardViewController::instance) board->LockForfeited(false);
             PopupData pop;
             pop.type = PopupTypes::BASIC;
-            pop.id = gm->thisGame.challengeId.value_or("");
+            pop.id = "OppForfeit";
             pop.headLine = Filled("opponent_retired_game", gm->thisGame.oppName);
             pop.content = Filled("opponent_retired_a_game", gm->thisGame.oppName);
-            pop.buttons = {LanguageManager::TEXT["delete_game"]};
+            pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
             Open(pop);
         }
     } else if (view == "MainView") {
@@ -472,16 +501,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
                 pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
                 pop.buttons = {LanguageManager::TEXT["play"]};
                 Open(pop);
-            } else if (opponent == "retiredLost") {
-                PopupData pop;
-                pop.type = PopupTypes::BASIC;
-                pop.id = "forfeit_ok";
-                pop.headLine = LanguageManager::TEXT["forfeit"];
-                pop.content = Filled("opponent_retired_game", game.oppName);
-                pop.buttons = {LanguageManager::TEXT["ok"]};
-                pop.delay = 0.1f;
-                Open(pop);
-            }
+            }  // an opponent's forfeit gets its one popup below, with the rematch
         }
     }
 

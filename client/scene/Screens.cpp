@@ -9,6 +9,7 @@
 #include "client/lobby/GameMenuComponent.h"
 #include "client/lobby/MainViewController.h"
 #include "client/scene/PopupLayer.h"
+#include "client/shell/OfflineMark.h"
 #include "client/shell/StyleManager.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/AppManager.h"
@@ -230,6 +231,7 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     menuButton->rect.anchoredPosition = {56, -8};
     menuButton->rect.sizeDelta = {72, 72};
     MakeIconButton(menuButton, "\u2261");
+    OfflineMark::AddTo(bar, 0, 0.5f, 164, -8);
     auto* lobby = view->AddComponent<MainViewController>();
     // The player header: picture placeholder, name, flag, league and the four rank-point periods.
     ui::UIObject* header = BandTop(view->AddChild("PlayerHeader"), kHeader + 24 + 96, 192, 24);

@@ -140,7 +140,11 @@ namespace {
 // In the order the labels are compared: the first key whose text equals the label decides.
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows{
-        {"try_again", [](const PopupData&) {}},
+        {"try_again", [](const PopupData& pop) {
+             // A start that could not reach the service tries again with the stored identity.
+             if (pop.id == BCAuthenticator::kResumeFailedPop && BCAuthenticator::instance)
+                 BCAuthenticator::instance->CheckForUser();
+         }},
         {"logout", [](const PopupData&) {
              if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
          }},

@@ -77,10 +77,11 @@ TEST_F(ValidatorTest, TwoJokersInALineFailTheCheckWithoutErrorTiles) {
 
 TEST_F(ValidatorTest, ATwoJokerFlagOfAOneTileCheckFailsNoLaterLegalBoard) {
     // A single-tile check of a line with two jokers side by side raises the flag...
-    Row(5, 2, {"j", "j", "r5"});
-    validator->CheckTilesAround(P(5, 2), BoardTile(P(5, 2)));
+    Row(5, 2, {"r3", "j", "j", "r6"});
+    validator->CheckForJokers(false);  // the jokers as laid out: numbers inferred, nothing judged
+    validator->CheckTilesAround(P(5, 3), BoardTile(P(5, 3)));
     ASSERT_TRUE(validator->has2Jokers);
-    for (int column = 2; column < 5; ++column) ui::UIObject::Destroy(BoardTile(P(5, column))->object());
+    for (int column = 2; column < 6; ++column) ui::UIObject::Destroy(BoardTile(P(5, column))->object());
     // ...which must not fail the whole-board check of a legal board that follows.
     Row(8, 3, {"b7", "b8", "b9"});
     validator->fromWhere = "move";
