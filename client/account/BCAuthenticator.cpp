@@ -7,8 +7,9 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
@@ -21,7 +22,18 @@
 
 BCAuthenticator* BCAuthenticator::instance = nullptr;
 
-BCAuthenticator::BCAuthenticator() { instance = this; }
+BCAuthenticator::BCAuthenticator() {
+    instance = this;
+    // The account's popup button: without an authenticator there is nobody to sign out.
+    PopupActionManager::RegisterAction("logout", [](const PopupData&) {
+        if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
+    });
+    // A start that could not reach the service tries again with the stored identity; the other
+    // popups' "try again" only close.
+    PopupActionManager::RegisterAction("try_again", [](const PopupData& pop) {
+        if (pop.id == kResumeFailedPop && BCAuthenticator::instance) BCAuthenticator::instance->CheckForUser();
+    });
+}
 
 BCAuthenticator::~BCAuthenticator() {
     *alive_ = false;

@@ -23,7 +23,7 @@
 //      the first table has loaded.
 
 #include "client/app/AppSettings.h"
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,6 +51,8 @@ class UIObject;
 }  // namespace ui
 
 class AdminManager;
+class HowToPlayController;
+class LobbyNotices;
 class AppManager;
 class KeyboardNavigation;
 class PopupActionManager;
@@ -126,6 +128,8 @@ private:
     std::unique_ptr<LanguageManager> languageManager_;
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
+    std::unique_ptr<HowToPlayController> howToPlay_;  // the welcome overlay's state after sign-up
+    std::unique_ptr<LobbyNotices> lobbyNotices_;
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;

@@ -8,6 +8,9 @@
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
 #include "client/backend/ScriptRefusal.h"
+#include "client/time/Signal.h"
+#include "core/Game.h"
+#include "core/GameSmall.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +19,7 @@
 #include <vector>
 
 class BCConfig;
-struct RTTMatchStatus;  // a match status object as read from an event (BrainCloudInterface.cpp)
+struct RTTMatchStatus;  // a match status object as read from an event (RTTMatchStatus.h)
 
 namespace cloud {
 class BackendClient;
@@ -31,6 +34,16 @@ public:
     // The last script call reached nobody (no answer: the service or the network is gone); the
     // next answer of the service, a refusal too, clears it. The screens show it in their header.
     bool serviceUnreachable = false;
+
+    // The real-time events, raised for the layers above, which decide what they show.
+    // UpdateGame raises onOpenMatchStatus first (the holder of the open match applies the
+    // status to it with ApplyStatus and ApplySummary, and the game view opens its popups), then
+    // updates the games list. Every asynchronous-match frame with data ends with onMatchFrame
+    // (the status is null when the frame has none): the game view and the lobby react there.
+    static Signal<const std::string&, const RTTMatchStatus&> onOpenMatchStatus;
+    static Signal<const std::string&, const RTTMatchStatus*> onMatchFrame;
+    static void ApplyStatus(core::Game& game, const RTTMatchStatus& status);
+    static void ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status);
 
     // The main view's refreshes, set by the app once the main view exists:
     // MainViewController.RefreshInvites() and RefreshList().

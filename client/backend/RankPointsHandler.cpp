@@ -5,8 +5,9 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
-#include "client/game/GameManager.h"
 #include "platform/device/PlatformLog.h"
+
+Signal<> RankPointsHandler::onRankPoints;
 
 void RankPointsHandler::Request() { BrainCloudInterface::CallCloudScript("read/getRankPoints", CloudScriptData{}); }
 
@@ -27,5 +28,5 @@ void RankPointsHandler::HandleData(const std::string& responseData) {
     }
     if (!DataManager::instance) return;
     DataManager::instance->rankPoints = std::move(points);
-    GameManager::RedrawRankPoints();
+    onRankPoints.Raise();
 }

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "client/time/Signal.h"
+
 class RankPointsHandler {
 public:
     static void HandleData(const std::string& responseData);
     // Asks the service (the reply lands in HandleData).
     static void Request();
+    // Raised once DataManager holds the new figures: the lobby redraws its labels.
+    static Signal<> onRankPoints;
 
     RankPointsHandler() = delete;
 };

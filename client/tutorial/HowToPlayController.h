@@ -11,4 +11,7 @@ public:
     HowToPlayController& operator=(const HowToPlayController&) = delete;
 
     bool isWelcome = false;  // opened from the welcome flow of a new player
+
+private:
+    unsigned long long createdToken_ = 0;
 };
