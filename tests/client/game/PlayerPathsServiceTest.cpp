@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +312,57 @@ TEST(PlayerPathsServiceTest, ATileDroppedOutsideTheWindowGoesBack) {
         EXPECT_EQ(TileController::OnField(BoardManager::instance->inventoryFields[3]->object()), tile)
             << outside.x << "," << outside.y;
         EXPECT_EQ(BoardCount(), 0);
+    }
+}
+
+// The screens of these paths as a player meets them, in English and German, for docs/screenshots
+// (QUIBBIX_SCREENSHOT_DIR): a refused lay with its marks and rule, the offline mark, and the
+// winner's view of a forfeited match with its one popup.
+TEST(PlayerPathsServiceTest, DISABLED_Screenshots) {
+    const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
+    const double scale = 540.0 / 640.0;  // the default window
+    for (const std::string lang : {"en", "de"}) {
+        Table t;
+        ASSERT_TRUE(t.Open());
+        TestApp& a = *t.mover;
+        TestApp& b = *t.waiter;
+        for (TestApp* app : {&a, &b}) {
+            app->Use();
+            LanguageManager::instance->ChangeLanguage(lang);
+            app->Advance(0.5);
+        }
+        ASSERT_TRUE(OpenMatch(a, Summary(a)));  // laid out again in the language
+        ASSERT_TRUE(DragOnBoard(a, 0, 112));
+        ASSERT_TRUE(DragOnBoard(a, 1, 113));
+        ASSERT_TRUE(TapWhenFree(a, "BoardView/Actions/Play"));
+        a.Advance(0.45);  // mid-shake
+        EXPECT_TRUE(a.Screenshot(std::string(dir) + "/game-refused-lay-" + lang + ".png", scale));
+        ASSERT_TRUE(TapWhenFree(a, "BoardView/Actions/Clear"));
+        a.Advance(1.5);
+
+        t.service.Stop();
+        ASSERT_TRUE(TapWhenFree(a, "BoardView/Actions/Pass"));
+        ASSERT_TRUE(TapWhenFree(a, "BoardView/PassItem"));
+        ASSERT_TRUE(a.WaitUntil([&] { return a.IsShown("BoardView/Header/Offline"); }, "the offline mark", 15));
+        a.Advance(1);
+        EXPECT_TRUE(a.Screenshot(std::string(dir) + "/game-offline-" + lang + ".png", scale));
+        ASSERT_TRUE(AnswerPopup(a, "ok"));
+        ASSERT_TRUE(Home(a));
+        a.Advance(0.5);
+        EXPECT_TRUE(a.Screenshot(std::string(dir) + "/lobby-offline-" + lang + ".png", scale));
+        t.service.StartAgain();
+        ASSERT_TRUE(a.WaitUntil([&] { return !a.IsShown("MainView/TopBar/Offline"); }, "the offline mark to go", 20));
+
+        ASSERT_TRUE(OpenMatch(b, Summary(b)));
+        ASSERT_TRUE(OpenFirstRow(a));
+        ASSERT_TRUE(ForfeitThroughTheMenu(a));
+        ASSERT_TRUE(WaitForPopup(b, "", 10));
+        b.Advance(0.5);
+        EXPECT_TRUE(b.Screenshot(std::string(dir) + "/game-forfeit-won-" + lang + ".png", scale));
+        ASSERT_TRUE(AnswerPopup(b, "ok"));
+        b.Advance(0.5);
+        EXPECT_TRUE(b.Screenshot(std::string(dir) + "/game-forfeit-board-" + lang + ".png", scale));
     }
 }
 
