@@ -191,6 +191,10 @@ void BoardViewController::OnEnable() {
     ui::Invoke(object(), 0.1, [this] { CreateBoardGrid(); });
     if (passButton) passButton->object()->SetActive(false);
     if (playButton) playButton->object()->SetActive(false);
+    // A forfeited match shown before hid these.
+    for (ui::Button* b : {clearButton, autoSortButton})
+        if (b) b->object()->SetActive(true);
+    if (waitingButton && waitingButton->object()->parent()) waitingButton->object()->parent()->SetActive(true);
     gameDataToken_ = GameDataHandler::onGameDataResponse.Subscribe(
         [this](std::string_view s, const ResponseData& r) { OnGameDataResponse(s, r); });
     gamesToken_ = GetPlayerGamesHandler::onGetPlayerGamesaResponse.Subscribe(
@@ -893,9 +897,12 @@ void BoardViewController::LockForfeited(bool iForfeited) {
         bm->UnlockBoard(false);
         bm->UnlockInventory(false);
     }
-    HideButton(playButton);
-    HideButton(passButton);
-    for (ui::Button* b : {playButton, passButton, clearButton, autoSortButton}) SetPressable(b, false);
+    // Nothing to lay, take back or sort: those controls go, the board stays to look at.
+    for (ui::Button* b : {playButton, passButton, clearButton, autoSortButton}) {
+        HideButton(b);
+        SetPressable(b, false);
+    }
+    if (waitingButton && waitingButton->object()->parent()) waitingButton->object()->parent()->SetActive(false);
     SetPressable(homeButton, true);
     SetPressable(chatButton, true);
     SetPressable(menuButton, true);

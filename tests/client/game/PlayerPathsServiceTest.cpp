@@ -332,6 +332,7 @@ TEST(PlayerPathsServiceTest, DISABLED_Screenshots) {
             LanguageManager::instance->ChangeLanguage(lang);
             app->Advance(0.5);
         }
+        ASSERT_TRUE(Home(a));
         ASSERT_TRUE(OpenMatch(a, Summary(a)));  // laid out again in the language
         ASSERT_TRUE(DragOnBoard(a, 0, 112));
         ASSERT_TRUE(DragOnBoard(a, 1, 113));
