@@ -1,4 +1,6 @@
 #include "client/app/App.h"
+#include "client/app/SocialWiring.h"
+#include "client/social/SocialScreens.h"
 
 #include "client/account/BCAuthenticator.h"
 #include "client/account/ResetPasswordView.h"
@@ -85,6 +87,7 @@ void TrackStatics() {
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
+    app_wiring::TrackSocialStatics();
 }
 
 ui::UIObject* Stretched(std::string name, ui::UIObject* parent) {
@@ -192,6 +195,8 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     keyboard_ = std::make_unique<KeyboardNavigation>();
     scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
+    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
+    app_wiring::WireChat();
     PushBanner* banner = PushBanner::Build(canvas);
     push_->showInWindow = [banner](
                               const notify::Notification& notification, std::function<void()> onClick) {

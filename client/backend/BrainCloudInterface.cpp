@@ -109,6 +109,11 @@ BrainCloudInterface::~BrainCloudInterface() {
 }
 
 void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject) {
+    CallCloudScript(scriptName, dataObject, nullptr);
+}
+
+void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject,
+                                          ScriptDone done) {
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
@@ -118,19 +123,21 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
         failed.scriptName = scriptName;
         failed.dataArray = {ScriptFailure{scriptName, cloud::kClientErrorStatus, cloud::kReasonNotInitialized, "no backend client"}};
         OnCloudResponse(failed);
+        if (done) done(false);
         return;
     }
     _bc->RunScript(
         scriptName, json,
-        [scriptName](const std::string& reply) {
+        [scriptName, done](const std::string& reply) {
             NoteServiceReached(true);
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
             data.responseData = reply;
             OnCloudResponse(data);
+            if (done) done(true);
         },
-        [scriptName](int status, int reasonCode, const std::string& message) {
+        [scriptName, done](int status, int reasonCode, const std::string& message) {
             // A failure names its script and says why, so the caller can tell a refusal (the
             // service answered) from a call that reached nobody.
             const ScriptFailure failure{scriptName, status, reasonCode, message};
@@ -142,6 +149,7 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
                                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             data.dataArray = {failure};
             OnCloudResponse(data);
+            if (done) done(false);
         });
 }
 

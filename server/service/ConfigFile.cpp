@@ -102,7 +102,10 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Number("threads", config.threads);
         top.Positive("network_threads", config.networkThreads);
         top.Positive("password_threads", config.passwordThreads);
-        top.Number("costly_threads", config.costlyThreads);
+        // Older settings files name the background threads for costly clients, which are gone:
+        // the value is still read (a wrong type still stops the start) and has no effect.
+        int costlyThreads = 0;
+        top.Number("costly_threads", costlyThreads);
         top.Positive("queue_limit", config.queueLimit);
         top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);

@@ -48,6 +48,9 @@ public:
     // Runs fn every `interval` on the service's pool (first run one interval after Start), with a
     // context whose caller is "" and not sysAdmin. Service::RunTask runs it at once (tests).
     void RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn);
+    // Runs fn once at Start, after the database is migrated and before the service listens, so
+    // the first calls find what it prepares (caches filled from storage); a task's context.
+    void RegisterWarmUp(Task fn);
     // Called with the opened database before it is migrated: register migrations
     // (Database::RegisterMigrations) and profile cleanups here.
     void RegisterDatabaseSetup(DatabaseSetup fn);
@@ -59,6 +62,7 @@ public:
     const TextScript* FindText(const std::string& name) const;
     std::vector<std::string> Names() const;
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
+    const std::vector<Task>& WarmUps() const { return warmUps_; }
     void SetUpDatabase(store::Database& database) const;
     const std::vector<AccountDeletion>& AccountDeletions() const { return deletions_; }
     const std::set<std::string>& ReservedAchievements() const { return reserved_; }
@@ -67,6 +71,7 @@ private:
     std::map<std::string, Script> scripts_;
     std::map<std::string, TextScript> texts_;
     std::vector<TaskEntry> tasks_;
+    std::vector<Task> warmUps_;
     std::vector<DatabaseSetup> setups_;
     std::vector<AccountDeletion> deletions_;
     std::set<std::string> reserved_;

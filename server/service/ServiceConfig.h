@@ -80,7 +80,6 @@ struct ServiceConfig {
     int threads = 0;                        // request workers; 0 -> one per core (at least 2)
     int networkThreads = 2;                 // threads that only read, parse and write
     int passwordThreads = 2;                // password hashing, apart from every other request
-    int costlyThreads = 2;                  // background threads for clients looping costly calls; 0: none
     std::size_t queueLimit = 1000;          // requests waiting for a worker; more answer 503
     std::size_t passwordQueueLimit = 16;    // password requests waiting for a hashing thread
     std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>
