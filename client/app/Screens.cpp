@@ -11,6 +11,7 @@
 #include "client/lobby/GameMenuComponent.h"
 #include "client/lobby/MainViewController.h"
 #include "client/scene/PopupLayer.h"
+#include "client/shell/OfflineMark.h"
 #include "client/shell/StyleManager.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/AppManager.h"
@@ -232,6 +233,8 @@ ui::UIObject* BuildMain(ui::UIObject* parent, ui::UIObject*& menuButton) {
     menuButton->rect.anchoredPosition = {56, -8};
     menuButton->rect.sizeDelta = {72, 72};
     MakeIconButton(menuButton, "\u2261");
+    // Between the menu button and the wordmark.
+    OfflineMark::AddTo(bar, 0, 0.5f, 150, -8)->mark->rect.sizeDelta = {100, 36};
     auto* lobby = view->AddComponent<MainViewController>();
     // The player header: picture placeholder, name, flag, league and the four rank-point periods.
     ui::UIObject* header = BandTop(view->AddChild("PlayerHeader"), kHeader + 24 + 96, 192, 24);

@@ -81,6 +81,13 @@ public:
     // The reply to the draw's reveal: the revealed bag strings, then the draw itself.
     void OnRevealTilesResponse(const ResponseData& response);
 
+    // A turn, a reveal or a forfeit the service refused, or that reached nobody: the loading
+    // indicator closes, a refusal gets its own popup and the match is read again, a call that
+    // reached nobody gets the connection popup and the match as it was before the turn began.
+    void OnTurnFailed(const ResponseData& response);
+    // The match as it was when the player began the turn in progress (Play, a pass, an
+    // exchange, a forfeit), put back when the turn cannot be sent.
+    core::Game turnStart;
     // Asks the service for the tile a pass draws; the draw runs when it answers.
     void RequestPassTile();
     void doMakePass(bool swapped);
@@ -129,12 +136,15 @@ private:
     void UnsubscribeRealTime();
     void OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status);
     void OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status);
-    // Frames may have been lost: the match the game view has laid out is read again, and a move
-    // made on it meanwhile is offered as its frame would have offered it (OfferTheMove).
+    // Frames may have been lost: the match the game view has laid out is read again, and what
+    // changed meanwhile is offered as its frames would have offered it.
     void OnFramesLost();
     // The game view's answer to the opponent's move on the open match, now the player's to
-    // move: the turn-taken popup (its "play" replays the move) or the forfeit popup.
-    void OfferTheMove(const std::string& opponentStatus);
+    // move: the turn-taken popup (its "play" replays the move).
+    void OfferTheMove();
+    // The opponent forfeited the open match: one popup says so and offers a rematch, and the
+    // view shows the match as over, its board to look at.
+    void OfferTheForfeit();
     // The game's popup-button actions (GameManagerActions.cpp).
     static void RegisterPopupActions();
     void CreditWin();
