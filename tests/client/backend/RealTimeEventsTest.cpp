@@ -420,18 +420,29 @@ TEST_F(RealTimeEventsTest, AChannelThatWentOffIsEnabledAgainByThePeriodicCheck) 
 }
 
 // Frames may have been lost (the library mended a drop, or the service said so): in the game
-// view the open match is read again with the games list. A move found there is offered as its
-// frame would have offered it; a match that did not change offers nothing and keeps its view.
-TEST_F(RealTimeEventsTest, AfterLostFramesTheOpenMatchIsReadAgainAndAMoveFoundThereIsOffered) {
+// view the open match is read again with the games list. A move or a forfeit found there is
+// offered as its frame would have offered it; a match that did not change offers nothing.
+TEST_F(RealTimeEventsTest, AfterLostFramesTheOpenMatchIsReadAgainAndWhatChangedIsOffered) {
     ASSERT_NO_FATAL_FAILURE(OpenGameView());
-    for (const bool moved : {false, true}) {
-        SCOPED_TRACE(moved ? "moved" : "unchanged");
+    struct Case {
+        const char* name;
+        const char* status;  // the player's own, as read
+        const char* whosTurn;
+        const char* lastMove;
+        const char* popupId;  // empty: no popup of the match
+    };
+    const Case cases[] = {
+        {"unchanged", "open", "opp", "1", ""},
+        {"the opponent passed", "open", "me", "2", "m1"},
+        {"the opponent forfeited", "retiredWon", "me", "4", "OppForfeit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         core::Game now = Waiting();
-        if (moved) {
-            now.whosTurn = "me";
-            now.lastMove = "2";
-            now.newTiles = Strings{};
-        }
+        now.status = c.status;
+        now.whosTurn = c.whosTurn;
+        now.lastMove = c.lastMove;
+        if (std::string(c.lastMove) != "1") now.newTiles = Strings{};
         Json reply{{"status", 200}, {"data", {{"response", {{"@thisMatch", core::ToJson(now)}}}, {"success", true}}}};
         app.fake().QueueScriptReply("read/getGameData", Reply::Success(reply.dump()));
         app.fake().ClearCalls();
@@ -444,14 +455,18 @@ TEST_F(RealTimeEventsTest, AfterLostFramesTheOpenMatchIsReadAgainAndAMoveFoundTh
         EXPECT_EQ(calls[1].args[0], "read/getGameData");
         EXPECT_EQ(Open().whosTurn, now.whosTurn);
         const PopupData* pop = Shown();
-        if (!moved) {
-            EXPECT_TRUE(pop == nullptr || pop->type != PopupTypes::TURNTAKEN);
+        if (std::string(c.popupId).empty()) {
+            EXPECT_TRUE(pop == nullptr || (pop->type != PopupTypes::TURNTAKEN && pop->id != "OppForfeit"));
             continue;
         }
         ASSERT_NE(pop, nullptr);
-        EXPECT_EQ(pop->type, PopupTypes::TURNTAKEN);
-        EXPECT_EQ(pop->content, "Olga passed. Now it's your turn!");
-        EXPECT_EQ(BoardViewController::instance->playState, "play");
+        EXPECT_EQ(pop->id, c.popupId);
+        if (pop->type == PopupTypes::TURNTAKEN) {
+            EXPECT_EQ(pop->content, "Olga passed. Now it's your turn!");
+            EXPECT_EQ(BoardViewController::instance->playState, "play");
+        }
+        PopupManager::instance->ClosePop();
+        app.Advance(1);
     }
 }
 
