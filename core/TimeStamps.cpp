@@ -122,6 +122,19 @@ std::optional<sys_seconds> ReadMoveStamp(std::string_view stamp) {
     return sys_seconds{sys_days{date}} + hours{hour} + minutes{minute};
 }
 
+std::optional<sys_seconds> ReadMoveInstant(std::string_view stamp) {
+    auto minute = ReadMoveStamp(stamp);
+    if (!minute || stamp.size() < 14) return minute;
+    const char tens = stamp[12], units = stamp[13];
+    if (tens < '0' || tens > '5' || units < '0' || units > '9') return minute;
+    return *minute + seconds{(tens - '0') * 10 + (units - '0')};
+}
+
+bool TurnOverdue(std::string_view stamp, UtcTime now) {
+    const auto moved = ReadMoveInstant(stamp);
+    return moved && *moved + kTurnAllowance < floor<seconds>(now);
+}
+
 std::optional<seconds> RemainingTime(std::string_view stamp, UtcTime now) {
     const auto moved = ReadMoveStamp(stamp);
     if (!moved) return std::nullopt;

@@ -28,6 +28,16 @@ std::string MoveStamp(UtcTime instant);
 // are fewer than 12 leading digits or they are no valid date and time.
 std::optional<std::chrono::sys_seconds> ReadMoveStamp(std::string_view stamp);
 
+// The instant of a move stamp with its seconds where it has them (characters 13-14, 00-59);
+// a stamp of 12 digits, or with other characters there, reads as its minute. The service times
+// its own turns with this; the games list shows the time left by the minute (ReadMoveStamp).
+std::optional<std::chrono::sys_seconds> ReadMoveInstant(std::string_view stamp);
+
+// True once 73 hours have passed since the move stamp's second (ReadMoveInstant), now without
+// its fraction of a second; false for a malformed stamp. The service settles overdue matches by
+// this.
+bool TurnOverdue(std::string_view stamp, UtcTime now);
+
 // Deadline minus now (now without its fraction of a second); nullopt for a malformed stamp.
 std::optional<std::chrono::seconds> RemainingTime(std::string_view stamp, UtcTime now);
 

@@ -24,6 +24,19 @@ shift
 valid "$LISTEN" || { echo "balance: bad listen address $LISTEN" >&2; exit 2; }
 
 CONFIG=${QUIBBIX_BALANCER_CONFIG:-$(mktemp /tmp/quibbix-haproxy.XXXXXX.cfg)}
+# The balancer's own refusals, in the service's JSON envelope (docs/protocol.md), next to the
+# configuration.
+ERRORS="${CONFIG%.cfg}.errors"
+mkdir -p "$ERRORS"
+errorfile() {  # status, reason text, reason code, message, Retry-After
+    local body="{\"status\":$1,\"reason_code\":$3,\"status_message\":\"$4\"}"
+    printf 'HTTP/1.1 %s %s\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nRetry-After: %s\r\nConnection: close\r\nContent-Length: %s\r\n\r\n%s' \
+        "$1" "$2" "$5" "${#body}" "$body" >"$ERRORS/$1.http"
+}
+errorfile 502 "Bad Gateway" 50201 "the service process broke off the answer; try again" 1
+errorfile 503 "Service Unavailable" 50305 "no service process is available; try again in a moment" 1
+errorfile 504 "Gateway Timeout" 50401 "the service process did not answer in time; try again" 1
+
 {
     cat <<CFG
 global
@@ -32,11 +45,21 @@ global
 defaults
     mode http
     option http-server-close
-    timeout connect 5s
+    timeout connect 2s
     timeout client 60s
     timeout server 60s
+    timeout check 1s
     # A real-time socket stays open as long as the player does.
     timeout tunnel 1h
+    # A request whose connection to a process failed never reached it: it is tried again, each
+    # time on another process. Nothing else is retried (a call that reached a process may have
+    # changed something).
+    retries 3
+    retry-on conn-failure
+    option redispatch 1
+    errorfile 502 $ERRORS/502.http
+    errorfile 503 $ERRORS/503.http
+    errorfile 504 $ERRORS/504.http
 
 frontend quibbix
     bind $LISTEN
@@ -44,13 +67,18 @@ frontend quibbix
 
 backend services
     balance roundrobin
+    # /healthz every 500 ms: a process that fails it twice (stopped, or draining before a
+    # stop, which lasts longer) is out within about a second; one that answers it twice is back.
+    # A failed connection takes the process out at once, without waiting for the checks.
     option httpchk GET /healthz
+    http-check expect status 200
+    default-server check inter 500ms fastinter 250ms downinter 500ms fall 2 rise 2 observe layer4 error-limit 1 on-error mark-down
 CFG
     n=0
     for backend in "$@"; do
         valid "$backend" || { echo "balance: bad backend address $backend" >&2; exit 2; }
         n=$((n + 1))
-        echo "    server service$n $backend check inter 1s"
+        echo "    server service$n $backend"
     done
 } >"$CONFIG"
 

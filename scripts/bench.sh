@@ -17,3 +17,8 @@ done
 echo "== bench/http"
 bash "$(dirname "$0")/../bench/http/run.sh" "$BUILD"
 bash "$(dirname "$0")/../bench/http/tail.sh" "$BUILD"
+
+# Faults under load: three processes behind HAProxy on one PostgreSQL, one of them killed or
+# stopped, all three restarted in turn, the database restarted.
+echo "== bench/fault"
+bash "$(dirname "$0")/../bench/fault/run.sh" "$BUILD"

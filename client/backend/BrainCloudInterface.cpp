@@ -38,6 +38,7 @@
 
 Signal<const std::string&, const RTTMatchStatus&> BrainCloudInterface::onOpenMatchStatus;
 Signal<const std::string&, const RTTMatchStatus*> BrainCloudInterface::onMatchFrame;
+Signal<> BrainCloudInterface::onFramesLost;
 BrainCloudInterface* BrainCloudInterface::instance = nullptr;
 cloud::BackendClient* BrainCloudInterface::_bc = nullptr;
 ResponseEvent BrainCloudInterface::onCloudResponse;
@@ -277,11 +278,11 @@ void BrainCloudInterface::onRTTClosed() {
     isRTTEnabled = false;
 }
 
-// The library mended a drop. The match events sent meanwhile are lost, so the games list is
-// read again (as the periodic check does when it enables the channel).
+// The library mended a drop, or the service said it lost frames (its listener reconnected).
+// The match events sent meanwhile are lost either way.
 void BrainCloudInterface::onRTTReopened() {
     QB::Log(kTag, "RTT reopened");
-    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
+    ReReadAfterLostFrames();
 }
 
 void BrainCloudInterface::disableRTT() {
@@ -542,4 +543,19 @@ void BrainCloudInterface::SendEventRTT(const std::string& opponent, const std::s
                                        const std::string& eventJson) {
     if (!_bc) return;
     _bc->SendEvent(opponent, eventType, eventJson, nullptr, nullptr);
+}
+
+// Frames may have been lost: the games list is read again, and onFramesLost tells the holder of
+// the open match to read it again (ReadMatch).
+void BrainCloudInterface::ReReadAfterLostFrames() {
+    if (DataManager::instance) DataManager::instance->GetPlayerGames("RTT reopened");
+    onFramesLost.Raise();
+}
+
+void BrainCloudInterface::ReadMatch(const std::string& ownerId, const std::string& matchId) {
+    CloudScriptData data;
+    data.Add("playerId", OwnId());
+    data.Add("ownerId", ownerId);
+    data.Add("matchId", matchId);
+    CallCloudScript("read/getGameData", data);
 }

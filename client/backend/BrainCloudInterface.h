@@ -42,6 +42,12 @@ public:
     // (the status is null when the frame has none): the game view and the lobby react there.
     static Signal<const std::string&, const RTTMatchStatus&> onOpenMatchStatus;
     static Signal<const std::string&, const RTTMatchStatus*> onMatchFrame;
+    // Frames may have been lost (the channel was mended, or the service's RESYNC): the games
+    // list is being read again; the holder of the open match reads it again with ReadMatch.
+    static Signal<> onFramesLost;
+    // Reads a match again ("read/getGameData"); its answer comes as any read's does
+    // (GameDataHandler::onMatchRead, then onGameDataResponse).
+    static void ReadMatch(const std::string& ownerId, const std::string& matchId);
     static void ApplyStatus(core::Game& game, const RTTMatchStatus& status);
     static void ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status);
 
@@ -104,6 +110,8 @@ private:
     void UpdateGame(const std::string& matchId, const RTTMatchStatus& status);
     void onRTTClosed();
     void onRTTReopened();
+    // Reads the games list again after frames may have been lost and raises onFramesLost.
+    void ReReadAfterLostFrames();
 
     // Guards callbacks that arrive after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -136,6 +136,15 @@ private:
     void UnsubscribeRealTime();
     void OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status);
     void OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status);
+    // Frames may have been lost: the match the game view has laid out is read again, and what
+    // changed meanwhile is offered as its frames would have offered it.
+    void OnFramesLost();
+    // The game view's answer to the opponent's move on the open match, now the player's to
+    // move: the turn-taken popup (its "play" replays the move).
+    void OfferTheMove();
+    // The opponent forfeited the open match: one popup says so and offers a rematch, and the
+    // view shows the match as over, its board to look at.
+    void OfferTheForfeit();
     // The game's popup-button actions (GameManagerActions.cpp).
     static void RegisterPopupActions();
     void CreditWin();
@@ -152,4 +161,6 @@ private:
     std::uint64_t openMatchToken_ = 0;
     std::uint64_t matchFrameToken_ = 0;
     std::uint64_t matchReadToken_ = 0;
+    std::uint64_t framesLostToken_ = 0;
+    ResponseEvent::Token reReadToken_ = 0;
 };

@@ -45,12 +45,16 @@ void GameManager::SubscribeRealTime() {
         [this](const std::string& matchId, const RTTMatchStatus& status) { OnOpenMatchStatus(matchId, status); });
     matchFrameToken_ = BrainCloudInterface::onMatchFrame.Subscribe(
         [this](const std::string& matchId, const RTTMatchStatus* status) { OnMatchFrame(matchId, status); });
+    framesLostToken_ = BrainCloudInterface::onFramesLost.Subscribe([this] { OnFramesLost(); });
 }
 
 void GameManager::UnsubscribeRealTime() {
     GameDataHandler::onMatchRead.Unsubscribe(matchReadToken_);
     BrainCloudInterface::onOpenMatchStatus.Unsubscribe(openMatchToken_);
     BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
+    BrainCloudInterface::onFramesLost.Unsubscribe(framesLostToken_);
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+    reReadToken_ = 0;
 }
 
 void GameManager::OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status) {
@@ -58,28 +62,70 @@ void GameManager::OnOpenMatchStatus(const std::string& matchId, const RTTMatchSt
     if (thisGame.challengeId == matchId) {
         core::Game& game = thisGame;
         BrainCloudInterface::ApplyStatus(game, status);
-        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId) {
-            const std::string opponent = status.oppStats.status.value_or("");
-            if (opponent == core::Status::Open) {
-                if (BoardViewController* view = BoardViewController::instance) {
-                    view->playState = "play";
-                    view->returnGame = true;
-                }
-                const std::string key = game.lastMove == core::LastMove::TilesLaid ? "made_a_move"
-                                        : game.lastMove == core::LastMove::Pass    ? "passed"
-                                                                                   : "swapped";
-                PopupData pop;
-                pop.type = PopupTypes::TURNTAKEN;
-                pop.id = game.challengeId.value_or("");
-                pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
-                pop.buttons = {LanguageManager::TEXT["play"]};
-                Open(pop);
-            }  // an opponent's forfeit gets its one popup in OnMatchFrame, with the rematch
-        }
+        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId &&
+            status.oppStats.status.value_or("") == core::Status::Open)
+            OfferTheMove();
+        // an opponent's forfeit gets its one popup in OnMatchFrame, with the rematch
     }
     // The open match's summary is its entry of the games list, copied when the match opened;
     // it follows the entry, so the game view's headline and buttons see the new turn.
     if (thisGameSmall.challengeId == matchId) BrainCloudInterface::ApplySummary(thisGameSmall, status);
+}
+
+void GameManager::OfferTheMove() {
+    const core::Game& game = thisGame;
+    if (BoardViewController* view = BoardViewController::instance) {
+        view->playState = "play";
+        view->returnGame = true;
+    }
+    const std::string key = game.lastMove == core::LastMove::TilesLaid ? "made_a_move"
+                            : game.lastMove == core::LastMove::Pass    ? "passed"
+                                                                       : "swapped";
+    PopupData pop;
+    pop.type = PopupTypes::TURNTAKEN;
+    pop.id = game.challengeId.value_or("");
+    pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
+    pop.buttons = {LanguageManager::TEXT["play"]};
+    Open(pop);
+}
+
+void GameManager::OfferTheForfeit() {
+    if (BoardViewController* board = BoardViewController::instance) board->LockForfeited(false);
+    PopupData pop;
+    pop.type = PopupTypes::BASIC;
+    pop.id = "OppForfeit";
+    pop.headLine = Filled("opponent_retired_game", thisGame.oppName);
+    pop.content = Filled("opponent_retired_a_game", thisGame.oppName);
+    pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
+    Open(pop);
+}
+
+void GameManager::OnFramesLost() {
+    const std::string matchId = thisGame.challengeId.value_or("");
+    BoardViewController* view = BoardViewController::instance;
+    // Only a match the view has laid out: one still loading takes its own answer.
+    if (matchId.empty() || ActiveViewName() != "BoardView" || !view || view->challengeId != matchId) return;
+    const std::string shownTurn = thisGame.whosTurn.value_or("");
+    const std::string shownStatus = thisGame.status.value_or("");
+    GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+    reReadToken_ = GameDataHandler::onGameDataResponse.Subscribe(
+        [this, matchId, shownTurn, shownStatus](std::string_view, const ResponseData&) {
+            GameDataHandler::onGameDataResponse.Unsubscribe(reReadToken_);
+            reReadToken_ = 0;
+            // The answer has replaced the record (onMatchRead); what changed meanwhile is
+            // offered as the frames on the open match would have offered it.
+            const std::string own = OwnUserId();
+            if (own.empty() || thisGame.challengeId != matchId || ActiveViewName() != "BoardView") return;
+            // The match as read holds the player's own status: the opponent's follows from it.
+            const std::string mine = thisGame.status.value_or("");
+            if (mine == core::Status::RetiredWon && shownStatus != core::Status::RetiredWon)
+                OfferTheForfeit();
+            else if (mine == core::Status::Open && thisGame.whosTurn == own && shownTurn != own)
+                OfferTheMove();
+        });
+    // The view keeps what it laid out; the answer only updates the record, as a frame would.
+    view->returnGame = true;
+    BrainCloudInterface::ReadMatch(thisGameSmall.ownerId.value_or(""), matchId);
 }
 
 void GameManager::OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status) {
@@ -88,14 +134,6 @@ void GameManager::OnMatchFrame(const std::string& matchId, const RTTMatchStatus*
     // deletion of the won match), and the view shows the match as over, its board to look at.
     const bool oppForfeited = status && (status->deletedBy.value_or("") != "" ||
                                          status->oppStats.status.value_or("") == core::Status::RetiredLost);
-    if (oppForfeited && matchId == thisGame.challengeId.value_or("") && status->lastMove == core::LastMove::Forfeit) {
-        if (BoardViewController* board = BoardViewController::instance) board->LockForfeited(false);
-        PopupData pop;
-        pop.type = PopupTypes::BASIC;
-        pop.id = "OppForfeit";
-        pop.headLine = Filled("opponent_retired_game", thisGame.oppName);
-        pop.content = Filled("opponent_retired_a_game", thisGame.oppName);
-        pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
-        Open(pop);
-    }
+    if (oppForfeited && matchId == thisGame.challengeId.value_or("") && status->lastMove == core::LastMove::Forfeit)
+        OfferTheForfeit();
 }

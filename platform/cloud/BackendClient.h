@@ -101,8 +101,9 @@ public:
     // want of a session), it dropped and could not be brought back, or the session ended. A
     // later registration replaces an earlier one.
     virtual void RegisterRTTClosedCallback(std::function<void()> callback) = 0;
-    // Called when a channel that dropped has been brought back by the client itself. Match
-    // frames sent while it was down are not sent again, so the owner reads its lists anew.
+    // Called when a channel that dropped has been brought back by the client itself, and when
+    // the service says it lost frames meant for the open channel (its RESYNC frame). Match
+    // frames missed either way are not sent again, so the owner reads its lists anew.
     virtual void RegisterRTTReopenedCallback(std::function<void()> callback) = 0;
     // Frames of the general event service and of the asynchronous-match service; a later
     // registration replaces an earlier one. Frames without a registered callback are dropped.

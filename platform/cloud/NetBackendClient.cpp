@@ -358,6 +358,10 @@ struct NetBackendClient::Impl {
         } else if (service == "asyncMatch") {
             auto callback = matchCallback;
             if (callback) callback(text);
+        } else if (service == "rtt" && json.value("operation", std::string()) == "RESYNC") {
+            // The service lost frames meant for this channel: the same as a mended drop.
+            auto callback = reopenedCallback;
+            if (callback) callback();
         }
     }
 

@@ -35,6 +35,15 @@ int Serve(server::ServiceConfig config) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     spdlog::info("event=stop_signal signal={}", signal);
+    // SIGTERM drains first: /healthz fails while everything is still served, so a balancer
+    // takes the process out before it stops accepting. A second signal (or SIGINT) cuts the
+    // grace short.
+    const int drainSeconds = service.Config().drainSeconds;
+    if (signal == SIGTERM && drainSeconds > 0) {
+        service.Drain();
+        const timespec grace{drainSeconds, 0};
+        if (sigtimedwait(&stopSignals, nullptr, &grace) > 0) spdlog::info("event=stop_signal_again");
+    }
     service.Stop();
     return 0;
 }

@@ -246,7 +246,7 @@ BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
         if (turns.size() >= kTurnsPerRound) break;
         const std::string matchId = row["id"].AsText();
         const std::string moveStamp = row["next_turn"].AsText();
-        if (const auto stamp = core::ReadMoveStamp(moveStamp)) {
+        if (const auto stamp = core::ReadMoveInstant(moveStamp)) {
             const auto dueAt = *stamp + std::chrono::seconds(DelaySeconds(env.settings.bots, matchId, moveStamp));
             if (std::chrono::duration_cast<std::chrono::milliseconds>(dueAt.time_since_epoch()).count() > nowMs) continue;
         }

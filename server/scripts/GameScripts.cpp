@@ -99,6 +99,22 @@ void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> 
         ScriptEnv env(ctx, *runtime);
         Translated([&] { return MatchService(env).SweepOverdue(); });
     });
+    // The computer players' accounts exist before the service first answers /healthz, so a
+    // search right after a start finds them. Processes starting together may race to make
+    // them: the loser finds them made.
+    registry.RegisterStartup([runtime](ScriptContext& ctx) {
+        ScriptEnv env(ctx, *runtime);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                BotPlayers::EnsureAccounts(env);
+                return;
+            } catch (const store::StoreError& e) {
+                const bool race = dynamic_cast<const store::ConflictError*>(&e) ||
+                                  dynamic_cast<const store::ConstraintError*>(&e);
+                if (!race || attempt >= 5) throw;
+            }
+        }
+    });
     registry.RegisterTask("bot/play", std::chrono::seconds(1), [runtime](ScriptContext& ctx) {
         ScriptEnv env(ctx, *runtime);
         // A push follows a committed turn, so it belongs to committed work too.

@@ -240,7 +240,7 @@ std::optional<Json> MatchService::TakeCheckedTurn(const std::string& caller, con
         match::TurnResult result;
     };
     const auto overdue = [&](const Match& m) {
-        return m.gameState == "accepted" && !m.IsFinished() && core::CheckTimeRunOut(m.nextTurn, env_.clock);
+        return m.gameState == "accepted" && !m.IsFinished() && core::TurnOverdue(m.nextTurn, env_.clock.UtcNow());
     };
     // Stores the checked match provided the row is still what it was checked against; false when
     // another change came between the check and the write.
@@ -365,7 +365,7 @@ void MatchService::ApplyOutcome(store::Tx& tx, const Match& m, const match::Outc
 bool MatchService::SettleIfOverdue(store::Tx& tx, const std::string& matchId) {
     auto stored = MatchStore::Load(tx, matchId);
     if (!stored || stored->match.gameState != "accepted" || stored->match.IsFinished()) return false;
-    if (!core::CheckTimeRunOut(stored->match.nextTurn, env_.clock)) return false;
+    if (!core::TurnOverdue(stored->match.nextTurn, env_.clock.UtcNow())) return false;
     Match m = stored->match;
     match::Outcome outcome = match::EndByTimeout(m);
     m.version = stored->match.version + 1;
@@ -384,7 +384,8 @@ void MatchService::Complete(const std::string& caller, const std::string& matchI
 }
 
 int MatchService::SweepOverdue(int limit) {
-    const auto cutoff = env_.clock.UtcNow() - core::kTurnAllowance + std::chrono::minutes(1);
+    // Every stamp before the cutoff is overdue by its second (equal-length stamps sort in time).
+    const auto cutoff = std::chrono::floor<std::chrono::seconds>(env_.clock.UtcNow()) - core::kTurnAllowance;
     std::vector<std::string> ids =
         env_.db.Transact([&](store::Tx& tx) { return MatchStore::OverdueIds(tx, core::MoveStamp(cutoff), limit); });
     int settled = 0;

@@ -110,6 +110,7 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);
         top.Text("log_level", config.logLevel);
+        top.Number("drain_seconds", config.drainSeconds);
         if (const auto* table = top.Table("push")) {
             Reader push(*table, "push.");
             push.Text("app_id", config.pushAppId);

@@ -96,7 +96,13 @@ HttpResponse Files::Upload(const HttpRequest& request, const std::string& ownerI
     {
         std::ofstream out(temp, std::ios::binary);
         out.write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
-        if (!out) throw std::runtime_error("cannot write an uploaded file");
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            // Nearly always a full disk: answered as one, so the client comes back later.
+            throw store::UnavailableError("cannot write an uploaded file", true);
+        }
     }
     fs::rename(temp, diskPath);
 

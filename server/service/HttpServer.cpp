@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <thread>
 #include <utility>
 
 #include "server/service/HttpServerImpl.h"
@@ -129,6 +130,15 @@ void HttpServer::StopAccepting() {
         if (impl_->acceptor) impl_->acceptor->close(ec);
         if (impl_->acceptRetry) impl_->acceptRetry->cancel();
     });
+}
+
+bool HttpServer::WaitForAnswers(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (impl_->answering.load() > 0) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void HttpServer::Shutdown() {

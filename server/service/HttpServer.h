@@ -50,6 +50,9 @@ public:
     // Calls fn on a network thread every interval until Shutdown; fn must not block.
     void RunEvery(std::chrono::milliseconds interval, std::function<void()> fn);
     void StopAccepting();
+    // Waits until every request handed to the handlers has had its answer written (or its
+    // connection ended), at most `timeout`; false when some are still open then.
+    bool WaitForAnswers(std::chrono::milliseconds timeout);
     // Stops the pool and joins its threads; handlers in progress finish first.
     void Shutdown();
 

@@ -38,6 +38,7 @@ struct HttpServer::Impl {
     Metrics& metrics;
     const LimitsConfig& limits;
     std::atomic<int> connections{0};
+    std::atomic<int> answering{0};  // requests handed to onRequest whose answer is not written yet
     std::atomic<bool> accepting{false};
     std::mutex timersMutex;
     // Every network thread runs a context of its own (one lock and one epoll each, instead of

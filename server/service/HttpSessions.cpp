@@ -88,10 +88,11 @@ public:
 
     bool Ended() const override { return ended_; }
 
-    void Close() override {
-        net::post(ws_.get_executor(), [self = shared_from_this()] {
+    void Close(CloseReason reason) override {
+        net::post(ws_.get_executor(), [self = shared_from_this(), reason] {
             if (self->closing_ || self->finished_) return;
             self->closing_ = true;
+            self->closeReason_ = reason;
             if (self->queue_.empty()) self->DoClose();
         });
     }
@@ -152,8 +153,9 @@ private:
     }
 
     void DoClose() {
-        ws_.async_close(websocket::close_code::normal,
-                        [self = shared_from_this()](beast::error_code) {});
+        websocket::close_reason why(websocket::close_code::normal);
+        if (closeReason_ == CloseReason::GoingAway) why = websocket::close_reason(websocket::close_code::going_away, "going away");
+        ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
     }
 
     void Finish() {
@@ -175,6 +177,7 @@ private:
     std::deque<std::shared_ptr<const std::string>> queue_;
     bool open_ = false;
     bool closing_ = false;
+    CloseReason closeReason_ = CloseReason::Normal;
     bool finished_ = false;
     std::atomic<bool> ended_{false};  // finished_, readable from other threads
 };
@@ -295,6 +298,8 @@ private:
         version_ = req.version();
         keepAlive_ = req.keep_alive();
         NoDeadline();
+        answering_ = true;
+        ++server_.answering;
         // Nothing is read from this connection until the answer is written, so answers keep
         // the order of their requests.
         server_.handlers.onRequest(std::move(head_), [self = shared_from_this()](HttpResponse response) mutable {
@@ -354,6 +359,7 @@ private:
     }
 
     void OnWritten(beast::error_code ec) {
+        Answered();
         if (ec) return Shutdown();
         if (close_) return DrainThenClose();
         DoRead();
@@ -382,7 +388,18 @@ private:
         });
     }
 
+    void Answered() {
+        if (!answering_) return;
+        answering_ = false;
+        --server_.answering;
+    }
+
+public:
+    ~HttpSession() { Answered(); }
+
+private:
     NetSocket socket_;
+    bool answering_ = false;
     net::basic_waitable_timer<Clock, net::wait_traits<Clock>, NetExecutor> timer_;
     Clock::time_point deadline_ = Clock::time_point::max();
     Clock::time_point armedFor_;

@@ -21,10 +21,19 @@ RealTime::~RealTime() { StopListening(); }
 void RealTime::StartListening() {
     if (!distributed_ || listener_ != 0) return;
     listener_ = database_.Listen(kChannel, [this](const std::string& payload) { OnNotification(payload); });
+    reconnected_ = database_.OnReconnected([this] {
+        const int sockets = hub_.SendToEveryone(ResyncFrame());
+        spdlog::info("event=rtt_resync sockets={}", sockets);
+    });
 }
 
 void RealTime::StopListening() {
+    if (auto id = reconnected_.exchange(0); id != 0) database_.Unlisten(id);
     if (auto id = listener_.exchange(0); id != 0) database_.Unlisten(id);
+}
+
+std::string RealTime::ResyncFrame() {
+    return R"({"service":"rtt","operation":"RESYNC","data":{"reason":"frames may have been lost"}})";
 }
 
 void RealTime::SendToPlayer(const std::string& profileId, const std::string& frame) {

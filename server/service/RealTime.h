@@ -38,6 +38,9 @@ public:
                                   const nlohmann::ordered_json& from);
     static nlohmann::ordered_json EventJson(const store::Event& event);
     static std::string EventFrame(const store::Event& event);
+    // Sent to every socket of this process when its listening connection came back: frames sent
+    // meanwhile were lost, so the client reads its games list and open match again.
+    static std::string ResyncFrame();
 
     // The WebSocket of a signed-in player: registered with the hub, greeted, then given every
     // stored event.
@@ -56,6 +59,7 @@ private:
     SocketHub hub_;
     bool distributed_;
     std::atomic<store::Database::ListenerId> listener_{0};
+    std::atomic<store::Database::ListenerId> reconnected_{0};
 };
 
 }  // namespace server

@@ -29,7 +29,14 @@ inline constexpr int kUnsupportedMedia = 41501;
 inline constexpr int kRateLimited = 42901;
 inline constexpr int kInternal = 50001;
 inline constexpr int kNotSupported = 50101;
-inline constexpr int kUnavailable = 50301;
+inline constexpr int kUnavailable = 50301;       // busy: too many requests wait already
+inline constexpr int kDatabaseUnavailable = 50302;  // the database cannot be reached (a restart, an outage)
+inline constexpr int kStorageFull = 50303;          // the disk is full: nothing can be stored now
+inline constexpr int kDraining = 50304;             // /healthz of a process that is shutting down
+// Answered by the balancer in front of several processes (scripts/balance.sh), never by a process.
+inline constexpr int kBalancerBadAnswer = 50201;    // 502: a process broke off its answer
+inline constexpr int kBalancerNoProcess = 50305;    // 503: no process is up
+inline constexpr int kBalancerTimeout = 50401;      // 504: a process did not answer in time
 
 // The game scripts' refusals (the scripts name them Reason::BadArgument and so on).
 namespace game {

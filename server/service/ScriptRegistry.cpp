@@ -13,6 +13,8 @@ void ScriptRegistry::RegisterTask(const std::string& name, std::chrono::seconds 
     tasks_.push_back({name, interval, std::move(fn)});
 }
 
+void ScriptRegistry::RegisterStartup(Task fn) { startups_.push_back(std::move(fn)); }
+
 void ScriptRegistry::RegisterWarmUp(Task fn) { warmUps_.push_back(std::move(fn)); }
 
 void ScriptRegistry::RegisterDatabaseSetup(DatabaseSetup fn) { setups_.push_back(std::move(fn)); }

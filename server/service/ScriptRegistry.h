@@ -51,8 +51,13 @@ public:
     // Runs fn every `interval` on the service's pool (first run one interval after Start), with a
     // context whose caller is "" and not sysAdmin. Service::RunTask runs it at once (tests).
     void RegisterTask(const std::string& name, std::chrono::seconds interval, Task fn);
-    // Runs fn once at Start, after the database is migrated and before the service listens, so
-    // the first calls find what it prepares (caches filled from storage); a task's context.
+    // Runs fn once in Service::Start, after the database is migrated and before the service
+    // listens, so what it makes exists before /healthz first answers (the computer players).
+    // What it throws stops the start. Every startup runs before the first warm-up.
+    void RegisterStartup(Task fn);
+    // Runs fn once at Start, after the startups and before the service listens, so the first
+    // calls find what it prepares (caches filled from storage, with what the startups made); a
+    // task's context.
     void RegisterWarmUp(Task fn);
     // Called with the opened database before it is migrated: register migrations
     // (Database::RegisterMigrations) and profile cleanups here.
@@ -67,6 +72,7 @@ public:
     const TextScript* FindText(const std::string& name) const;
     std::vector<std::string> Names() const;
     const std::vector<TaskEntry>& Tasks() const { return tasks_; }
+    const std::vector<Task>& Startups() const { return startups_; }
     const std::vector<Task>& WarmUps() const { return warmUps_; }
     void SetUpDatabase(store::Database& database) const;
     const std::vector<AccountDeletion>& AccountDeletions() const { return deletions_; }
@@ -77,6 +83,7 @@ private:
     std::map<std::string, Script> scripts_;
     std::map<std::string, TextScript> texts_;
     std::vector<TaskEntry> tasks_;
+    std::vector<Task> startups_;
     std::vector<Task> warmUps_;
     std::vector<DatabaseSetup> setups_;
     std::vector<AccountDeletion> deletions_;

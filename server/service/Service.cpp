@@ -62,6 +62,7 @@ void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
     store::DatabaseOptions options;
     options.schema = config.databaseSchema;
+    options.relistenPauseMs = config.relistenPauseMs;
     options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + 2;
     db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
@@ -142,6 +143,13 @@ void Service::Impl::Spread(ScriptContext& own, int count, const ScriptContext::P
 }
 
 // Before the service listens, so /healthz answers only once the first calls find warm caches.
+void Service::Impl::RunStartups() {
+    for (const auto& startup : scripts.Startups()) {
+        ScriptContext context("", false, *db, *accounts, config);
+        startup(context);
+    }
+}
+
 void Service::Impl::WarmUp() {
     const auto started = std::chrono::steady_clock::now();
     for (const auto& warmUp : scripts.WarmUps()) {
@@ -191,6 +199,9 @@ std::uint16_t Service::Start() {
     Prepare();
     impl_->BuildParts();
     impl_->BuildOperations();
+    // Startups make what must exist (the computer players), then warm-ups fill caches from
+    // storage with it; both before the service listens.
+    impl_->RunStartups();
     impl_->WarmUp();
     int threads = impl_->EffectiveThreads();
     impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
@@ -235,12 +246,21 @@ std::uint16_t Service::Start() {
     return impl_->port;
 }
 
+void Service::Drain() {
+    if (!impl_->running || impl_->draining.exchange(true)) return;
+    spdlog::info("event=draining");
+}
+
+bool Service::Draining() const { return impl_->draining; }
+
 void Service::Stop() {
     if (!impl_->running.exchange(false)) return;
     auto& impl = *impl_;
+    impl.draining = true;
     impl.http->StopAccepting();
-    impl.realTime->Hub().CloseEverything();
-    impl.push->Hub().CloseEverything();
+    // The clients connect again at once; through a balancer they reach another process.
+    impl.realTime->Hub().CloseEverything(Socket::CloseReason::GoingAway);
+    impl.push->Hub().CloseEverything(Socket::CloseReason::GoingAway);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while ((impl.metrics.OpenSockets("rtt") > 0 || impl.metrics.OpenSockets("push") > 0) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -251,6 +271,7 @@ void Service::Stop() {
     // Requests already queued still get their answers; the network threads write them.
     impl.workers->Stop();
     impl.passwords->Stop();
+    if (!impl.http->WaitForAnswers(std::chrono::seconds(5))) spdlog::warn("event=answers_unwritten");
     impl.http->Shutdown();
     impl.realTime->Hub().Clear();
     impl.push->Hub().Clear();

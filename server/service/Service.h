@@ -46,8 +46,13 @@ public:
     // Opens and migrates the database, binds, starts the threads and returns the bound port.
     // Throws std::runtime_error (bad listen address, port taken, database unusable).
     std::uint16_t Start();
-    // Closes the listener and every socket, waits for requests in progress, joins the threads.
-    // Safe to call twice.
+    // The first step of a graceful stop: /healthz answers 503 (draining) from now on, so a
+    // balancer takes this process out of its rotation, while every request is still served
+    // (answers then close their connection). Stop follows after the grace period.
+    void Drain();
+    bool Draining() const;
+    // Closes the listener, answers every request in progress, closes every socket (1001 "going
+    // away"), joins the threads. Safe to call twice.
     void Stop();
     // Blocks until Stop has been called (from another thread or a signal handler thread).
     void Wait();

@@ -90,6 +90,12 @@ struct ServiceConfig {
     // with for the local service; deployments set their own.
     std::string pushAppId = "9f1c2a4e-7b3d-4c59-a8e2-5d6f0b1c3e47";
     std::string logLevel = "info";
+    // On SIGTERM the program first drains this long (/healthz fails, everything is still
+    // served), longer than a balancer's health checks take to notice, then stops.
+    int drainSeconds = 2;
+    // PostgreSQL: the pause before a lost listening connection is opened again (no setting in
+    // the file; tests lengthen it to make the gap certain).
+    int relistenPauseMs = 200;
     SmtpConfig smtp;
     LimitsConfig limits;
     RateLimitConfig rateLimits;

@@ -93,6 +93,7 @@ struct Service::Impl {
     std::string host;
     std::uint16_t port = 0;
     std::atomic<bool> running{false};
+    std::atomic<bool> draining{false};
     bool started = false;
     std::mutex stopMutex;
     std::condition_variable stoppedCv;
@@ -107,6 +108,9 @@ struct Service::Impl {
     void BuildParts();
     void RunTask(const ScriptRegistry::TaskEntry& task);
     void Cleanup();
+    // Runs the startup scripts (ScriptRegistry::RegisterStartup) in order; what one throws stops
+    // the start.
+    void RunStartups();
     void WarmUp();
     void Spread(ScriptContext& own, int count, const ScriptContext::Part& part);
 

@@ -1,6 +1,8 @@
 // Addresses and operations: what each request runs, on which pool, and how its answer is made.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "server/service/JsonBody.h"
 #include "server/service/Params.h"
 #include "server/service/ReasonCodes.h"
@@ -15,6 +17,16 @@ using Json = nlohmann::ordered_json;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An outage of the store is answered as one: 503 with its own reason and a time to come back.
+HttpResponse Unavailable(const store::UnavailableError& e) {
+    HttpResponse response =
+        e.DiskFull() ? HttpResponse::Error(503, reason::kStorageFull, "the service cannot store anything now; try again later")
+                     : HttpResponse::Error(503, reason::kDatabaseUnavailable,
+                                           "the database is not reachable; try again in a moment");
+    response.headers.emplace_back("Retry-After", e.DiskFull() ? "30" : "1");
+    return response;
 }
 
 [[noreturn]] void Busy() {
@@ -108,6 +120,9 @@ void Service::Impl::Complete(const ExchangePtr& exchange,
         response = HttpResponse::Error(e.status, e.reasonCode, e.what());
     } catch (const store::ConflictError&) {
         response = HttpResponse::Error(409, reason::kConflict, "a concurrent change won; try again");
+    } catch (const store::UnavailableError& e) {
+        spdlog::warn("event=store_unavailable route={} error=\"{}\"", exchange->route, e.what());
+        response = Unavailable(e);
     } catch (const std::exception& e) {
         spdlog::error("event=request_failed route={} error=\"{}\"", exchange->route, e.what());
         response = HttpResponse::Error(500, reason::kInternal, "internal error");
@@ -116,9 +131,13 @@ void Service::Impl::Complete(const ExchangePtr& exchange,
 }
 
 void Service::Impl::Finish(Exchange& exchange, HttpResponse response) {
-    if (response.status == 503) response.headers.emplace_back("Retry-After", "1");
+    if (response.status == 503 && std::none_of(response.headers.begin(), response.headers.end(),
+                                               [](const auto& h) { return h.first == "Retry-After"; }))
+        response.headers.emplace_back("Retry-After", "1");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - exchange.started).count();
     metrics.CountRequest(exchange.route, response.status, seconds);
+    // A process on its way out sends its clients' next request elsewhere.
+    if (draining) response.closeConnection = true;
     if (exchange.route != "healthz" && exchange.route != "metrics") {
         spdlog::debug("event=request route={} method={} status={} ms={:.2f}", exchange.route,
                       exchange.request.method, response.status, seconds * 1000);
@@ -143,6 +162,7 @@ std::optional<HttpResponse> Service::Impl::Route(const ExchangePtr& exchange) {
     if (path == "/healthz") {
         route = "healthz";
         only("GET");
+        if (draining) throw ScriptError(503, reason::kDraining, "draining: this process is shutting down");
         return HttpResponse::Text(200, "ok\n");
     }
     if (path == "/metrics") {
@@ -258,6 +278,9 @@ HttpResponse Service::Impl::RunOperation(const ExchangePtr& exchange, const Oper
         throw;
     } catch (const store::ConflictError&) {
         log(409);
+        throw;
+    } catch (const store::UnavailableError&) {
+        log(503);
         throw;
     } catch (...) {
         log(500);
@@ -391,6 +414,10 @@ HttpServer::Upgrade Service::Impl::DecideUpgrade(const HttpRequest& request) {
             metrics.CountRequest("push", upgrade.accept ? 101 : upgrade.refusal.status, 0);
             return upgrade;
         }
+    } catch (const store::UnavailableError& e) {
+        spdlog::warn("event=upgrade_failed error=\"{}\"", e.what());
+        refused.refusal = Unavailable(e);
+        return refused;
     } catch (const std::exception& e) {
         spdlog::error("event=upgrade_failed error=\"{}\"", e.what());
         refused.refusal = HttpResponse::Error(500, reason::kInternal, "internal error");

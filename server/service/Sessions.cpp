@@ -140,8 +140,13 @@ std::optional<Sessions::Resolved> Sessions::Resolve(const std::string& token) {
         expiresAt = session->expiresAt;
     }
     if (expiresAt - now < LifetimeMs() - kDayMs) {
-        expiresAt = now + LifetimeMs();
-        accounts_.ExtendSession(hash, expiresAt);
+        try {
+            const std::int64_t extended = now + LifetimeMs();
+            accounts_.ExtendSession(hash, extended);  // a write: the disk may be full
+            expiresAt = extended;
+        } catch (const store::UnavailableError&) {
+            // The session is still good; it is extended at a later use, and the read goes on.
+        }
     }
     Remember(hash, profileId, expiresAt, revocations);
     return Resolved{profileId, hash};

@@ -10,7 +10,10 @@ class Socket {
 public:
     virtual ~Socket() = default;
     virtual void SendText(std::string text) = 0;
-    virtual void Close() = 0;
+    // Normal: 1000; GoingAway: 1001 "going away" (the process is shutting down: the peer may
+    // connect again at once, and a balancer sends it to another process).
+    enum class CloseReason { Normal, GoingAway };
+    virtual void Close(CloseReason reason = CloseReason::Normal) = 0;
     // True once the socket has ended (and its close callback has run or is about to).
     virtual bool Ended() const = 0;
 };

@@ -81,7 +81,7 @@ std::vector<std::string> SocketHub::SessionHashes() const {
     return hashes;
 }
 
-void SocketHub::CloseEverything() {
+int SocketHub::SendToEveryone(const std::string& text) {
     std::vector<std::shared_ptr<Socket>> all;
     {
         std::lock_guard lock(mutex_);
@@ -89,7 +89,19 @@ void SocketHub::CloseEverything() {
             for (const auto& entry : entries) all.push_back(entry.socket);
         }
     }
-    for (auto& socket : all) socket->Close();
+    for (auto& socket : all) socket->SendText(text);
+    return static_cast<int>(all.size());
+}
+
+void SocketHub::CloseEverything(Socket::CloseReason reason) {
+    std::vector<std::shared_ptr<Socket>> all;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, entries] : sockets_) {
+            for (const auto& entry : entries) all.push_back(entry.socket);
+        }
+    }
+    for (auto& socket : all) socket->Close(reason);
 }
 
 void SocketHub::Clear() {

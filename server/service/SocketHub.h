@@ -25,7 +25,9 @@ public:
     void CloseSession(const std::string& sessionHash);
     // The sessions that sockets were opened with, each once.
     std::vector<std::string> SessionHashes() const;
-    void CloseEverything();
+    void CloseEverything(Socket::CloseReason reason = Socket::CloseReason::Normal);
+    // Queues the frame on every socket of every key; returns how many.
+    int SendToEveryone(const std::string& text);
     // Forgets every socket without closing (after the I/O threads have stopped).
     void Clear();
 

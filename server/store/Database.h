@@ -25,6 +25,9 @@ struct DatabaseOptions {
     // PostgreSQL: a schema to work in (created if missing, then the only entry of search_path).
     // Empty: the server's default. Tests use a random name so parallel runs never meet.
     std::string schema;
+    // PostgreSQL: how long the listening connection waits after it was lost before it connects
+    // and listens again (notifications sent in between are lost; OnReconnected says so).
+    int relistenPauseMs = 200;
 };
 
 // A database opened from a URL:

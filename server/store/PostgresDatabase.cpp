@@ -4,6 +4,7 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -38,7 +39,18 @@ constexpr std::int64_t kMigrationLock = 7161923485;
     } catch (const pqxx::transaction_rollback& e) {
         throw ConflictError(context + ": " + e.what());
     } catch (const pqxx::broken_connection& e) {
-        throw StoreError(context + ": connection lost: " + e.what());
+        throw UnavailableError(context + ": no connection to the database: " + e.what());
+    } catch (const pqxx::in_doubt_error& e) {
+        throw UnavailableError(context + ": the connection was lost during the commit: " + e.what());
+    } catch (const pqxx::disk_full& e) {
+        throw UnavailableError(context + ": " + e.what(), true);
+    } catch (const pqxx::sql_error& e) {
+        // Class 57 (operator intervention: shutting down, starting up, backend terminated) and
+        // class 08 (connection exception) mean the server cannot serve now, not a bad statement.
+        const std::string state = e.sqlstate();
+        if (state.rfind("57", 0) == 0 || state.rfind("08", 0) == 0)
+            throw UnavailableError(context + ": the database is not available: " + e.what());
+        throw StoreError(context + ": " + e.what());
     } catch (const std::exception& e) {
         throw StoreError(context + ": " + e.what());
     }
@@ -145,7 +157,8 @@ private:
 // libpqxx connection belongs to one thread, and it wakes every 50 ms to take them.
 class PostgresDatabase::NotificationThread {
 public:
-    NotificationThread(std::string url, ListenerRegistry& registry) : url_(std::move(url)), registry_(registry) {
+    NotificationThread(std::string url, ListenerRegistry& registry, int pauseMs)
+        : url_(std::move(url)), registry_(registry), pauseMs_(pauseMs) {
         thread_ = std::thread([this] { Loop(); });
     }
     ~NotificationThread() {
@@ -195,7 +208,9 @@ private:
                 receivers_.clear();
                 conn_.reset();
                 FailRequests();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs_);
+                while (!stop_ && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
         receivers_.clear();
@@ -248,6 +263,7 @@ private:
 
     std::string url_;
     ListenerRegistry& registry_;
+    int pauseMs_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::deque<Request> requests_;
@@ -393,7 +409,7 @@ Database::ListenerId PostgresDatabase::OnReconnected(std::function<void()> fn) {
 
 PostgresDatabase::NotificationThread& PostgresDatabase::ListenThread() {
     std::lock_guard lock(threadMutex_);
-    if (!notifications_) notifications_ = std::make_unique<NotificationThread>(url_, listeners_);
+    if (!notifications_) notifications_ = std::make_unique<NotificationThread>(url_, listeners_, std::max(1, options_.relistenPauseMs));
     return *notifications_;
 }
 

@@ -20,6 +20,8 @@ namespace {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw ConflictError(message);
+    case SQLITE_FULL:
+        throw UnavailableError(message + " (the disk is full)", true);
     default:
         throw StoreError(message);
     }

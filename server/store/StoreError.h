@@ -31,4 +31,18 @@ public:
     explicit NotFoundError(const std::string& message) : StoreError(message) {}
 };
 
+// The database cannot be reached or cannot take the change now: the connection was lost or
+// refused (a restart, a network fault), the server is shutting down or starting up, or the disk
+// is full. Nothing of the transaction was kept (a lost commit may still have reached the server);
+// the same work may succeed in a moment. `DiskFull()` tells a full disk from the rest.
+class UnavailableError : public StoreError {
+public:
+    explicit UnavailableError(const std::string& message, bool diskFull = false)
+        : StoreError(message), diskFull_(diskFull) {}
+    bool DiskFull() const { return diskFull_; }
+
+private:
+    bool diskFull_;
+};
+
 }  // namespace server::store

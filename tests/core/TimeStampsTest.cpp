@@ -163,5 +163,36 @@ TEST(StartOfWeek, GoesBackToMidnightOfTheFirstDay) {
     }
 }
 
+// The service's own clock of a turn keeps the stamp's seconds: a match moved at 14:05:59 is
+// overdue 73 hours after that second, not after 14:05; a stamp without usable seconds counts
+// from its minute.
+TEST(TurnDeadline, TheServiceCountsFromTheStampsSecond) {
+    struct Case {
+        const char* stamp;
+        sys_seconds moved;
+    };
+    const Case cases[] = {
+        {"20250307140559", At(2025, 3, 7, 14, 5, 59)},
+        {"20250307140500", At(2025, 3, 7, 14, 5, 0)},
+        {"202503071405", At(2025, 3, 7, 14, 5, 0)},
+        {"2025030714056", At(2025, 3, 7, 14, 5, 0)},
+        {"20250307140560", At(2025, 3, 7, 14, 5, 0)},  // no second 60: the minute
+        {"202503071405x9", At(2025, 3, 7, 14, 5, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_EQ(ReadMoveInstant(c.stamp), c.moved);
+        const auto deadline = c.moved + hours{73};
+        EXPECT_FALSE(TurnOverdue(c.stamp, deadline - seconds{1}));
+        EXPECT_FALSE(TurnOverdue(c.stamp, deadline + milliseconds{999}));
+        EXPECT_TRUE(TurnOverdue(c.stamp, deadline + seconds{1}));
+    }
+    EXPECT_EQ(ReadMoveInstant(MoveStamp(At(2025, 12, 31, 23, 59, 30))), At(2025, 12, 31, 23, 59, 30));
+    for (const char* stamp : {"", "20250307140", "20251307140500"}) {
+        EXPECT_FALSE(ReadMoveInstant(stamp));
+        EXPECT_FALSE(TurnOverdue(stamp, At(2030, 1, 1)));
+    }
+}
+
 }  // namespace
 }  // namespace core

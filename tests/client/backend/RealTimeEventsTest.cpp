@@ -419,6 +419,57 @@ TEST_F(RealTimeEventsTest, AChannelThatWentOffIsEnabledAgainByThePeriodicCheck) 
     EXPECT_TRUE(fake.rttEnabled);
 }
 
+// Frames may have been lost (the library mended a drop, or the service said so): in the game
+// view the open match is read again with the games list. A move or a forfeit found there is
+// offered as its frame would have offered it; a match that did not change offers nothing.
+TEST_F(RealTimeEventsTest, AfterLostFramesTheOpenMatchIsReadAgainAndWhatChangedIsOffered) {
+    ASSERT_NO_FATAL_FAILURE(OpenGameView());
+    struct Case {
+        const char* name;
+        const char* status;  // the player's own, as read
+        const char* whosTurn;
+        const char* lastMove;
+        const char* popupId;  // empty: no popup of the match
+    };
+    const Case cases[] = {
+        {"unchanged", "open", "opp", "1", ""},
+        {"the opponent passed", "open", "me", "2", "m1"},
+        {"the opponent forfeited", "retiredWon", "me", "4", "OppForfeit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Game now = Waiting();
+        now.status = c.status;
+        now.whosTurn = c.whosTurn;
+        now.lastMove = c.lastMove;
+        if (std::string(c.lastMove) != "1") now.newTiles = Strings{};
+        Json reply{{"status", 200}, {"data", {{"response", {{"@thisMatch", core::ToJson(now)}}}, {"success", true}}}};
+        app.fake().QueueScriptReply("read/getGameData", Reply::Success(reply.dump()));
+        app.fake().ClearCalls();
+        app.fake().ReopenRTT();
+        app.Advance(0.5);
+        app.Use();
+        const auto calls = app.fake().CallsOf("RunScript");
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].args[0], "read/getPlayerGames2023");
+        EXPECT_EQ(calls[1].args[0], "read/getGameData");
+        EXPECT_EQ(Open().whosTurn, now.whosTurn);
+        const PopupData* pop = Shown();
+        if (std::string(c.popupId).empty()) {
+            EXPECT_TRUE(pop == nullptr || (pop->type != PopupTypes::TURNTAKEN && pop->id != "OppForfeit"));
+            continue;
+        }
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->id, c.popupId);
+        if (pop->type == PopupTypes::TURNTAKEN) {
+            EXPECT_EQ(pop->content, "Olga passed. Now it's your turn!");
+            EXPECT_EQ(BoardViewController::instance->playState, "play");
+        }
+        PopupManager::instance->ClosePop();
+        app.Advance(1);
+    }
+}
+
 // The turn-taken popup as the player sees it when the move arrives in the open game view.
 // QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/backend/backend_tests
 //   --gtest_also_run_disabled_tests --gtest_filter='RealTimeEventsTest.DISABLED_Screenshots'

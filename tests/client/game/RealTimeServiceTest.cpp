@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIObject.h"
 #include "server/service/Service.h"
+#include "server/store/Store.h"
 #include "tests/client/game/ServiceMatch.h"
 #include "tests/client/support/TestApp.h"
 #include "tests/client/support/TestService.h"
@@ -148,6 +150,59 @@ TEST(RealTimeServiceTest, MovesArriveInRealTimeAndTheChannelSurvivesARestartOfTh
     b.Use();
     EXPECT_EQ(GameManager::instance->thisGame.lastMove, "2");
     EXPECT_EQ(GameManager::instance->thisGame.whosTurn, Id(b));
+}
+
+// On PostgreSQL the service hears its own turns through its listening connection. A turn
+// committed while that connection is lost never becomes a frame; once the service listens
+// again it tells every socket so, and the opponent waiting in the game view reads the match
+// again and is offered the move as the frame would have offered it.
+TEST(RealTimeServiceTest, AMoveWhoseFrameWasLostReachesTheOpenGameView) {
+    if (!apptest::PostgresAvailable()) GTEST_SKIP() << "QUIBBIX_TEST_PG is not set";
+    // The listener stays away 3 s (real time), so the pass below surely falls in the gap.
+    TestService service(apptest::TestServiceOptions{.seed = 7, .postgres = true, .relistenPauseMs = 3000});
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    TestApp bob(service, TestAppOptions::Profile("bob"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ASSERT_TRUE(SignUp(bob, "Bob"));
+    ASSERT_TRUE(StartRandomMatch(ann, bob));
+    TestApp& a = Summary(ann).nextPlayer == Id(ann) ? ann : bob;
+    TestApp& b = &a == &ann ? bob : ann;
+    a.Use();
+    const std::string aName = DataManager::instance->thisUser->userName;
+    ASSERT_TRUE(OpenMatch(b, Summary(b)));
+    ASSERT_TRUE(ChannelOpen(b, service));
+    ASSERT_TRUE(OpenMatch(a, Summary(a)));
+
+    server::store::Database& db = service.service().Db();
+    std::atomic<bool> listening{false};
+    const auto watch = db.OnReconnected([&listening] { listening = true; });
+    // The listening connection is the one that listens on a channel of the test's own.
+    const std::string probe = "probe_" + server::store::AccountStore::NewId();
+    const auto probeId = db.Listen(probe, [](const std::string&) {});
+    auto rows = db.Exec("SELECT pid FROM pg_stat_activity WHERE query LIKE $1 AND pid <> pg_backend_pid()",
+                        {"%" + probe + "%"});
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(db.Exec("SELECT pg_terminate_backend(CAST($1 AS INTEGER), 5000) AS done", {rows.front()["pid"].AsInt()})
+                  .front()["done"]
+                  .AsInt(),
+              1);
+    db.Unlisten(probeId);
+
+    ASSERT_TRUE(Pass(a));
+    ASSERT_FALSE(listening) << "the pass was stored after the service listened again: its frame was not lost";
+    ASSERT_TRUE(a.WaitUntil([&] { return listening.load(); }, "the service to listen again", 600));
+    db.Unlisten(watch);
+
+    ASSERT_TRUE(WaitForPopup(b, aName + " passed. Now it's your turn!", 30));
+    b.Use();
+    EXPECT_EQ(PopupManager::instance->CurrentData()->type, PopupTypes::TURNTAKEN);
+    EXPECT_EQ(GameManager::instance->thisGame.whosTurn, Id(b));
+    EXPECT_EQ(GameManager::instance->thisGame.lastMove, "2");
+    // "play" replays the pass; the game view is B's to play.
+    ASSERT_TRUE(b.Tap("TurnTakenPop/Frame/Buttons1"));
+    b.Advance(2);
+    b.Use();
+    EXPECT_EQ(BoardViewController::instance->playState, "play");
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "server/service/GameScripts.h"
 #include "server/scripts/ScriptEnv.h"
 #include "server/service/Service.h"
+#include "server/store/Store.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace apptest {
@@ -60,6 +62,12 @@ void TestService::Launch(const std::string& listen) {
     server::ServiceConfig config;
     config.listen = listen;
     config.databaseUrl = "sqlite:" + (folder_ / "service.db").string();
+    if (options.postgres) {
+        if (schema_.empty()) schema_ = "app_" + server::store::AccountStore::NewId();
+        config.databaseUrl = std::getenv("QUIBBIX_TEST_PG");
+        config.databaseSchema = schema_;
+        config.relistenPauseMs = options.relistenPauseMs;
+    }
     config.dataDir = (folder_ / "data").string();
     config.threads = 2;
     config.logLevel = "warn";
@@ -83,10 +91,19 @@ void TestService::Launch(const std::string& listen) {
 }
 
 TestService::~TestService() {
+    if (service_ && !schema_.empty() && service_->Running()) {
+        service_->Db().Transact(
+            [&](server::store::Tx& tx) { tx.ExecScript("DROP SCHEMA \"" + schema_ + "\" CASCADE"); });
+    }
     if (service_) service_->Stop();
     service_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+}
+
+bool PostgresAvailable() {
+    const char* url = std::getenv("QUIBBIX_TEST_PG");
+    return url && *url;
 }
 
 std::string TestService::url() const {

@@ -35,7 +35,15 @@ struct TestServiceOptions {
     // The service's clock (milliseconds since the Unix epoch, UTC); empty: the system clock. A
     // test that moves it moves the leaderboard periods, the deadlines and the sessions' ages.
     std::function<std::int64_t()> clock{};
+    // On PostgreSQL (QUIBBIX_TEST_PG, a schema of its own, dropped afterwards) instead of a
+    // SQLite file; the test skips itself when the variable is not set (PostgresAvailable).
+    bool postgres = false;
+    // PostgreSQL: the pause before a lost listening connection is opened again.
+    int relistenPauseMs = 200;
 };
+
+// QUIBBIX_TEST_PG is set (scripts/with-postgres.sh sets it).
+bool PostgresAvailable();
 
 // Asked instead of the rules whether a submitted board is legal (a test of a refused turn makes
 // the service refuse a board the client's own check lets through).
@@ -73,6 +81,7 @@ private:
     TestBoardJudge judge_;
     std::function<void(server::ScriptRegistry&)> registerScripts_;
     std::filesystem::path folder_;
+    std::string schema_;
     std::unique_ptr<server::Service> service_;
     int port_ = 0;
 };

@@ -213,7 +213,7 @@ TEST_P(BotService, TwoComputerPlayersPlayAWholeMatchKeepingEveryTile) {
 
 TEST_P(BotService, AHumanFindsABotChallengesItAndGetsItsTurnsAsFramesAndPushes) {
     ann_ = SignUp("Ann", "da");
-    PlayRound();  // the accounts are made on the first round
+    // No round has run yet: the accounts were made when the service started.
     Json found = Run(ann_, "read/searchPlayers", {{"q", "bot"}});
     std::map<std::string, std::string> byName;
     for (const auto& p : found["data"]["matches"]) byName[p["profileName"]] = p["profileId"];
@@ -278,6 +278,8 @@ TEST_P(BotService, TheDelayHoldsABotsTurnAndARestartPicksItUp) {
     ann_ = SignUp("Ann", "en");
     PlayRound();
     const std::string easy = BotIdsByName().at("Bot Easy");
+    // The last move falls 50 seconds into its minute: the delay counts from that second.
+    nowMs_ += 50'000;
     Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", easy}, {"pushMessage", ""}});
     PlayRound();
     const std::string matchId = ann_.rtt->NextMatchEvent("UPDATE_SUMMARY")["data"]["matchId"];

@@ -132,5 +132,24 @@ TEST_F(ListenerReconnectTest, RanksAndRevocationsMissedWhileDownAreReadAfresh) {
     EXPECT_EQ(points, 10);
 }
 
+// A frame sent while the second process was not listening is lost; once it listens again
+// every socket it holds is told so, and nothing is said to the sockets of the first.
+TEST_F(ListenerReconnectTest, EverySocketOfTheProcessThatListensAgainIsToldToReadAgain) {
+    auto ann = server::testing::SignUpPlayer(ports_[0], "Ann", "en");
+    auto cat = server::testing::SignUpPlayer(ports_[0], "Cat", "en");
+    server::testing::RttSocket onSecond(ports_[1], ann.session);
+    ASSERT_FALSE(onSecond.Next([](const Json& f) { return f["operation"] == "CONNECTED"; }).is_null());
+    auto reconnected = std::make_shared<std::promise<void>>();
+    const auto watch = services_[1]->Db().OnReconnected([reconnected, once = std::make_shared<std::once_flag>()] {
+        std::call_once(*once, [&] { reconnected->set_value(); });
+    });
+    CutSecondListener();
+    ASSERT_EQ(reconnected->get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    services_[1]->Db().Unlisten(watch);
+    const auto isResync = [](const Json& f) { return f["service"] == "rtt" && f["operation"] == "RESYNC"; };
+    EXPECT_FALSE(onSecond.Next(isResync).is_null());
+    EXPECT_TRUE(cat.rtt->Next(isResync, std::chrono::milliseconds(300)).is_null());
+}
+
 }  // namespace
 }  // namespace server::scripts::testing

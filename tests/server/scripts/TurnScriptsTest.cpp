@@ -333,6 +333,22 @@ TEST_P(TurnScripts, SweeperSettlesOverdueMatchesNobodyLooksAt) {
     EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 0);
 }
 
+// The allowance runs from the second of the last move: a pass made at 10:00:45 leaves the
+// match running at 73 hours after it, overdue a second later, whether the sweeper or a call
+// finds it (the stamp's minute alone would end it 45 seconds early).
+TEST_P(TurnScripts, TheAllowanceEndsSeventyThreeHoursAfterTheMovesSecond) {
+    clock_.Advance(std::chrono::seconds(45));
+    Call(alice, "update/takeTurn", TurnArgs(alice, PassOf(alice)));
+    ASSERT_EQ(Stored("match-1").nextTurn.substr(12), "45");
+    clock_.Advance(core::kTurnAllowance);
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 0);
+    Call(bob, "update/completeMatch", {{"ownerId", alice}, {"matchId", "match-1"}, {"playerId", bob}});
+    EXPECT_FALSE(Stored("match-1").IsFinished()) << "settled before the allowance ended";
+    clock_.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(WithMatches([](MatchService& matches) { return matches.SweepOverdue(); }), 1);
+    EXPECT_TRUE(Stored("match-1").IsFinished());
+}
+
 // A turn leaves the indexed columns out when they would not change; whatever it writes, the
 // row's columns must still be what its match says, or the sweeper and the lists miss matches.
 TEST_P(TurnScripts, TheIndexedColumnsFollowTheMatchThroughTurnsHoursAndTheEnd) {

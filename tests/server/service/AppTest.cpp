@@ -136,9 +136,17 @@ TEST_F(AppTest, ServesStopsOnSigtermAndKeepsSecretsOutOfTheLog) {
                       .status, 403);
         ASSERT_EQ(Call(port, "authentication", "RESET_EMAIL_PASSWORD", {{"externalId", "boss@example.org"}}).status, 200);
 
+        // SIGTERM drains first: the balancer's health check fails while calls are still served.
         program.Terminate();
+        Reply health;
+        for (int i = 0; i < 200 && (health = Send(port, Method::Get, "/healthz", "")).status == 200; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(health.status, 503) << health.body;
+        EXPECT_EQ(health.json()["reason_code"], 50304) << health.body;
+        EXPECT_EQ(Call(port, "identity", "LIST", Json::object(), session).status, 200);
         EXPECT_EQ(program.Wait(), 0);
         std::string log = program.Log();
+        EXPECT_NE(log.find("event=draining"), std::string::npos) << log;
         EXPECT_NE(log.find("event=service_stopped"), std::string::npos) << log;
         for (const auto& entry : std::filesystem::directory_iterator(folder_ / "outbox")) {
             std::ifstream in(entry.path());

@@ -152,6 +152,9 @@ bool TestSocket::Write(const std::string& text) {
 
 bool TestSocket::Closed() const { return impl_->closed; }
 
+int TestSocket::CloseCode() const { return impl_->ws.reason().code; }
+std::string TestSocket::CloseReason() const { return std::string(impl_->ws.reason().reason); }
+
 struct RttSocket::Impl {
     net::io_context ioc;
     websocket::stream<tcp::socket> ws{ioc};

@@ -49,6 +49,10 @@ public:
     // Sends a text frame; false when the socket is gone.
     bool Write(const std::string& text);
     bool Closed() const;
+    // The code and reason of the service's close frame once Read found the socket closed (0
+    // when none came).
+    int CloseCode() const;
+    std::string CloseReason() const;
 
 private:
     struct Impl;
