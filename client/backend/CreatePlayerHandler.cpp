@@ -24,5 +24,5 @@ void CreatePlayerHandler::HandleData(const std::string& responseData) {
     device::PlatformLog::Write("Creation af data OK");
     if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
     if (HowToPlayController::instance) HowToPlayController::instance->isWelcome = true;
-    if (AppManager::instance) AppManager::instance->OpenHowTo(3);
+    if (AppManager::instance) AppManager::instance->ShowHowTo(3);
 }

@@ -57,6 +57,15 @@ engine::Routine AppManager::HowToAfter(float delay) {
     ToggleHowTo();
 }
 
+void AppManager::ShowHowTo(float delay) { StartRoutine(HowToStateAfter(delay, true)); }
+
+void AppManager::CloseHowTo(float delay) { StartRoutine(HowToStateAfter(delay, false)); }
+
+engine::Routine AppManager::HowToStateAfter(float delay, bool open) {
+    co_await engine::Wait(delay);
+    if (howToIsOpen != open) ToggleHowTo();
+}
+
 void AppManager::ToggleHowTo() {
     Tweens* tween = howToObject ? howToObject->GetComponent<Tweens>() : nullptr;
     if (howToIsOpen) {

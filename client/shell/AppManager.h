@@ -51,6 +51,10 @@ public:
     static void CloseMainSpinner();
     // Toggles the tutorial overlay after `delay` seconds.
     void OpenHowTo(float delay);
+    // Opens, or closes, the tutorial overlay after `delay` seconds, unless it is already in that
+    // state then: a second close while one is pending never opens it again.
+    void ShowHowTo(float delay);
+    void CloseHowTo(float delay);
 
     // "SCREENSHOTS/<lang>-<osType>-<height>x<width>-<view>-<LANG>.png"
     std::string ScreenshotName(const std::string& lang, int screenWidth, int screenHeight,
@@ -63,6 +67,7 @@ protected:
 private:
     engine::Routine SpinnerAfter(float delay);
     engine::Routine HowToAfter(float delay);
+    engine::Routine HowToStateAfter(float delay, bool open);
     void ToggleHowTo();
     void SaveScreenshot();
 
