@@ -1,11 +1,9 @@
 #include "client/native/NativeManager.h"
 
 #include "client/backend/DataManager.h"
-#include "client/game/GameManager.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
-#include "client/text/TextTemplates.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/DesktopPrograms.h"
 #include "platform/device/MailComposer.h"
@@ -87,7 +85,17 @@ void NativeManager::ShareApp() {
 }
 
 void NativeManager::ShareVictory() {
-    if (PopupManager::instance && PopupManager::instance->currentPop) PopupManager::instance->ClosePop();
+    // The won popup on screen is closed and, after the picture, opened again as it was.
+    wonPop_ = PopupData{};
+    wonPop_.type = PopupTypes::WON;
+    wonPop_.id = "WonPop";
+    wonPop_.headLine = TextOf("congratulation");
+    wonPop_.buttons = {TextOf("rematch"), TextOf("ok")};
+    if (PopupManager::instance) {
+        if (const PopupData* shown = PopupManager::instance->CurrentData()) wonPop_ = *shown;
+        if (PopupManager::instance->currentPop) PopupManager::instance->ClosePop();
+    }
+    wonPop_.delay = 0;
     StartRoutine(ShareVictoryRoutine());
 }
 
@@ -115,16 +123,8 @@ engine::Routine NativeManager::ShareVictoryRoutine() {
     co_await engine::Wait(0.5);
     if (!PopupManager::instance) co_return;
     // The won popup comes back, with where the picture is in its text.
-    const GameManager* games = GameManager::instance;
-    PopupData pop;
-    pop.type = PopupTypes::WON;
-    pop.id = "WonPop";
-    pop.headLine = TextOf("congratulation");
-    std::string won = TextOf("won_regular");
-    Replace(won, text::kUserName, games && games->thisGame.oppName ? *games->thisGame.oppName : std::string());
-    Replace(won, text::kPoints, games && games->thisGame.oppTileSum ? *games->thisGame.oppTileSum : std::string());
-    pop.content = won + "\n\n" + content;
-    pop.buttons = {TextOf("rematch"), TextOf("ok")};
+    PopupData pop = wonPop_;
+    pop.content = (pop.content.empty() ? std::string() : pop.content + "\n\n") + content;
     PopupManager::instance->OpenPop(pop);
 }
 

@@ -5,6 +5,7 @@
 // password-reset call over HTTP, and the download page for a new version. Every call whose
 // program is missing says so in a popup instead of doing nothing.
 
+#include "client/shell/PopupData.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 
@@ -59,4 +60,6 @@ private:
     void Tell(const std::string& id, const std::string& headKey, const std::string& content);
     bool PutOnClipboard(const std::string& text);
     engine::Routine ShareVictoryRoutine();
+
+    PopupData wonPop_;  // the won popup that a victory's sharing closes and opens again
 };

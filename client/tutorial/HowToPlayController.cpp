@@ -2,7 +2,7 @@
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
-#include "client/game/TileController.h"
+#include "client/tutorial/DemoTile.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/TextOf.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
+#include <cmath>
 #include <sstream>
 
 HowToPlayController* HowToPlayController::instance = nullptr;
@@ -61,7 +62,7 @@ constexpr SlideSpec kSlides[] = {{"how_to_1", 0.5f, 2}, {"how_to_3", 0, 1}, {"ho
                                  {"how_to_6", 0, 1},   {"how_to_7", 0, 1},  {"how_to_8", 0, 1},
                                  {"how_to_10", 0, 3},  {"how_to_11", 0, 1}, {"how_to_12", 0, 1}};
 
-TileController* TileOf(ui::UIObject* o) { return o ? o->GetComponent<TileController>() : nullptr; }
+DemoTile* TileOf(ui::UIObject* o) { return o ? o->GetComponent<DemoTile>() : nullptr; }
 
 }  // namespace
 
@@ -266,8 +267,8 @@ void HowToPlayController::PlaceTile(const std::string& thisTile, bool /*isInvent
     o->rect.anchoredPosition = {0, 0};
     o->rect.localScale = {1, 1};
     o->rect.sizeDelta = {46.7f, 46.7f};
-    auto* tile = o->GetComponent<TileController>();
-    if (!tile) tile = o->AddComponent<TileController>();
+    auto* tile = o->GetComponent<DemoTile>();
+    if (!tile) tile = o->AddComponent<DemoTile>();
     const ui::Color ink = t.colour >= 0 && t.colour < static_cast<int>(tileColors.size()) ? tileColors[t.colour]
                                                                                             : ui::Color::Black();
     if (tile->tileTextNumber) {
@@ -309,6 +310,7 @@ void HowToPlayController::PlaceTile(const std::string& thisTile, bool /*isInvent
     tween->AnimationStart();
     tweenDelay += 0.025f;
     tile->onTable = true;
+    tile->isInactive = true;
     o->SetActive(true);
 }
 
@@ -504,7 +506,7 @@ std::string HowToPlayController::TileOnField(int field) const {
     ui::UIObject* f = boardFields[field];
     for (ui::UIObject* child : f->Children()) {
         if (child->name() != "Tile" || child->destroyed()) continue;
-        const TileController* tile = TileOf(child);
+        const DemoTile* tile = TileOf(child);
         if (!tile) continue;
         return std::to_string(field) + "," + std::to_string(tile->tileColor) + "," + std::to_string(tile->tileNumber);
     }

@@ -1,6 +1,6 @@
 #include "client/tutorial/HowToPlayView.h"
 
-#include "client/game/TileController.h"
+#include "client/tutorial/DemoTile.h"
 #include "client/scene/Widgets.h"
 #include "client/shell/Tweens.h"
 #include "client/text/TranslateText.h"
@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Templates.h"
 #include "platform/ui/UIObject.h"
+
+#include <cmath>
 
 namespace tutorial {
 
@@ -50,7 +52,7 @@ void BuildTile(ui::UIObject& tile) {
     scene::AddShadow(&tile, 1);
     tile.GetComponent<ui::Image>()->raycastTarget = false;
     tile.AddComponent<ui::CanvasGroup>();
-    auto* controller = tile.AddComponent<TileController>();
+    auto* controller = tile.AddComponent<DemoTile>();
     auto* tweens = tile.AddComponent<Tweens>();
     tweens->fade = true;
     tweens->speed = 0.2f;

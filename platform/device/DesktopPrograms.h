@@ -5,6 +5,7 @@
 // in tests and keeps what would have been started.
 
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 

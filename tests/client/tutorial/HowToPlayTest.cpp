@@ -3,7 +3,7 @@
 // against plain mode, leaving in the middle and coming back, and the find-game request.
 
 #include "client/backend/DataManager.h"
-#include "client/game/TileController.h"
+#include "client/tutorial/DemoTile.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/Tweens.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -108,7 +109,16 @@ TEST(HowToPlayTest, ThePlainModeGoesStraightToSlideOneAndWalksAllNineSlidesToThe
         ASSERT_TRUE(app.Tap("HowToPlay/Card/NextButton"));
         // A second tap during the change skips nothing.
         ASSERT_TRUE(app.Tap("HowToPlay/Card/NextButton"));
-        app.Advance(1.1);
+        // The next slide begins 1 s (after slide 1) or 0.5 s after the tap.
+        double changing = 0;
+        while (HowTo().SlideNumber() == step.slide && changing < 2) {
+            app.Frames(1);
+            changing += 1.0 / 60;
+        }
+        if (step.slide < 9) {
+            EXPECT_NEAR(changing, step.slide == 1 ? 1.0 : 0.5, 0.1);
+            EXPECT_EQ(HowTo().SlideNumber(), step.slide + 1);
+        }
     }
     // After slide 9 the plain mode closes the overlay.
     app.Advance(1);
@@ -244,7 +254,7 @@ TEST(HowToPlayTest, EveryJokerRoundStartsFromTheSlidesBoard) {
         app.Advance(0.3);
         EXPECT_EQ(Board(), slideBoard);
         ASSERT_EQ(HowTo().placedTiles.size(), 4u);
-        EXPECT_TRUE(HowTo().placedTiles[3]->GetComponent<TileController>()->isJoker);
+        EXPECT_TRUE(HowTo().placedTiles[3]->GetComponent<DemoTile>()->isJoker);
         EXPECT_EQ(tilesOn42(), 1);
         EXPECT_EQ(HowTo().flightLayer->childCount(), 0u);
         // The flight delay stays the slide's: 0.025 x 5 x 4 s.
