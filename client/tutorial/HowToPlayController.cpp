@@ -222,6 +222,8 @@ void HowToPlayController::Slide(int n) {
     if (n > 1) tweenDelay = 0.25f;
     if (howToText) {
         howToText->text = TextOf(spec.key);
+        // The longest texts (a broken line with pass and exchange) take a size smaller.
+        howToText->fontSize = howToText->text.size() > 300 ? 23.0f : 26.0f;
         if (auto* tween = howToText->object()->GetComponent<Tweens>()) {
             tween->objectState = Tweens::AniState::CLOSED;
             tween->AnimationStart();

@@ -168,7 +168,7 @@ HowToPlayController* BuildHowToPlay(ui::UIObject* parent) {
     ui::UIObject* flights = scene::Fill(board->AddChild("Flights"), 0);
     controller->flightLayer = flights;
 
-    ui::UIObject* text = scene::PlaceTop(card->AddChild("HowToText"), 136 + kBoard + 12 + 150, kCardWidth - 80, 280);
+    ui::UIObject* text = scene::PlaceTop(card->AddChild("HowToText"), 136 + kBoard + 12 + 165, kCardWidth - 80, 330);
     controller->howToText = scene::Text(text, "", 26, Palette::Ink, ui::TextAnchor::MiddleCenter);
     FadeTween(text, 0.3f, Tweens::AniEnd::NOTHING);
 

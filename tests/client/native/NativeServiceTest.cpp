@@ -9,6 +9,7 @@
 #include "client/text/LanguageManager.h"
 #include "client/tutorial/HowToPlayController.h"
 #include "platform/device/DesktopPrograms.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/TestApp.h"

@@ -1,7 +1,7 @@
 // The how-to-play overlay's screenshots for docs/screenshots, in English and German: the welcome
-// panel, a run (slide 2), the joker's exchange (slide 9, mid-flight) and an error marker
-// (slide 5). Written only when asked:
-//   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/tutorial/tutorial_tests \
+// panel, a run (slide 2), an error marker (slide 5), the error frame (slide 8) and the joker's
+// exchange (slide 9). Written only when asked:
+//   QUIBBIX_SCREENSHOT_DIR=docs/screenshots build/tests/client/tutorial/tutorial_tests
 //       --gtest_filter='HowToPlayScreenshotsTest.*'
 
 #include "client/shell/AppManager.h"
@@ -50,7 +50,9 @@ TEST(HowToPlayScreenshotsTest, WelcomeRunJokerAndErrorInEnglishAndGerman) {
         ASSERT_TRUE(app.Screenshot(folder / (std::string("howto-error-") + lang + ".png")));
         next();
         next();
-        next();
+        next();  // slide 8: a broken line, the error frame, pass and exchange
+        app.Advance(1.6);
+        ASSERT_TRUE(app.Screenshot(folder / (std::string("howto-frame-") + lang + ".png")));
         next();  // slide 9: the joker's exchange
         app.Advance(1.0 + 0.5 + 0.25);  // the green 11 laid, the joker halfway out
         ASSERT_TRUE(app.Screenshot(folder / (std::string("howto-joker-") + lang + ".png")));

@@ -103,7 +103,9 @@ TEST(HowToPlayTest, ThePlainModeGoesStraightToSlideOneAndWalksAllNineSlidesToThe
         app.Advance(0.6);  // the last tiles have faded in
         EXPECT_EQ(HowTo().howToText->text, TextOf(HowToPlayController::SlideTextKey(step.slide)));
         EXPECT_EQ(app.Text("HowToPlay/Card/Progress"), std::to_string(step.slide) + " / 9");
-        if (step.slide != 7 && step.slide != 9) EXPECT_EQ(Board(), Expected(SlideTiles(step.slide)));
+        if (step.slide != 7 && step.slide != 9) {
+            EXPECT_EQ(Board(), Expected(SlideTiles(step.slide)));
+        }
         EXPECT_EQ(app.IsShown("ErrorMarker"), step.marker && std::string(step.marker) == "ErrorMarker");
         EXPECT_EQ(app.IsShown("ErrorFrame"), step.marker && std::string(step.marker) == "ErrorFrame");
         ASSERT_TRUE(app.Tap("HowToPlay/Card/NextButton"));
@@ -203,8 +205,10 @@ void GoToSlide(TestApp& app, int slide) {
     app.Advance(0.2);
     while (HowTo().SlideNumber() < slide) {
         UntilButtons(app);
+        const int from = HowTo().SlideNumber();
         ASSERT_TRUE(app.Tap("HowToPlay/Card/NextButton"));
-        app.Advance(1.1);
+        // Returns in the frame the next slide begins.
+        for (int frame = 0; frame < 120 && HowTo().SlideNumber() == from; ++frame) app.Frames(1);
     }
     ASSERT_EQ(HowTo().SlideNumber(), slide);
 }
@@ -216,11 +220,12 @@ TEST(HowToPlayTest, SlideSevensTileGlidesBetweenFields18And33AfterTheLayOutsDela
     GoToSlide(app, 7);
     // Nine tiles leave the running delay at 0.025 x 10 x 9 s: the flights start that late.
     EXPECT_NEAR(HowTo().TweenDelay(), 0.025 * 10 * 9, 1e-4);
+    app.Advance(0.5);  // laid out
     ui::UIObject* glider = HowTo().placedTiles.at(5);
     ui::UIObject* f18 = HowTo().boardFields[18];
     ui::UIObject* f33 = HowTo().boardFields[33];
     EXPECT_LT(Distance(glider->WorldPosition(), f33->WorldPosition()), 1);
-    app.Advance(1 + 2.25 - 0.1);  // the first flight has not begun
+    app.Advance(1 + 2.25 - 0.1 - 0.5);  // the first flight has not begun
     EXPECT_LT(Distance(glider->WorldPosition(), f33->WorldPosition()), 1);
     app.Advance(0.6);
     EXPECT_LT(Distance(glider->WorldPosition(), f18->WorldPosition()), 1);

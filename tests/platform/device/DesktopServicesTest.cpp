@@ -33,7 +33,7 @@ TEST(DesktopServicesTest, AMailGoesToXdgEmailAsArgumentsOrElseToAnEncodedMailtoA
     EXPECT_EQ(openOnly.started[0].arguments,
               std::vector<std::string>{"mailto:support@quibbix.local?subject=Hej%20%26%20velkommen%3F&body="
                                        "Linje%201%0D%0AS%C3%85%3D2%20%233%0D%0A"});
-    RecordingPrograms none({});
+    RecordingPrograms none(std::set<std::string>{});
     EXPECT_FALSE(MailComposer(none).CanSendMail());
     EXPECT_FALSE(MailComposer(none).Show(mail));
 }
@@ -63,7 +63,7 @@ TEST(DesktopServicesTest, TheBrowserTakesOnlyWebAddresses) {
         EXPECT_EQ(WebBrowser(programs).Open(c.url), c.opens) << c.url;
         EXPECT_EQ(programs.started.size(), c.opens ? 1u : 0u) << c.url;
     }
-    RecordingPrograms none({});
+    RecordingPrograms none(std::set<std::string>{});
     EXPECT_FALSE(WebBrowser(none).CanOpen());
     EXPECT_FALSE(WebBrowser(none).Open("http://127.0.0.1/"));
 }
