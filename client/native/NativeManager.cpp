@@ -4,6 +4,7 @@
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
+#include "client/text/TextTemplates.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/DesktopPrograms.h"
 #include "platform/device/MailComposer.h"
@@ -17,13 +18,12 @@ NativeManager* NativeManager::instance = nullptr;
 
 namespace {
 
-void Replace(std::string& text, std::string_view what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+void Replace(std::string& value, std::string_view what, const std::string& with) {
+    value = text::Fill(std::move(value), what, with);
 }
 
-constexpr std::string_view kAddress = "§_ADDRESS_§";
-constexpr std::string_view kFile = "§_FILE_§";
+constexpr std::string_view kAddress = text::kAddress;
+constexpr std::string_view kFile = text::kFile;
 
 }  // namespace
 

@@ -100,7 +100,8 @@ TEST(LanguageFiles, HoldExactlyTheEnglishKeys) {
 TEST(LanguageFiles, KeepThePlaceholdersAndMarkupOfEveryText) {
     ASSERT_TRUE(Files().texts.count("en"));
     const auto& english = Files().texts.at("en");
-    const std::set<std::string> known{"§_USERNAME_§", "§_OPPNAME_§", "§_POINTS_§", "§_HOWTO_§", "§_FINDME_§"};
+    const std::set<std::string> known{"§_USERNAME_§", "§_OPPNAME_§", "§_POINTS_§", "§_HOWTO_§", "§_FINDME_§",
+                                     "§_ADDRESS_§", "§_FILE_§"};
     for (const auto& [code, texts] : Files().texts) {
         for (const auto& [key, value] : texts) {
             EXPECT_FALSE(value.empty()) << code << " " << key << " is empty";
