@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    g++ cmake ninja-build make pkg-config git
+    g++ cmake ninja-build make pkg-config git python3
     nlohmann-json3-dev libboost-dev libssl-dev libsqlite3-dev libpqxx-dev libsodium-dev
     libicu-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libstb-dev
     libspdlog-dev libcli11-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev

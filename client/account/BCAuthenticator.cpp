@@ -5,8 +5,9 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
@@ -19,7 +20,13 @@
 
 BCAuthenticator* BCAuthenticator::instance = nullptr;
 
-BCAuthenticator::BCAuthenticator() { instance = this; }
+BCAuthenticator::BCAuthenticator() {
+    instance = this;
+    // The account's popup button: without an authenticator there is nobody to sign out.
+    PopupActionManager::RegisterAction("logout", [](const PopupData&) {
+        if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
+    });
+}
 
 BCAuthenticator::~BCAuthenticator() {
     *alive_ = false;

@@ -2,11 +2,13 @@
 
 #include "client/account/BCAuthenticator.h"
 #include "client/backend/DataManager.h"
+#include "client/scene/PopupLayer.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
 #include "client/time/Utilities.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -70,4 +72,19 @@ void CreateUserPopComponent::UpdateUser() {
 void CreateUserPopComponent::SkipThis() {
     if (ui::InputField* focused = ui::Keyboard::Focused()) focused->DeactivateInputField();
     if (PopupManager::instance && PopupManager::instance->currentPop == object()) PopupManager::instance->ClosePop();
+}
+
+CreateUserPopComponent* CreateUserPopComponent::Attach(const scene::CreateUserPopParts& parts) {
+    auto* form = parts.pop->AddComponent<CreateUserPopComponent>();
+    form->popTween = parts.tween;
+    form->userName = parts.userName;
+    form->email = parts.email;
+    form->pass1 = parts.pass1;
+    form->pass2 = parts.pass2;
+    form->errorText = parts.errorText;
+    form->errorObject = parts.errorObject;
+    form->pass2->onSubmit.AddListener([form](const std::string&) { form->UpdateUser(); });
+    parts.save->onClick.AddListener([form] { form->UpdateUser(); });
+    parts.skip->onClick.AddListener([form] { form->SkipThis(); });
+    return form;
 }

@@ -16,6 +16,9 @@ class Label;
 class UIObject;
 }  // namespace ui
 class Tweens;
+namespace scene {
+struct CreateUserPopParts;
+}
 
 class CreateUserPopComponent : public ui::Component {
 public:
@@ -26,6 +29,10 @@ public:
     ui::UIObject* errorObject = nullptr;
     ui::Label* errorText = nullptr;
     Tweens* popTween = nullptr;
+
+    // Puts the form on the create-user popup's tree built by the screen kit and binds its
+    // buttons (Save and Enter in the last field save, Skip skips).
+    static CreateUserPopComponent* Attach(const scene::CreateUserPopParts& parts);
     std::vector<ui::ContentSizeFitter*> fitters;
 
     // The form's first mistake as a text key ("" when there is none), checked in this order:

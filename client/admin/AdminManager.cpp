@@ -1,8 +1,16 @@
 #include "client/admin/AdminManager.h"
 
+#include "client/shell/BasicPopComponent.h"
+
 AdminManager* AdminManager::instance = nullptr;
 
-AdminManager::AdminManager() { instance = this; }
+AdminManager::AdminManager() {
+    instance = this;
+    // Without an administration the admin's player is nobody's to keep.
+    BasicPopComponent::adminPlayer = [](const std::string& userId) {
+        if (AdminManager::instance) AdminManager::instance->userId = userId;
+    };
+}
 
 AdminManager::~AdminManager() {
     if (instance == this) instance = nullptr;

@@ -4,6 +4,8 @@
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
+#include "client/lobby/LobbyNotices.h"
+#include "client/tutorial/HowToPlayController.h"
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
@@ -13,14 +15,14 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/Validator.h"
 #include "client/push/PushBanner.h"
 #include "client/push/PushManager.h"
-#include "client/scene/BoardView.h"
+#include "client/game/BoardView.h"
 #include "client/scene/MainSpinnerView.h"
-#include "client/scene/Screens.h"
+#include "client/app/Screens.h"
 #include "client/scene/SplashView.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/ColorChanger.h"
@@ -41,7 +43,6 @@
 #include "platform/notify/PushClient.h"
 #include "client/lobby/MainViewController.h"
 #include "client/native/NativeManager.h"
-#include "client/tutorial/HowToPlayController.h"
 #include "client/tutorial/HowToPlayView.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/DesktopPrograms.h"
@@ -74,6 +75,7 @@ void TrackStatics() {
     AppStatics::Track(MenusManager::instance);
     AppStatics::Track(BCAuthenticator::instance);
     AppStatics::Track(AdminManager::instance);
+    AppStatics::Track(HowToPlayController::instance);
     AppStatics::Track(MainSpinnerComponent::instance);
     AppStatics::Track(GameManager::instance);
     AppStatics::Track(BoardManager::instance);
@@ -84,9 +86,9 @@ void TrackStatics() {
     AppStatics::Track(MainViewController::instance);
     AppStatics::Track(MainDimmerComponent::instance);
     AppStatics::Track(PassSwapMenuController::instance);
-    AppStatics::Track(HowToPlayController::instance);
     AppStatics::Track(NativeManager::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
+    AppStatics::Track(GetPlayerGamesHandler::reader);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
     AppStatics::Track(Utilities::screenWidth);
     AppStatics::Track(Utilities::screenHeight);
@@ -131,6 +133,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_ = std::make_unique<LanguageManager>();
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
+    lobbyNotices_ = std::make_unique<LobbyNotices>();
 
     BuildCanvas();
     managers = ui::UIObject::Create("Managers");
@@ -283,6 +286,7 @@ App::~App() {
     push_.reset();
     http_.reset();
     boardCheck_.reset();
+    lobbyNotices_.reset();
     adminManager_.reset();
     popupActions_.reset();
     languageManager_.reset();

@@ -25,7 +25,7 @@
 //      the first table has loaded.
 
 #include "client/app/AppSettings.h"
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <filesystem>
 #include <functional>
@@ -58,6 +58,7 @@ class UIObject;
 }  // namespace ui
 
 class AdminManager;
+class LobbyNotices;
 class MenusManager;
 class ResetPasswordView;
 class WelcomeViewController;
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<LanguageManager> languageManager_;
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
+    std::unique_ptr<LobbyNotices> lobbyNotices_;
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;

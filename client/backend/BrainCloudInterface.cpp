@@ -1,5 +1,8 @@
 #include "client/backend/BrainCloudInterface.h"
 
+#include "client/backend/RTTMatchStatus.h"
+#include "core/MatchCodes.h"
+
 #include "client/backend/AdminDataHandler.h"
 #include "client/backend/AdminUserDataHandler.h"
 #include "client/backend/BCConfig.h"
@@ -16,13 +19,7 @@
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/backend/UpdateUserHandler.h"
-#include "client/game/BoardViewController.h"
-#include "client/game/GameManager.h"
-#include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
-#include "client/shell/ViewsManager.h"
-#include "client/text/LanguageManager.h"
-#include "client/text/TextTemplates.h"
+#include "client/time/QB.h"
 #include "client/time/Utilities.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
@@ -36,6 +33,8 @@
 #include <string_view>
 #include <unordered_map>
 
+Signal<const std::string&, const RTTMatchStatus&> BrainCloudInterface::onOpenMatchStatus;
+Signal<const std::string&, const RTTMatchStatus*> BrainCloudInterface::onMatchFrame;
 BrainCloudInterface* BrainCloudInterface::instance = nullptr;
 cloud::BackendClient* BrainCloudInterface::_bc = nullptr;
 ResponseEvent BrainCloudInterface::onCloudResponse;
@@ -228,22 +227,6 @@ void BrainCloudInterface::disableRTT() {
 
 // --- Asynchronous-match events -------------------------------------------------------------
 
-// One player's entry of "playerStats".
-struct RTTPlayerStats {
-    core::OptString status, tileSum, name, country, lang, picture;
-};
-
-// The members of a match status object that the client reads, split by player. Absent members
-// stay empty and change nothing.
-struct RTTMatchStatus {
-    core::OptString gameState, nextPlayer, whosTurn, nextTurn, lastMove, deletedBy, owner, friendsId;
-    core::OptStringList bagTiles, tableTiles, oldTableTiles, newTiles;
-    std::optional<int> bagCount;
-    core::OptStringList playerRack, oppRack;  // from "playerTiles"
-    std::string oppId;                        // the last key of "playerTiles" that is not the player's
-    RTTPlayerStats playerStats, oppStats;
-};
-
 namespace {
 
 using EventJson = nlohmann::ordered_json;
@@ -340,19 +323,6 @@ std::string OwnId() {
     return store && store->thisUser ? store->thisUser->userId : "";
 }
 
-std::string ActiveViewName() {
-    const ViewsManager* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
-}
-
-std::string Filled(const std::string& key, const core::OptString& name) {
-    return text::Fill(LanguageManager::TEXT[key], text::kUserName, name.value_or(""));
-}
-
-void Open(const PopupData& pop) {
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
-}
-
 // CREATE_MATCH from another player: the invitation joins the list (once per match). True when
 // it was added.
 bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTMatchStatus* status) {
@@ -416,96 +386,55 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         if (applies) UpdateGame(matchId, *status);
     }
 
-    const std::string view = ActiveViewName();
-    if (view == "BoardView") {
-        // Only the open match's own forfeit: the popup's button deletes the open match.
-        const GameManager* gm = GameManager::instance;
-        if (gm && status && matchId == gm->thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
-            status->lastMove == "4") {
-            PopupData pop;
-            pop.type = PopupTypes::BASIC;
-            pop.id = gm->thisGame.challengeId.value_or("");
-            pop.headLine = Filled("opponent_retired_game", gm->thisGame.oppName);
-            pop.content = Filled("opponent_retired_a_game", gm->thisGame.oppName);
-            pop.buttons = {LanguageManager::TEXT["delete_game"]};
-            Open(pop);
-        }
-    } else if (view == "MainView") {
-        if (refreshList) refreshList();
-    }
+    // The open game view and the lobby decide what this frame shows (a forfeit popup, the
+    // list's refresh).
+    onMatchFrame.Raise(matchId, status ? &*status : nullptr);
+}
+
+void BrainCloudInterface::ApplyStatus(core::Game& game, const RTTMatchStatus& status) {
+    SetIfPresent(game.status, status.playerStats.status);
+    SetIfPresent(game.whosTurn, status.nextPlayer);
+    SetIfPresent(game.nextTurn, status.nextTurn);
+    SetIfPresent(game.lastMove, status.lastMove);
+    SetIfPresent(game.deletedBy, status.deletedBy);
+    SetIfPresent(game.playerTileSum, status.playerStats.tileSum);
+    SetIfPresent(game.oppTileSum, status.oppStats.tileSum);
+    SetIfPresent(game.bagTiles, status.bagTiles);
+    if (status.bagCount) game.bagCount = *status.bagCount;
+    SetIfPresent(game.playerTiles, status.playerRack);
+    SetIfPresent(game.oppTiles, status.oppRack);
+    SetIfPresent(game.boardTiles, status.tableTiles);
+    SetIfPresent(game.oldBoardTiles, status.oldTableTiles);
+    if (game.lastMove == core::LastMove::TilesLaid)
+        SetIfPresent(game.newTiles, status.newTiles);
+    else
+        game.newTiles = std::vector<std::string>{};
+}
+
+void BrainCloudInterface::ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status) {
+    if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
+    SetIfPresent(entry.nextPlayer, status.whosTurn);
+    SetIfPresent(entry.lastMove, status.lastMove);
+    SetIfPresent(entry.nextTurn, status.nextTurn);
+    SetIfPresent(entry.deletedBy, status.deletedBy);
+    SetIfPresent(entry.status, status.playerStats.status);
 }
 
 void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchStatus& status) {
     const std::string ownId = OwnId();
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->thisGame.challengeId == matchId) {
-        core::Game& game = gm->thisGame;
-        SetIfPresent(game.status, status.playerStats.status);
-        SetIfPresent(game.whosTurn, status.nextPlayer);
-        SetIfPresent(game.nextTurn, status.nextTurn);
-        SetIfPresent(game.lastMove, status.lastMove);
-        SetIfPresent(game.deletedBy, status.deletedBy);
-        SetIfPresent(game.playerTileSum, status.playerStats.tileSum);
-        SetIfPresent(game.oppTileSum, status.oppStats.tileSum);
-        SetIfPresent(game.bagTiles, status.bagTiles);
-        if (status.bagCount) game.bagCount = *status.bagCount;
-        SetIfPresent(game.playerTiles, status.playerRack);
-        SetIfPresent(game.oppTiles, status.oppRack);
-        SetIfPresent(game.boardTiles, status.tableTiles);
-        SetIfPresent(game.oldBoardTiles, status.oldTableTiles);
-        if (game.lastMove == "1")
-            SetIfPresent(game.newTiles, status.newTiles);
-        else
-            game.newTiles = std::vector<std::string>{};
-
-        if (ActiveViewName() == "BoardView" && !ownId.empty() && game.whosTurn == ownId) {
-            const std::string opponent = status.oppStats.status.value_or("");
-            if (opponent == "open") {
-                if (BoardViewController* view = BoardViewController::instance) {
-                    view->playState = "play";
-                    view->returnGame = true;
-                }
-                const std::string key = game.lastMove == "1" ? "made_a_move" : game.lastMove == "2" ? "passed" : "swapped";
-                PopupData pop;
-                pop.type = PopupTypes::TURNTAKEN;
-                pop.id = game.challengeId.value_or("");
-                pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
-                pop.buttons = {LanguageManager::TEXT["play"]};
-                Open(pop);
-            } else if (opponent == "retiredLost") {
-                PopupData pop;
-                pop.type = PopupTypes::BASIC;
-                pop.id = "forfeit_ok";
-                pop.headLine = LanguageManager::TEXT["forfeit"];
-                pop.content = Filled("opponent_retired_game", game.oppName);
-                pop.buttons = {LanguageManager::TEXT["ok"]};
-                pop.delay = 0.1f;
-                Open(pop);
-            }
-        }
-    }
-
-    auto updateSummary = [&status](core::GameSmall& entry) {
-        if (entry.ownerId.value_or("").empty()) SetIfPresent(entry.ownerId, status.owner);
-        SetIfPresent(entry.nextPlayer, status.whosTurn);
-        SetIfPresent(entry.lastMove, status.lastMove);
-        SetIfPresent(entry.nextTurn, status.nextTurn);
-        SetIfPresent(entry.deletedBy, status.deletedBy);
-        SetIfPresent(entry.status, status.playerStats.status);
-    };
-    // The open match's summary is its entry of the games list, copied when the match opened;
-    // it follows the entry, so the game view's headline and buttons see the new turn.
-    if (gm && gm->thisGameSmall.challengeId == matchId) updateSummary(gm->thisGameSmall);
+    // The open match is held by the game's turn controller: it applies the status to its record
+    // and its summary (ApplyStatus, ApplySummary) and the game view decides its popups.
+    onOpenMatchStatus.Raise(matchId, status);
     DataManager* store = DataManager::instance;
     if (!store) return;
     bool listed = false;
     for (core::GameSmall& entry : store->gamesList) {
         if (entry.challengeId != matchId) continue;
         listed = true;
-        updateSummary(entry);
+        ApplySummary(entry, status);
     }
     if (listed || !status.owner || status.gameState == "invite") return;
-    if (status.deletedBy == ownId || Utilities::gameExist(matchId)) return;
+    if (status.deletedBy == ownId || DataManager::gameExist(matchId)) return;
     core::GameSmall entry;
     entry.challengeId = matchId;
     entry.ownerId = status.owner;

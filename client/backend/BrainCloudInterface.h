@@ -7,6 +7,9 @@
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
+#include "client/time/Signal.h"
+#include "core/Game.h"
+#include "core/GameSmall.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +17,7 @@
 #include <vector>
 
 class BCConfig;
-struct RTTMatchStatus;  // a match status object as read from an event (BrainCloudInterface.cpp)
+struct RTTMatchStatus;  // a match status object as read from an event (RTTMatchStatus.h)
 
 namespace cloud {
 class BackendClient;
@@ -26,6 +29,16 @@ public:
     static cloud::BackendClient* _bc;  // taken from the BCConfig at start
 
     bool isRTTEnabled = false;  // from the first enableRTT until the channel is off
+
+    // The real-time events, raised for the layers above, which decide what they show.
+    // UpdateGame raises onOpenMatchStatus first (the holder of the open match applies the
+    // status to it with ApplyStatus and ApplySummary, and the game view opens its popups), then
+    // updates the games list. Every asynchronous-match frame with data ends with onMatchFrame
+    // (the status is null when the frame has none): the game view and the lobby react there.
+    static Signal<const std::string&, const RTTMatchStatus&> onOpenMatchStatus;
+    static Signal<const std::string&, const RTTMatchStatus*> onMatchFrame;
+    static void ApplyStatus(core::Game& game, const RTTMatchStatus& status);
+    static void ApplySummary(core::GameSmall& entry, const RTTMatchStatus& status);
 
     // The main view's refreshes, set by the app once the main view exists:
     // MainViewController.RefreshInvites() and RefreshList().

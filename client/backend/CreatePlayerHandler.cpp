@@ -1,11 +1,10 @@
 #include "client/backend/CreatePlayerHandler.h"
 
-#include "client/shell/AppManager.h"
-#include "client/shell/ViewsManager.h"
-#include "client/tutorial/HowToPlayController.h"
 #include "platform/device/PlatformLog.h"
 
 #include <nlohmann/json.hpp>
+
+Signal<> CreatePlayerHandler::onCreated;
 
 void CreatePlayerHandler::HandleData(const std::string& responseData) {
     const auto reply = nlohmann::ordered_json::parse(responseData, nullptr, false);
@@ -22,7 +21,5 @@ void CreatePlayerHandler::HandleData(const std::string& responseData) {
         return;
     }
     device::PlatformLog::Write("Creation af data OK");
-    if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
-    if (HowToPlayController::instance) HowToPlayController::instance->isWelcome = true;
-    if (AppManager::instance) AppManager::instance->ShowHowTo(3);
+    onCreated.Raise();
 }

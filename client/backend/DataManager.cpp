@@ -1,7 +1,8 @@
 #include "client/backend/DataManager.h"
+#include "client/time/Utilities.h"
 
 #include "client/backend/BrainCloudInterface.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/ui/Resources.h"
@@ -102,4 +103,8 @@ void DataManager::GetPlayerGames(const std::string& from) {
     if (!thisUser || thisUser->userId.empty()) return;
     BrainCloudInterface::CallCloudScript(GET_PLAYER_GAMES,
                                          {{"playerId", thisUser->userId}, {"ownerId", std::string()}, {"matchId", std::string()}});
+}
+
+bool DataManager::gameExist(const core::OptString& challengeId) {
+    return instance && Utilities::gameExist(instance->gamesList, challengeId);
 }

@@ -55,6 +55,10 @@ public:
     // profile id.
     void GetPlayerGames(const std::string& from);
 
+    // Whether the games list holds a game with this challengeId (exact match; a null id matches
+    // an entry whose id is null). False without a store: before sign-in there is no list.
+    static bool gameExist(const core::OptString& challengeId);
+
 private:
     void Start();
 

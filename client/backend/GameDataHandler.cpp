@@ -1,16 +1,16 @@
 #include "client/backend/GameDataHandler.h"
 
 #include "client/backend/ReplyJson.h"
-#include "client/game/GameManager.h"
 #include "platform/device/PlatformLog.h"
 
+Signal<const core::Game&> GameDataHandler::onMatchRead;
 ResponseEvent GameDataHandler::onGameDataResponse;
 
 void GameDataHandler::HandleData(const std::string& responseData) {
     try {
         const reply::Json r = reply::Response(responseData);
         Game game = core::GameFromJson(reply::Member(r, "@thisMatch"));
-        if (GameManager::instance) GameManager::instance->thisGame = std::move(game);
+        onMatchRead.Raise(game);
     } catch (const std::exception& e) {
         device::PlatformLog::Write(std::string("GameDataHandler: the reply is dropped: ") + e.what());
         return;

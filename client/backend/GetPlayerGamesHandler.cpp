@@ -2,20 +2,19 @@
 
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
-#include "client/shell/ViewsManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"
-#include "platform/ui/UIObject.h"
 
 #include <any>
 
 ResponseEvent GetPlayerGamesHandler::onGetPlayerGamesaResponse;
 std::vector<GameSmall>* GetPlayerGamesHandler::adminReturnList = nullptr;
 
+std::function<GetPlayerGamesHandler::Reader()> GetPlayerGamesHandler::reader;
+
 namespace {
-std::string ActiveView() {
-    const ViewsManager* views = ViewsManager::instance;
-    return views && views->activeView ? views->activeView->name() : "";
+GetPlayerGamesHandler::Reader CurrentReader() {
+    return GetPlayerGamesHandler::reader ? GetPlayerGamesHandler::reader() : GetPlayerGamesHandler::Reader::Player;
 }
 }  // namespace
 
@@ -24,7 +23,7 @@ void GetPlayerGamesHandler::HandleData(const std::string& responseData) {
     try {
         const reply::Json r = reply::Response(responseData);
         const reply::Json& active = reply::List(reply::Member(r, "@activeGames"), "\"@activeGames\"");
-        if (ActiveView() == "MainAdminView") {
+        if (CurrentReader() == Reader::Admin) {
             // The admin looks at another player's games: the player's own lists stay as they are.
             if (adminReturnList) {
                 adminReturnList->clear();
@@ -35,7 +34,7 @@ void GetPlayerGamesHandler::HandleData(const std::string& responseData) {
             for (const reply::Json& element : active) {
                 GameSmall game = core::GameSmallFromJson(element);
                 if (!game.ownerId || game.ownerId->empty()) game.ownerId = game.owner;
-                if (!store || Utilities::gameExist(game.challengeId)) continue;
+                if (!store || DataManager::gameExist(game.challengeId)) continue;
                 store->gamesList.push_back(std::move(game));
             }
             std::vector<InvitesData> invites;
@@ -43,7 +42,7 @@ void GetPlayerGamesHandler::HandleData(const std::string& responseData) {
                 invites.push_back(InvitesDataFromJson(element));
             if (store) store->invitesList = std::move(invites);
             // The board view refreshes its game from the game data, not from the list.
-            if (ActiveView() == "BoardView") return;
+            if (CurrentReader() == Reader::OpenMatch) return;
         }
     } catch (const std::exception& e) {
         device::PlatformLog::Write(std::string("GetPlayerGamesHandler: the reply is dropped: ") + e.what());

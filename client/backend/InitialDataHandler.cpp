@@ -1,9 +1,6 @@
 #include "client/backend/InitialDataHandler.h"
 
 #include "client/backend/DataManager.h"
-#include "client/shell/AppManager.h"
-#include "client/shell/PopupManager.h"
-#include "client/shell/ViewsManager.h"
 #include "client/text/LanguageManager.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/device/Preferences.h"
@@ -17,6 +14,11 @@
 #include <cmath>
 #include <stdexcept>
 
+Signal<> InitialDataHandler::onProfileRead;
+Signal<const std::string&> InitialDataHandler::onLeadError;
+Signal<int> InitialDataHandler::onMessagesVersion;
+Signal<int> InitialDataHandler::onAppVersion;
+Signal<> InitialDataHandler::onRead;
 ResponseEvent InitialDataHandler::onInitialDataResponse;
 
 namespace {
@@ -84,17 +86,6 @@ void SwitchLanguage(const PlayerData& user) {
     LanguageManager::instance->ChangeLanguage(user.language);
 }
 
-void OfferNewVersion(int androidVersion) {
-    if (!AppManager::instance || androidVersion <= AppManager::instance->appVersion) return;
-    PopupData popup;
-    popup.type = PopupTypes::UPGRADE;
-    popup.id = "NewVersion";
-    const auto ok = LanguageManager::TEXT.find("ok");
-    popup.buttons = {ok == LanguageManager::TEXT.end() ? std::string("ok") : ok->second};
-    popup.delay = 1;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
-}
-
 // Each list below is read whole before it replaces the stored one, so a step that stops
 // keeps what the last reply stored.
 void ReadAchievements(const Json& r, DataManager& store) {
@@ -157,14 +148,6 @@ void ReadLastBoards(const Json& r, DataManager& store) {
     store.allLastBoards = std::move(lastBoards);
 }
 
-// The marker is written once, for a player who is not anonymous.
-void MarkLeadError(const DataManager& store) {
-    auto* preferences = Preferences();
-    if (!preferences || !AppManager::instance) return;
-    if (preferences->GetInt("leaderror") == 0 && !store.isAnonymous && AppManager::instance->leadError == "true")
-        preferences->SetInt("leaderror", 1);
-}
-
 }  // namespace
 
 void InitialDataHandler::HandleData(const std::string& responseData) {
@@ -184,15 +167,15 @@ void InitialDataHandler::HandleData(const std::string& responseData) {
         SwitchLanguage(*store->thisUser);
         step = 3;
         // Before the event: the main view subscribes when it becomes visible.
-        if (ViewsManager::instance) ViewsManager::instance->OpenInitialView(true);
+        onProfileRead.Raise();
         step = 4;
         const std::string leadError = Text(Member(r, "@leadError", "the reply"));
-        if (AppManager::instance) AppManager::instance->leadError = leadError;
+        onLeadError.Raise(leadError);
         step = 5;
         const int messagesVersion = Integer(Member(r, "@messagesVersion", "the reply"), "@messagesVersion");
-        if (AppManager::instance) AppManager::instance->messagesVersion = messagesVersion;
+        onMessagesVersion.Raise(messagesVersion);
         step = 6;
-        OfferNewVersion(Integer(Member(r, "@androidVersion", "the reply"), "@androidVersion"));
+        onAppVersion.Raise(Integer(Member(r, "@androidVersion", "the reply"), "@androidVersion"));
         step = 7;
         ReadAchievements(r, *store);
         step = 8;
@@ -206,7 +189,7 @@ void InitialDataHandler::HandleData(const std::string& responseData) {
         device::PlatformLog::Write("InitialDataHandler: stopped at step " + std::to_string(step) + ": " + e.what());
         return;
     }
-    MarkLeadError(*store);
+    onRead.Raise();
 
     ResponseData data;
     data.hasErrors = false;

@@ -2,9 +2,7 @@
 
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
-#include "client/push/PushManager.h"
-#include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"
@@ -12,21 +10,12 @@
 #include <algorithm>
 #include <any>
 
+Signal<const std::string&, const std::vector<std::string>&> InvitesHandler::onInviteSent;
 ResponseEvent InvitesHandler::onCreatedInviteResponse;
 ResponseEvent InvitesHandler::onAcceptInviteResponse;
 ResponseEvent InvitesHandler::onRejectInviteResponse;
 
 namespace {
-
-std::string Lookup(const TextTable& table, const std::string& key) {
-    auto it = table.find(key);
-    return it == table.end() ? key : it->second;
-}
-
-void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-}
 
 // The invitation being answered leaves the list; it is known by its match.
 void RemoveCurrentInvite(DataManager& store) {
@@ -65,23 +54,7 @@ void InvitesHandler::HandleCreateData(const std::string& responseData) {
     }
     if (LanguageManager::instance) LanguageManager::instance->ChangeOppLanguage(language);
 
-    PopupData popup;
-    popup.type = PopupTypes::BASIC;
-    popup.id = "Invitation_Sent";
-    popup.headLine = Lookup(LanguageManager::TEXT, "invitation_sent");
-    popup.content = Lookup(LanguageManager::TEXT, "invitation_sent_text");
-    popup.buttons = {Lookup(LanguageManager::TEXT, "ok")};
-    popup.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
-
-    SendPushDataObject push;
-    push.tokens = tokens;
-    push.lang = language;
-    push.message = Lookup(LanguageManager::OPPTEXT, "invited_you_game");
-    const std::string userName =
-        DataManager::instance && DataManager::instance->thisUser ? DataManager::instance->thisUser->userName : "";
-    ReplaceAll(push.message, "§_USERNAME_§", userName);
-    if (PushManager::instance) PushManager::instance->SendPush(push);
+    onInviteSent.Raise(language, tokens);
 
     ResponseData data;
     data.hasErrors = false;
@@ -122,7 +95,7 @@ void InvitesHandler::HandleAcceptData(const std::string& responseData) {
     }
     if (store) {
         RemoveCurrentInvite(*store);
-        if (!Utilities::gameExist(game.challengeId)) store->gamesList.push_back(std::move(game));
+        if (!DataManager::gameExist(game.challengeId)) store->gamesList.push_back(std::move(game));
     }
     ResponseData data;
     data.hasErrors = false;

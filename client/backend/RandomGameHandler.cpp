@@ -2,21 +2,13 @@
 
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
-#include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
-#include "client/text/LanguageManager.h"
+#include "client/time/QB.h"
 #include "client/time/Utilities.h"
 #include "platform/device/PlatformLog.h"
 
+Signal<const std::string&> RandomGameHandler::onAnswered;
 ResponseEvent RandomGameHandler::onGameRandomGameResponse;
 std::function<void(float)> RandomGameHandler::refreshListDelay;
-
-namespace {
-std::string Translated(const std::string& key) {
-    auto it = LanguageManager::TEXT.find(key);
-    return it == LanguageManager::TEXT.end() ? key : it->second;
-}
-}  // namespace
 
 void RandomGameHandler::HandleData(const std::string& responseData) {
     std::string key = "random_game_created";
@@ -28,7 +20,7 @@ void RandomGameHandler::HandleData(const std::string& responseData) {
             const reply::Json& g = reply::Member(r, "game");
             QB::Log("RANDOM", "SMALL MATCH RETURN: " + reply::Dump(g));
             GameSmall game = core::GameSmallFromJson(g);
-            if (DataManager::instance && !Utilities::gameExist(game.challengeId)) {
+            if (DataManager::instance && !DataManager::gameExist(game.challengeId)) {
                 DataManager::instance->gamesList.push_back(std::move(game));
                 if (refreshListDelay) refreshListDelay(0.5f);
             }
@@ -38,14 +30,7 @@ void RandomGameHandler::HandleData(const std::string& responseData) {
         device::PlatformLog::Write(std::string("RandomGameHandler: the reply is dropped: ") + e.what());
         return;
     }
-    PopupData popup;
-    popup.type = PopupTypes::BASIC;
-    popup.id = "waitingRandom";
-    popup.headLine = Translated("random_game");
-    popup.content = Translated(key);
-    popup.buttons = {Translated("ok")};
-    popup.delay = 0.3f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
+    onAnswered.Raise(key);
 
     ResponseData data;
     data.hasErrors = false;

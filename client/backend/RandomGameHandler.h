@@ -3,6 +3,7 @@
 // A handler: static entry points that take the raw reply, and one event per entry point.
 
 #include "client/backend/ResponseEvent.h"
+#include "client/time/Signal.h"
 
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@ public:
 
     static void HandleData(const std::string& responseData);
 
+    // The answer read, before onGameRandomGameResponse: the text key of what happened
+    // ("random_game_created" or "random_game_joined"); the lobby tells the player.
+    static Signal<const std::string&> onAnswered;
     static ResponseEvent onGameRandomGameResponse;
     static void OnGameRandomGameResponse(const ResponseData& data);
 

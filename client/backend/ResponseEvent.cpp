@@ -1,6 +1,6 @@
 #include "client/backend/ResponseEvent.h"
 
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <algorithm>
 
@@ -60,3 +60,7 @@ std::size_t ResponseEvent::ListenerCount() const {
 }
 
 void ResponseEvent::Clear() { listeners_.store(nullptr); }
+
+#include "client/backend/SendPushDataObject.h"
+
+Signal<const SendPushDataObject&> PushRequests::onSend;

@@ -2,7 +2,7 @@
 
 #include "client/backend/ReplyJson.h"
 #include "client/backend/SearchData.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "platform/device/PlatformLog.h"
 
 #include <any>

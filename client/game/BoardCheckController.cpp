@@ -4,7 +4,7 @@
 #include "client/game/FieldController.h"
 #include "client/game/GameManager.h"
 #include "client/game/TileController.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "core/Tiles.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"

@@ -18,13 +18,14 @@
 #include "client/game/Validator.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/WaitingButton.h"
 #include "client/text/LanguageManager.h"
 #include "client/text/TextTemplates.h"
 #include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -77,7 +78,7 @@ void SetInactive(TileController* tile, bool inactive) {
 
 bool IsGameState(const std::string& status) {
     const AppManager* app = AppManager::instance;
-    if (!app) return status == "closed" || status == "retiredWon" || status == "retiredLost" || status == "ranOut";
+    if (!app) return status == core::Status::Closed || status == core::Status::RetiredWon || status == core::Status::RetiredLost || status == core::Status::RanOut;
     return std::find(app->gameStates.begin(), app->gameStates.end(), status) != app->gameStates.end();
 }
 
@@ -293,8 +294,8 @@ void BoardViewController::InstantiateGame() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     core::Game& game = gm->thisGame;
-    if (Str(gm->thisGameSmall.status) == "ranOut") {
-        game.status = "ranOut";
+    if (Str(gm->thisGameSmall.status) == core::Status::RanOut) {
+        game.status = core::Status::RanOut;
         game.playerTileSum = "0";
         game.oppTileSum = "0";
     }
@@ -764,9 +765,9 @@ std::string BoardViewController::OpenHeadline() const {
     if (Str(gm->thisGameSmall.nextPlayer) != OwnId())
         return text::Fill(LanguageManager::TEXT["waiting_for_move"], text::kUserName, name);
     const std::string lastMove = gm->thisGameSmall.lastMove ? *gm->thisGameSmall.lastMove : Str(gm->thisGame.lastMove);
-    if (lastMove == "0") return LanguageManager::TEXT["start_playing"];
-    if (lastMove == "1") return text::Fill(LanguageManager::TEXT["made_a_move"], text::kUserName, name);
-    if (lastMove == "2") return text::Fill(LanguageManager::TEXT["passed"], text::kUserName, name);
+    if (lastMove == core::LastMove::Start) return LanguageManager::TEXT["start_playing"];
+    if (lastMove == core::LastMove::TilesLaid) return text::Fill(LanguageManager::TEXT["made_a_move"], text::kUserName, name);
+    if (lastMove == core::LastMove::Pass) return text::Fill(LanguageManager::TEXT["passed"], text::kUserName, name);
     return text::Fill(LanguageManager::TEXT["swapped"], text::kUserName, name);
 }
 
@@ -780,15 +781,15 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
     core::GameSmall& small = gm->thisGameSmall;
     const bool myTurn = Str(game.whosTurn) == OwnId();
     // A forfeited match stays locked: it is over whoever's turn it was.
-    const auto isRetired = [](const std::string& status) { return status == "retiredWon" || status == "retiredLost"; };
+    const auto isRetired = [](const std::string& status) { return status == core::Status::RetiredWon || status == core::Status::RetiredLost; };
     const bool retired = isRetired(Str(game.status)) || isRetired(Str(small.status));
-    if (Str(game.status) == "closed" || Str(small.status) == "closed") {
+    if (Str(game.status) == core::Status::Closed || Str(small.status) == core::Status::Closed) {
         SetPressable(homeButton, true);
     } else if (retired) {
         EnableButtons(false);
     } else {
         if (myTurn && waitingButton) waitingButton->DisableLoader();
-        if (Str(small.status) == "ranOut") {
+        if (Str(small.status) == core::Status::RanOut) {
             EnableButtons(false);
             SetHeadline(LanguageManager::TEXT["time_ran_out"]);
         } else {
@@ -822,13 +823,13 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
         SetPressable(chatButton, true);
         SetPressable(menuButton, true);
         if (waitingButton) waitingButton->DisableLoader();
-        const bool iForfeited = Str(game.status) == "retiredLost" || Str(small.status) == "retiredLost";
+        const bool iForfeited = Str(game.status) == core::Status::RetiredLost || Str(small.status) == core::Status::RetiredLost;
         SetHeadline(iForfeited ? text::Fill(LanguageManager::TEXT["you_retired_and_lost"], text::kPoints, "50")
                                : text::Fill(LanguageManager::TEXT["opponent_has_retired_this_game"], text::kOppName,
                                             Str(game.oppName)));
     } else if (Str(game.oppTileSum) == "0") {
         const std::string status = Str(small.status);
-        if (status != "closed" && status != "ranOut") CloseLostMatch();
+        if (status != core::Status::Closed && status != core::Status::RanOut) CloseLostMatch();
         for (ui::Button* b : {playButton, passButton, clearButton, chatButton, autoSortButton}) SetPressable(b, false);
         SetPressable(homeButton, true);
         SetPressable(menuButton, true);
@@ -871,14 +872,14 @@ void BoardViewController::CloseLostMatch() {
     pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
     pop.delay = 0.5f;
     if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
-    game.status = "closed";
-    small.status = "closed";
+    game.status = core::Status::Closed;
+    small.status = core::Status::Closed;
     small.won = false;
     small.points = static_cast<int>(points);
     if (dm) {
         for (GameSmall& g : dm->gamesList) {
             if (g.challengeId == small.challengeId) {
-                g.status = "closed";  // the lobby lists it among the finished at once
+                g.status = core::Status::Closed;  // the lobby lists it among the finished at once
                 g.won = false;
                 g.points = static_cast<int>(points);
             }
@@ -910,7 +911,7 @@ void BoardViewController::TestGameReturn() {
     const GameManager* gm = GameManager::instance;
     if (!gm) return;
     const std::string lastMove = Str(gm->thisGame.lastMove);
-    const std::string key = lastMove == "1" ? "made_a_move" : lastMove == "2" ? "passed" : "swapped";
+    const std::string key = lastMove == core::LastMove::TilesLaid ? "made_a_move" : lastMove == core::LastMove::Pass ? "passed" : "swapped";
     PopupData pop;
     pop.type = PopupTypes::TURNTAKEN;
     pop.id = Str(gm->thisGame.challengeId);
@@ -928,7 +929,7 @@ void BoardViewController::OnGetPlayerGamesaResponse(std::string_view, const Resp
     GameManager* gm = GameManager::instance;
     if (!game || !gm || Str(game->challengeId) != Str(gm->thisGame.challengeId)) return;
     gm->thisGame = *game;
-    if (Str(gm->thisGame.lastMove) != "1") gm->thisGame.newTiles = std::vector<std::string>{};
+    if (Str(gm->thisGame.lastMove) != core::LastMove::TilesLaid) gm->thisGame.newTiles = std::vector<std::string>{};
     if (whosTurn.empty() || whosTurn != Str(gm->thisGame.whosTurn)) {
         whosTurn = Str(gm->thisGame.whosTurn);
         if (response.responseData == "refresh") ui::Invoke(object(), tweenDelay2, [this] { AnimateBoardTiles(); });

@@ -17,11 +17,11 @@
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/TileController.h"
 #include "client/game/Validator.h"
-#include "client/push/PushManager.h"
+#include "client/backend/SendPushDataObject.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
 #include "client/shell/WaitingButton.h"
@@ -65,9 +65,14 @@ void SetPressable(ui::Button* button, bool pressable) {
 
 }  // namespace
 
-GameManager::GameManager() { instance = this; }
+GameManager::GameManager() {
+    instance = this;
+    RegisterPopupActions();
+    SubscribeRealTime();
+}
 
 GameManager::~GameManager() {
+    UnsubscribeRealTime();
     Unsubscribe();
     if (instance == this) instance = nullptr;
 }
@@ -199,11 +204,11 @@ void GameManager::onCheckTilesResponse(bool isOk) {
             }
             return;
         }
-        thisGame.lastMove = "2";
+        thisGame.lastMove = core::LastMove::Pass;
         RequestPassTile();
     } else if (reason == "swap") {
         if (isOk) {
-            thisGame.lastMove = "3";
+            thisGame.lastMove = core::LastMove::Exchange;
             doLetsSwap();
         }
     } else if (reason == "move") {
@@ -212,7 +217,7 @@ void GameManager::onCheckTilesResponse(bool isOk) {
             return;
         }
         if (view) view->HideButton(view->passButton);
-        thisGame.lastMove = "1";
+        thisGame.lastMove = core::LastMove::TilesLaid;
         doTakeTurn();
     } else if (reason == "initialized") {
         if (!isOk) GameError();
@@ -402,7 +407,7 @@ void GameManager::doTakeTurn() {
         }
         thisGame.playerTileSum = "0";
         thisGame.oldBoardTiles = tempBoardTiles;
-        thisGame.status = "closed";
+        thisGame.status = core::Status::Closed;
         thisGame.boardTiles = check->boardTiles;
         thisGame.playerTiles = check->inventoryTiles;
         thisGame.newTiles = check->newTiles;
@@ -442,9 +447,9 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     if (view) {
         view->SetHeadline(text::Fill(LanguageManager::TEXT["waiting_for_move"], text::kUserName, oppName));
         if (view->waitingButton) view->waitingButton->DisableLoader();
-        if (lastMove != "1") view->HideButton(view->passButton);
+        if (lastMove != core::LastMove::TilesLaid) view->HideButton(view->passButton);
     }
-    thisGameSmall.lastMove = "1";
+    thisGameSmall.lastMove = core::LastMove::TilesLaid;
     thisGameSmall.nextPlayer = thisGameSmall.oppId;
     thisGame.oldBoardTiles = thisGame.boardTiles;
     if (DataManager::instance) {
@@ -467,10 +472,10 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     if (view) view->EnableButtons(true);
 
     std::string key;
-    if (lastMove == "1") key = "made_a_move";
-    else if (lastMove == "2") key = "passed";
-    else if (lastMove == "3") key = "swapped";
-    else if (lastMove == "4") {
+    if (lastMove == core::LastMove::TilesLaid) key = "made_a_move";
+    else if (lastMove == core::LastMove::Pass) key = "passed";
+    else if (lastMove == core::LastMove::Exchange) key = "swapped";
+    else if (lastMove == core::LastMove::Forfeit) {
         key = "opponent_retired_a_game";
         QB::Log("POP", "Retired 2");
     }
@@ -478,18 +483,18 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
     push.tokens = thisGame.oppToken.value_or(std::vector<std::string>{});
     push.lang = Str(thisGame.oppLanguage);
     push.message = key.empty() ? "" : text::Fill(LanguageManager::OPPTEXT[key], text::kUserName, OwnName());
-    if (PushManager::instance) PushManager::instance->SendPush(push);
+    PushRequests::onSend.Raise(push);
 
     AppManager::CloseMainSpinner();
 
     if (Str(thisGame.playerTileSum) == "0") {
         ActivateConfetti();
-        thisGame.status = "closed";
-        thisGameSmall.status = "closed";
+        thisGame.status = core::Status::Closed;
+        thisGameSmall.status = core::Status::Closed;
         if (DataManager::instance) {
             // The lobby lists the match among the finished at once, not only after the next list.
             for (GameSmall& g : DataManager::instance->gamesList)
-                if (g.challengeId == thisGameSmall.challengeId) g.status = "closed";
+                if (g.challengeId == thisGameSmall.challengeId) g.status = core::Status::Closed;
         }
         if (view) {
             SetPressable(view->playButton, false);
@@ -501,11 +506,11 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
             view->SetHeadline(text::Fill(text::Fill(LanguageManager::TEXT["won_regular"], text::kUserName, oppName),
                                          text::kPoints, Str(thisGame.oppTileSum)));
         }
-    } else if (lastMove == "4") {
+    } else if (lastMove == core::LastMove::Forfeit) {
         if (DataManager::instance) {
             for (GameSmall& g : DataManager::instance->gamesList) {
                 if (g.challengeId == thisGameSmall.challengeId) {
-                    g.status = "retiredLost";  // as the service stores it: finished in the lobby at once
+                    g.status = core::Status::RetiredLost;  // as the service stores it: finished in the lobby at once
                     g.won = false;
                     g.points = 50;
                 }
@@ -634,7 +639,7 @@ void GameManager::DeleteMultipleGames() {
         const GameSmall& g = dm->gamesList[n];
         const std::string status = Str(g.status);
         const std::string deletedBy = Str(g.deletedBy);
-        const bool finished = status == "closed" || status == "retiredLost" || status == "retiredWon" || status == "ranOut";
+        const bool finished = status == core::Status::Closed || status == core::Status::RetiredLost || status == core::Status::RetiredWon || status == core::Status::RanOut;
         if (!finished && (deletedBy.empty() || deletedBy == own)) continue;
         data = CloudScriptData{};
         data.Add("playerId", own);
@@ -724,7 +729,7 @@ void GameManager::RegretSwap() {
 
 void GameManager::DoSwap() {
     if (BoardViewController* view = BoardViewController::instance) view->EnableButtons(false);
-    thisGame.lastMove = "3";
+    thisGame.lastMove = core::LastMove::Exchange;
     data = CloudScriptData{};
     data.Add("matchId", Str(thisGame.challengeId));
     data.Add("count", static_cast<std::int32_t>(tilesToSwap.size() + 1));

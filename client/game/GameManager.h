@@ -5,6 +5,7 @@
 // Also deletes matches, keeps the real-time channel alive and reports a board that fails its
 // check when a match is opened.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ class Canvas;
 class UIObject;
 }  // namespace ui
 
+struct RTTMatchStatus;
 class BoardManager;
 class FieldController;
 class TileController;
@@ -120,6 +122,15 @@ protected:
 private:
     void Subscribe();
     void Unsubscribe();
+    // The open match's record under the gateway's events (GameManagerRealTime.cpp): the match
+    // as read and the real-time frames, subscribed for the whole life of the controller,
+    // enabled or not, since the record follows every one of them.
+    void SubscribeRealTime();
+    void UnsubscribeRealTime();
+    void OnOpenMatchStatus(const std::string& matchId, const RTTMatchStatus& status);
+    void OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status);
+    // The game's popup-button actions (GameManagerActions.cpp).
+    static void RegisterPopupActions();
     void CreditWin();
     void SendErrorReport();
     static std::string OwnId();
@@ -131,4 +142,7 @@ private:
     ResponseEvent::Token revealToken_ = 0;
     bool subscribed_ = false;
     bool awaitingReveal_ = false;
+    std::uint64_t openMatchToken_ = 0;
+    std::uint64_t matchFrameToken_ = 0;
+    std::uint64_t matchReadToken_ = 0;
 };

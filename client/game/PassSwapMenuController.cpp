@@ -1,8 +1,8 @@
 #include "client/game/PassSwapMenuController.h"
 
-#include "client/game/FanMenu.h"
+#include "client/shell/FanMenu.h"
 #include "client/game/GameManager.h"
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"

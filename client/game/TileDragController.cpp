@@ -14,6 +14,7 @@
 #include "client/game/Validator.h"
 #include "client/shell/StyleManager.h"
 #include "client/shell/Tweens.h"
+#include "core/MatchCodes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -39,7 +40,7 @@ bool Finished() {
     const GameManager* gm = GameManager::instance;
     if (!gm) return false;
     const std::string status = gm->thisGame.status.value_or("");
-    return status == "closed" || status == "retiredLost" || status == "retiredWon";
+    return status == core::Status::Closed || status == core::Status::RetiredLost || status == core::Status::RetiredWon;
 }
 
 void SetTouchable(ui::UIObject* o, bool touchable) {

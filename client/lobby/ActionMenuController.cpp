@@ -3,7 +3,7 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
-#include "client/game/FanMenu.h"
+#include "client/shell/FanMenu.h"
 #include "client/shell/PopupManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"

@@ -4,7 +4,7 @@
 // taps only after 0.5 s; closing turns it back, slides the items away and hides the button
 // 0.6 s later.
 
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "platform/ui/Component.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "client/lobby/GameMenuComponent.h"
 
 #include "client/backend/DataManager.h"
-#include "client/game/GameManager.h"
+#include "client/shell/OpenMatch.h"
 #include "client/lobby/MainViewController.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/StyleManager.h"
@@ -9,6 +9,7 @@
 #include "client/text/LanguageManager.h"
 #include "client/text/TextTemplates.h"
 #include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,17 +49,17 @@ std::string GameMenuComponent::SubtitleText(const GameSmall& game, const std::st
     const std::string& status = Str(game.status);
     const std::string pts = std::to_string(game.points);
     const std::string& opp = Str(game.oppName);
-    if (status == "ranOut") return game.won ? T["time_ran_out"] : text::Fill(T["time_ran_out_lost"], text::kPoints, pts);
-    if (status != "closed" && status != "retiredLost" && status != "retiredWon") {
+    if (status == core::Status::RanOut) return game.won ? T["time_ran_out"] : text::Fill(T["time_ran_out_lost"], text::kPoints, pts);
+    if (status != core::Status::Closed && status != core::Status::RetiredLost && status != core::Status::RetiredWon) {
         if (Str(game.nextPlayer) != me) return text::Fill(T["waiting_for_move"], text::kUserName, opp);
         const std::string& last = Str(game.lastMove);
-        if (last == "0") return T["start_playing"];
-        if (last == "1") return text::Fill(T["made_a_move"], text::kUserName, opp);
-        if (last == "2") return text::Fill(T["passed"], text::kUserName, opp);
+        if (last == core::LastMove::Start) return T["start_playing"];
+        if (last == core::LastMove::TilesLaid) return text::Fill(T["made_a_move"], text::kUserName, opp);
+        if (last == core::LastMove::Pass) return text::Fill(T["passed"], text::kUserName, opp);
         return text::Fill(T["swapped"], text::kUserName, opp);
     }
-    if (status == "retiredWon") return text::Fill(T["opponent_has_retired_this_game"], text::kOppName, opp);
-    if (status == "retiredLost") return text::Fill(T["you_retired_and_lost"], text::kPoints, pts);
+    if (status == core::Status::RetiredWon) return text::Fill(T["opponent_has_retired_this_game"], text::kOppName, opp);
+    if (status == core::Status::RetiredLost) return text::Fill(T["you_retired_and_lost"], text::kPoints, pts);
     return text::Fill(T[game.won ? "you_won_points" : "you_lost_points"], text::kPoints, pts);
 }
 
@@ -92,15 +93,12 @@ void GameMenuComponent::SetSubtitle() {
 
 void GameMenuComponent::OpenGame() {
     if (MainViewController::instance) MainViewController::instance->DeActivateGameButtons();
-    if (GameManager::instance) {
-        GameManager::instance->challengeId = Str(thisGame.challengeId);
-        GameManager::instance->thisGameSmall = thisGame;
-    }
+    if (OpenMatch::choose) OpenMatch::choose(thisGame, true);
     if (ViewsManager::instance) ViewsManager::instance->OpenView("BoardView");
 }
 
 void GameMenuComponent::DeleteGame() {
-    if (GameManager::instance) GameManager::instance->thisGameSmall = thisGame;
+    if (OpenMatch::choose) OpenMatch::choose(thisGame, false);
     auto& T = LanguageManager::TEXT;
     PopupData pop;
     pop.type = PopupTypes::BASIC;
@@ -119,9 +117,4 @@ void GameMenuComponent::DeactivateButton() {
     ui::Invoke(nullptr, 0.5, [ref] {
         if (ui::Button* b = ref.Get()) b->interactable = true;
     });
-}
-
-void GameRunningMenuComponent::OnEnable() {
-    if (deletButton && GameManager::instance)
-        deletButton->SetActive(Str(GameManager::instance->thisGameSmall.status) == "open");
 }

@@ -1,7 +1,6 @@
 #pragma once
 // One item of the games list: the opponent, a one-line status, the time left; opens or deletes
-// its game. The running game view's menu (`GameRunningMenuComponent`) shows its delete button
-// only for an "open" game.
+// its game.
 
 #include "core/GameSmall.h"
 #include "platform/ui/Component.h"
@@ -52,8 +51,3 @@ public:
     static std::string Initial(const std::string& name);
 };
 
-class GameRunningMenuComponent : public ui::Component {
-public:
-    ui::UIObject* deletButton = nullptr;
-    void OnEnable() override;
-};

@@ -12,10 +12,11 @@
 #include "client/shell/ViewsManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/StyleManager.h"
 #include "client/text/LanguageManager.h"
 #include "client/time/Utilities.h"
+#include "core/MatchCodes.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -46,8 +47,17 @@ MainViewController::MainViewController() {
         LanguageManager::instance->refreshMainView = [] {
             if (instance) instance->RefreshList();
         };
+    // A real-time match frame while the lobby shows: its lists are refreshed (through the
+    // gateway's refreshList, which the app points at RefreshList).
+    matchFrameToken_ = BrainCloudInterface::onMatchFrame.Subscribe([](const std::string&, const RTTMatchStatus*) {
+        const ViewsManager* views = ViewsManager::instance;
+        if (!views || !views->activeView || views->activeView->name() != "MainView") return;
+        BrainCloudInterface* bc = BrainCloudInterface::instance;
+        if (bc && bc->refreshList) bc->refreshList();
+    });
 }
 MainViewController::~MainViewController() {
+    BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
     if (instance == this) instance = nullptr;
 }
 
@@ -59,8 +69,7 @@ const std::string& Str(const core::OptString& s) {
 }
 
 bool IsFinishedStatus(const std::string& status) {
-    return status == "closed" || status == "forfeited" || status == "retiredLost" || status == "ranOut" ||
-           status == "retiredWon";
+    return core::IsFinished(status);
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ void MainViewController::OnDataSourceLoadMoreFinished() {
         const bool mine = Str(game.nextPlayer) == me;
         if (IsFinishedStatus(status)) {
             finnished.push_back(game);
-        } else if (!deletedBy.empty() && deletedBy != me && status != "open") {
+        } else if (!deletedBy.empty() && deletedBy != me && status != core::Status::Open) {
             finnished.push_back(game);
         } else if (mine && Utilities::CheckTimeRunOut(game.nextTurn)) {
             if (ParsePoints(Str(game.oppPoints)) != 0) continue;  // left out of the list

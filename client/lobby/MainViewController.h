@@ -81,5 +81,5 @@ public:
     static long long ParsePoints(std::string_view entry);
 
 private:
-    std::uint64_t initialToken_ = 0, gamesToken_ = 0;
+    std::uint64_t initialToken_ = 0, gamesToken_ = 0, matchFrameToken_ = 0;
 };

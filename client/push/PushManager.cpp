@@ -2,7 +2,10 @@
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
-#include "client/shell/QB.h"
+#include "client/backend/InvitesHandler.h"
+#include "client/text/LanguageManager.h"
+#include "client/text/TextTemplates.h"
+#include "client/time/QB.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/notify/PushClient.h"
 #include "platform/ui/UIObject.h"
@@ -26,9 +29,28 @@ bool ProfileHas(const std::string& deviceId) {
 }
 }  // namespace
 
-PushManager::PushManager() { instance = this; }
+PushManager::PushManager() {
+    instance = this;
+    inviteSentToken_ = InvitesHandler::onInviteSent.Subscribe(
+        [this](const std::string& language, const std::vector<std::string>& tokens) { InviteSent(language, tokens); });
+    sendToken_ = PushRequests::onSend.Subscribe([this](const SendPushDataObject& push) { SendPush(push); });
+}
+
+void PushManager::InviteSent(const std::string& language, const std::vector<std::string>& tokens) {
+    SendPushDataObject push;
+    push.tokens = tokens;
+    push.lang = language;
+    const auto found = LanguageManager::OPPTEXT.find("invited_you_game");
+    push.message = found == LanguageManager::OPPTEXT.end() ? std::string("invited_you_game") : found->second;
+    const std::string userName =
+        DataManager::instance && DataManager::instance->thisUser ? DataManager::instance->thisUser->userName : "";
+    push.message = text::Fill(push.message, text::kUserName, userName);
+    SendPush(push);
+}
 
 PushManager::~PushManager() {
+    InvitesHandler::onInviteSent.Unsubscribe(inviteSentToken_);
+    PushRequests::onSend.Unsubscribe(sendToken_);
     if (pushClient) {
         pushClient->onNotificationOpened = nullptr;
         pushClient->onNotificationWillShow = nullptr;

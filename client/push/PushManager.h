@@ -3,10 +3,12 @@
 // profile so opponents can reach it, and sends notifications for the rest of the app.
 
 #include "client/push/PushDataObject.h"
-#include "client/push/SendPushDataObject.h"
+#include "client/backend/SendPushDataObject.h"
 #include "platform/ui/Component.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace notify {
@@ -47,6 +49,10 @@ public:
     std::string RestBody(const SendPushDataObject& sendData) const;
 
 private:
+    // An invitation sent: the invited player gets "invited_you_game" in their language.
+    void InviteSent(const std::string& language, const std::vector<std::string>& tokens);
+    std::uint64_t inviteSentToken_ = 0;
+    std::uint64_t sendToken_ = 0;
     void SaveExternalId();
     void NotificationOpened(const notify::Notification& notification);
     std::optional<notify::Notification> NotificationWillShow(const notify::Notification& notification);

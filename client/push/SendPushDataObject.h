@@ -1,13 +1,3 @@
 #pragma once
-// One push notification to send: the recipients' push ids, the text in their words, and their
-// language (set by the senders; the text always travels under the language key "en").
-
-#include <string>
-#include <vector>
-
-class SendPushDataObject {
-public:
-    std::vector<std::string> tokens;
-    std::string message = "";
-    std::string lang = "";
-};
+// Moved to the data layer; kept so older includes build.
+#include "client/backend/SendPushDataObject.h"

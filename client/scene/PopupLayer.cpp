@@ -1,7 +1,5 @@
 #include "client/scene/PopupLayer.h"
 
-#include "client/account/CreateUserPopComponent.h"
-
 #include "client/scene/Widgets.h"
 #include "client/shell/BasicPopComponent.h"
 #include "client/shell/ColorChanger.h"
@@ -10,7 +8,7 @@
 #include "client/shell/PopupButton.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/Tweens.h"
-#include "client/text/LanguagePop.h"
+#include "client/shell/LanguagePop.h"
 #include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -260,7 +258,7 @@ constexpr float kErrorPadding = 10;
 
 class CreateUserPopFitter : public ui::Component {
 public:
-    CreateUserPopComponent* form = nullptr;
+    CreateUserPopParts form;
     ui::UIObject* frame = nullptr;
     ui::Label* title = nullptr;
     ui::Label* body = nullptr;
@@ -275,14 +273,14 @@ protected:
         top += head + 16;
         FromTop(body->object(), top, text);
         top += text + 24;
-        for (ui::InputField* field : {form->userName, form->email, form->pass1, form->pass2}) {
+        for (ui::InputField* field : {form.userName, form.email, form.pass1, form.pass2}) {
             FromTop(field->object()->parent(), top, kFieldHeight);
             top += kFieldHeight + kFieldGap;
         }
         top -= kFieldGap;
-        if (form->errorObject->activeSelf()) {
-            const float error = form->errorText->Measure(kInner - 2 * kErrorPadding).y + 2 * kErrorPadding;
-            FromTop(form->errorObject, top + 16, error);
+        if (form.errorObject->activeSelf()) {
+            const float error = form.errorText->Measure(kInner - 2 * kErrorPadding).y + 2 * kErrorPadding;
+            FromTop(form.errorObject, top + 16, error);
             top += 16 + error;
         }
         top += 32;
@@ -317,34 +315,35 @@ ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
     TranslateText::AddTo(body, "secure_account_text");
     Scheme(body, palette::secondaryText);
 
-    auto* form = pop->AddComponent<CreateUserPopComponent>();
-    form->popTween = tween;
-    form->userName = PopField(frame, "UserName", "user_name", false);
-    form->userName->characterLimit = 24;
+    CreateUserPopParts form;
+    form.pop = pop;
+    form.tween = tween;
+    form.userName = PopField(frame, "UserName", "user_name", false);
+    form.userName->characterLimit = 24;
     // The account is secured under the profile's name, so the field shows it and cannot be edited
     // (an edited name would be silently ignored).
-    form->userName->interactable = false;
-    form->email = PopField(frame, "Email", "email_optional", false);
-    form->pass1 = PopField(frame, "Password", "password", true);
-    form->pass2 = PopField(frame, "RepeatPassword", "repeat_password", true);
-    form->pass2->onSubmit.AddListener([form](const std::string&) { form->UpdateUser(); });
+    form.userName->interactable = false;
+    form.email = PopField(frame, "Email", "email_optional", false);
+    form.pass1 = PopField(frame, "Password", "password", true);
+    form.pass2 = PopField(frame, "RepeatPassword", "repeat_password", true);
 
     ui::UIObject* error = frame->AddChild("Error");
     FromTop(error, 0, 56);
     Card(error, Palette::Red.WithAlpha(0.12f), 16);
     ui::UIObject* errorLabel = Fill(error->AddChild("Text"), kErrorPadding);
-    form->errorText = Text(errorLabel, "", 20, Palette::Red, ui::TextAnchor::MiddleCenter, true);
-    form->errorObject = error;
+    form.errorText = Text(errorLabel, "", 20, Palette::Red, ui::TextAnchor::MiddleCenter, true);
+    form.errorObject = error;
     error->SetActive(false);
 
     ui::UIObject* buttons = AddRow(frame, "Buttons", 2);
     buttons->SetActive(true);
     ui::Label* save = AddButton(buttons, "SaveButton", 0, 2, ButtonKind::Primary, false);
     TranslateText::AddTo(save->object(), "save");
-    save->object()->parent()->GetComponent<ui::Button>()->onClick.AddListener([form] { form->UpdateUser(); });
+    form.save = save->object()->parent()->GetComponent<ui::Button>();
     ui::Label* skip = AddButton(buttons, "SkipButton", 1, 2, ButtonKind::Secondary, false);
     TranslateText::AddTo(skip->object(), "not_now");
-    skip->object()->parent()->GetComponent<ui::Button>()->onClick.AddListener([form] { form->SkipThis(); });
+    form.skip = skip->object()->parent()->GetComponent<ui::Button>();
+    if (attachCreateUserPop) attachCreateUserPop(form);
 
     auto* fitter = pop->AddComponent<CreateUserPopFitter>();
     fitter->form = form;
@@ -356,6 +355,8 @@ ui::UIObject* BuildCreateUserPop(ui::UIObject* layer) {
 }
 
 }  // namespace
+
+std::function<void(const CreateUserPopParts&)> attachCreateUserPop;
 
 PopupManager* BuildPopupLayer(ui::UIObject* parent) {
     ui::UIObject* layer = Fill(parent->AddChild("Popups"), 0);

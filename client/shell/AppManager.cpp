@@ -1,7 +1,14 @@
 #include "client/shell/AppManager.h"
 
+#include "client/backend/CreatePlayerHandler.h"
+#include "client/backend/DataManager.h"
+#include "client/backend/InitialDataHandler.h"
 #include "client/shell/MainSpinnerComponent.h"
-#include "client/shell/QB.h"
+#include "client/shell/PopupManager.h"
+#include "client/shell/ViewsManager.h"
+#include "client/text/LanguageManager.h"
+#include "platform/device/Preferences.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/Scene.h"
@@ -12,9 +19,58 @@
 
 AppManager* AppManager::instance = nullptr;
 
-AppManager::AppManager() { instance = this; }
+AppManager::AppManager() {
+    instance = this;
+    SubscribeStartUp();
+}
+
+void AppManager::SubscribeStartUp() {
+    startUpTokens_ = {
+        InitialDataHandler::onLeadError.Subscribe([this](const std::string& flag) { leadError = flag; }),
+        InitialDataHandler::onMessagesVersion.Subscribe([this](int version) { messagesVersion = version; }),
+        InitialDataHandler::onAppVersion.Subscribe([this](int version) { OfferNewVersion(version); }),
+        InitialDataHandler::onRead.Subscribe([this] { MarkLeadError(); }),
+        // A new player's data made: the main view, then the welcome overlay.
+        CreatePlayerHandler::onCreated.Subscribe([this] {
+            if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
+            ShowHowTo(3);
+        }),
+    };
+}
+
+void AppManager::UnsubscribeStartUp() {
+    if (startUpTokens_.size() != 5) return;
+    InitialDataHandler::onLeadError.Unsubscribe(startUpTokens_[0]);
+    InitialDataHandler::onMessagesVersion.Unsubscribe(startUpTokens_[1]);
+    InitialDataHandler::onAppVersion.Unsubscribe(startUpTokens_[2]);
+    InitialDataHandler::onRead.Unsubscribe(startUpTokens_[3]);
+    CreatePlayerHandler::onCreated.Unsubscribe(startUpTokens_[4]);
+    startUpTokens_.clear();
+}
+
+// The version the service names is newer than this build: the upgrade popup.
+void AppManager::OfferNewVersion(int currentVersion) {
+    if (currentVersion <= appVersion) return;
+    PopupData popup;
+    popup.type = PopupTypes::UPGRADE;
+    popup.id = "NewVersion";
+    const auto ok = LanguageManager::TEXT.find("ok");
+    popup.buttons = {ok == LanguageManager::TEXT.end() ? std::string("ok") : ok->second};
+    popup.delay = 1;
+    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
+}
+
+// The marker is written once, for a player who is not anonymous.
+void AppManager::MarkLeadError() const {
+    auto* preferences = device::Preferences::current;
+    const DataManager* store = DataManager::instance;
+    if (!preferences || !store) return;
+    if (preferences->GetInt("leaderror") == 0 && !store->isAnonymous && leadError == "true")
+        preferences->SetInt("leaderror", 1);
+}
 
 AppManager::~AppManager() {
+    UnsubscribeStartUp();
     if (instance == this) instance = nullptr;
 }
 

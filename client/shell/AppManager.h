@@ -62,6 +62,14 @@ public:
 
 protected:
     void OnEnable() override;
+
+private:
+    // The initial data's settings and the new player's welcome, from the handlers' events.
+    void SubscribeStartUp();
+    void UnsubscribeStartUp();
+    void OfferNewVersion(int currentVersion);
+    void MarkLeadError() const;
+    std::vector<unsigned long long> startUpTokens_;
     void LateUpdate() override;
 
 private:

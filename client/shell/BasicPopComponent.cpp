@@ -1,6 +1,5 @@
 #include "client/shell/BasicPopComponent.h"
 
-#include "client/admin/AdminManager.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/PopDataComponent.h"
 #include "client/shell/PopupManager.h"
@@ -110,10 +109,12 @@ void BasicPopComponent::ShowAchievementIcon() {
     }
 }
 
+std::function<void(const std::string&)> BasicPopComponent::adminPlayer;
+
 void BasicPopComponent::GotoPlayerAdmin() {
     const std::string userId = data ? data->data.DataText(0) : std::string();
     if (PopupManager::instance) PopupManager::instance->ClosePop();
     if (MenusManager::instance) MenusManager::instance->CloseListMenu();
-    if (AdminManager::instance) AdminManager::instance->userId = userId;
+    if (adminPlayer) adminPlayer(userId);
     if (ViewsManager::instance) ViewsManager::instance->OpenView("PlayerAdminView");
 }

@@ -5,6 +5,8 @@
 
 #include "platform/ui/Component.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -43,6 +45,8 @@ public:
     // The extra button of the system administrator's layout: the player admin view for the
     // player in dataArray[0].
     void GotoPlayerAdmin();
+    // Takes the player the admin view is to show (set by the administration).
+    static std::function<void(const std::string&)> adminPlayer;
 
 protected:
     void OnEnable() override;

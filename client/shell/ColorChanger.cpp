@@ -1,6 +1,6 @@
 #include "client/shell/ColorChanger.h"
 
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 #include "platform/device/Preferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #include "client/shell/MainSpinnerComponent.h"
 
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"
 #include "platform/engine/Engine.h"

@@ -2,10 +2,10 @@
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
-#include "client/game/GameManager.h"
+#include "core/Game.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/Tweens.h"
 #include "client/text/LanguageManager.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIObject.h"
 
+std::function<const core::Game*()> MenusManager::openMatch;
 MenusManager* MenusManager::instance = nullptr;
 
 MenusManager::MenusManager() { instance = this; }
@@ -99,10 +100,9 @@ void MenusManager::OpenRules() {
 void MenusManager::DeleteGame() {
     CloseMenu();
     if (!PopupManager::instance) return;
-    const GameManager* games = GameManager::instance;
+    const core::Game* game = openMatch ? openMatch() : nullptr;
     const DataManager* data = DataManager::instance;
-    const bool myTurn = games && data && data->thisUser && games->thisGame.whosTurn &&
-                        *games->thisGame.whosTurn == data->thisUser->userId;
+    const bool myTurn = game && data && data->thisUser && game->whosTurn && *game->whosTurn == data->thisUser->userId;
     PopupData pop;
     pop.delay = 0.5f;
     if (myTurn) {
@@ -120,8 +120,8 @@ void MenusManager::DeleteGame() {
 }
 
 void MenusManager::AddFriend() {
-    const GameManager* games = GameManager::instance;
-    const std::string oppId = games && games->thisGame.oppId ? *games->thisGame.oppId : std::string();
+    const core::Game* game = openMatch ? openMatch() : nullptr;
+    const std::string oppId = game && game->oppId ? *game->oppId : std::string();
     BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
     CloseMenu();
 }

@@ -15,8 +15,15 @@ class Label;
 class UIObject;
 }  // namespace ui
 
+namespace core {
+struct Game;
+}
+
 class MenusManager : public ui::Component {
 public:
+    // The open match, answered by the game (its turn controller) for the game menu's entries;
+    // null when no match is open.
+    static std::function<const core::Game*()> openMatch;
     static MenusManager* instance;
 
     MenusManager();

@@ -1,18 +1,10 @@
 #include "client/shell/PopupActionManager.h"
 
-#include "client/account/BCAuthenticator.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
-#include "client/game/BoardCheckController.h"
-#include "client/game/BoardManager.h"
-#include "client/text/TextTemplates.h"
-#include "client/time/Utilities.h"
-#include "core/Game.h"
-#include "client/game/BoardViewController.h"
-#include "client/game/GameManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/TextOf.h"
 #include "client/shell/ViewsManager.h"
 #include "platform/device/PlatformLog.h"
@@ -36,32 +28,12 @@ PopupActionManager::~PopupActionManager() {
 namespace {
 
 struct Row {
-    const char* key;
-    std::function<void(const PopupData&)> action;
+    std::string key;
+    PopupActionManager::Action action;  // empty: the label is known and does nothing here
 };
 
 void BackView() {
     if (ViewsManager::instance) ViewsManager::instance->BackView();
-}
-
-// Deletes the open game, drops its summary and leaves the game view (or redraws the list).
-void DeleteOpenGame() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    gm->DeleteGame();
-    if (PopupManager::instance && PopupManager::instance->currentPop) PopupManager::instance->ClosePop();
-    if (DataManager* dm = DataManager::instance) {
-        auto& list = dm->gamesList;
-        const auto id = gm->thisGameSmall.challengeId;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const GameSmall& g) { return g.challengeId == id; }),
-                   list.end());
-    }
-    if (ViewsManager::instance && ViewsManager::instance->activeView &&
-        ViewsManager::instance->activeView->name() == "BoardView") {
-        BackView();
-    } else if (PopupActionManager::instance && PopupActionManager::instance->refreshGamesList) {
-        PopupActionManager::instance->refreshGamesList();
-    }
 }
 
 std::string OwnId() {
@@ -95,60 +67,24 @@ std::string PopupActionManager::ForfeitPoints(const std::string& entry) {
     return std::to_string((end && *end == '\0' && !digits.empty() ? value : 0) - 50);
 }
 
+std::function<void()> PopupActionManager::forfeit;
+
 void PopupActionManager::Forfeit() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    core::Game& game = gm->thisGame;
-    game.playerTileSum = "50";
-    game.oppTileSum = "0";
-    game.status = "forfeited";
-    if (const BoardCheckController* check = BoardCheckController::instance) {
-        game.boardTiles = check->boardTiles;
-        game.playerTiles = check->inventoryTiles;
-        game.newTiles = check->newTiles;
-    }
-    game.whosTurn = game.oppId;
-    game.nextTurn = Utilities::TimeStamp("full");
-    game.lastMove = "4";
-    if (BoardManager* bm = BoardManager::instance) {
-        bm->UnlockBoard(false);
-        bm->UnlockInventory(false);
-    }
-    auto json = [](const std::string& v) { return nlohmann::json(v).dump(); };
-    BrainCloudInterface::CallCloudScript("update/takeTurn",
-                                         CloudScriptData{{"playerId", json(OwnId())},
-                                                         {"ownerId", json(gm->thisGameSmall.ownerId.value_or(""))},
-                                                         {"matchId", json(game.challengeId.value_or(""))},
-                                                         {"gameData", core::ToJson(game).dump()}});
-    if (BrainCloudInterface::instance) BrainCloudInterface::instance->enableRTT();
-    if (BoardViewController::instance) BoardViewController::instance->whosTurn = game.oppId.value_or("");
-    if (DataManager* dm = DataManager::instance)
-        for (std::string& entry : dm->rankPoints) entry = ForfeitPoints(entry);
-    if (refreshRankPoints) refreshRankPoints();
-    if (!PopupManager::instance) return;
-    PopupData pop;
-    pop.id = "forfeit_ok";
-    pop.headLine = TextOf("forfeit");
-    pop.content = text::Fill(TextOf("lost_forfeit_short"), text::kPoints, "50");
-    pop.buttons = {TextOf("ok")};
-    pop.delay = 0.5f;
-    PopupManager::instance->OpenPop(pop);
+    if (forfeit) forfeit();
 }
 
 namespace {
 
 // In the order the labels are compared: the first key whose text equals the label decides.
-const std::vector<Row>& Rows() {
-    static const std::vector<Row> rows{
+std::vector<Row>& Rows() {
+    // The rows with an empty action are the features' (RegisterAction fills them): the game's
+    // deletions, forfeit, rematch and reset, the account's log-out.
+    static std::vector<Row> rows{
         {"try_again", [](const PopupData&) {}},
-        {"logout", [](const PopupData&) {
-             if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
-         }},
-        {"delete_game", [](const PopupData&) { DeleteOpenGame(); }},
-        {"delete_this_game", [](const PopupData&) { DeleteOpenGame(); }},
-        {"delete_all_games", [](const PopupData&) {
-             if (GameManager::instance) GameManager::instance->DeleteMultipleGames();
-         }},
+        {"logout", {}},
+        {"delete_game", {}},
+        {"delete_this_game", {}},
+        {"delete_all_games", {}},
         {"challenge_player", [](const PopupData& pop) { Invite(Text0(pop)); }},
         {"challenge_friend", [](const PopupData& pop) { Invite(Text0(pop)); }},
         {"yes_forfeit", [](const PopupData&) {
@@ -163,9 +99,7 @@ const std::vector<Row>& Rows() {
          }},
         {"accept", [](const PopupData& pop) { InviteAnswer("update/acceptInvite", pop); }},
         {"reject", [](const PopupData& pop) { InviteAnswer("update/rejectInvite", pop); }},
-        {"rematch", [](const PopupData&) {
-             if (GameManager::instance) Invite(GameManager::instance->thisGame.oppId.value_or(""));
-         }},
+        {"rematch", {}},
         {"add_friend", [](const PopupData& pop) {
              BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", Text0(pop)}});
          }},
@@ -189,12 +123,7 @@ const std::vector<Row>& Rows() {
              BrainCloudInterface::CallCloudScript("read/getLeagueGame",
                                                   CloudScriptData{{"playerId", OwnId()}, {"league", division}});
          }},
-        {"reset_game", [](const PopupData& pop) {
-             BoardViewController* view = BoardViewController::instance;
-             if (!view) return;
-             if (!pop.dataArray.empty()) view->GetFullGame();
-             else view->ResetBoard();
-         }},
+        {"reset_game", {}},
         {"back", [](const PopupData&) { BackView(); }},
     };
     return rows;
@@ -202,11 +131,22 @@ const std::vector<Row>& Rows() {
 
 }  // namespace
 
+void PopupActionManager::RegisterAction(const std::string& key, Action action) {
+    auto& rows = Rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&key](const Row& r) { return r.key == key; });
+    if (row != rows.end())
+        row->action = std::move(action);
+    else
+        rows.push_back({key, std::move(action)});
+}
+
+void PopupActionManager::Invite(const std::string& oppId) { ::Invite(oppId); }
+
 void PopupActionManager::ButtonAction(const std::string& action, const PopupData& thisPop) {
     bool matched = false;
     for (const Row& row : Rows()) {
         if (TextOf(row.key) != action) continue;
-        row.action(thisPop);
+        if (row.action) row.action(thisPop);
         matched = true;
         break;
     }

@@ -1,7 +1,7 @@
 #include "client/shell/PopupManager.h"
 
 #include "client/shell/PopDataComponent.h"
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"

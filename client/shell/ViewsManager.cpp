@@ -1,5 +1,8 @@
 #include "client/shell/ViewsManager.h"
 
+#include "client/backend/GetPlayerGamesHandler.h"
+#include "client/backend/InitialDataHandler.h"
+
 #include "client/shell/Tweens.h"
 #include "client/shell/ViewComponent.h"
 #include "platform/device/PlatformLog.h"
@@ -10,10 +13,26 @@
 
 ViewsManager* ViewsManager::instance = nullptr;
 
-ViewsManager::ViewsManager() { instance = this; }
+ViewsManager::ViewsManager() {
+    instance = this;
+    // The games list's reader follows the view on screen.
+    GetPlayerGamesHandler::reader = [] {
+        const ViewsManager* views = instance;
+        const std::string name = views && views->activeView ? views->activeView->name() : "";
+        if (name == "MainAdminView") return GetPlayerGamesHandler::Reader::Admin;
+        if (name == "BoardView") return GetPlayerGamesHandler::Reader::OpenMatch;
+        return GetPlayerGamesHandler::Reader::Player;
+    };
+    // The initial data's profile read: the first view opens.
+    profileToken_ = InitialDataHandler::onProfileRead.Subscribe([this] { OpenInitialView(true); });
+}
 
 ViewsManager::~ViewsManager() {
-    if (instance == this) instance = nullptr;
+    InitialDataHandler::onProfileRead.Unsubscribe(profileToken_);
+    if (instance == this) {
+        instance = nullptr;
+        GetPlayerGamesHandler::reader = nullptr;
+    }
 }
 
 namespace {

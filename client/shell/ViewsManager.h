@@ -54,4 +54,7 @@ protected:
 private:
     void AnimateViews(ui::UIObject* newView);
     ui::UIObject* FindView(const std::string& name) const;
+
+private:
+    unsigned long long profileToken_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "client/time/Utilities.h"
 
-#include "client/backend/DataManager.h"
+#include "core/GameSmall.h"
 #include "core/EmailCheck.h"
 #include "core/TimeStamps.h"
 
@@ -29,9 +29,7 @@ bool Utilities::CheckTimeRunOut(const core::OptString& times) {
     return times && core::CheckTimeRunOut(*times, clock());
 }
 
-bool Utilities::gameExist(const core::OptString& challengeId) {
-    if (!DataManager::instance) return false;
-    const auto& games = DataManager::instance->gamesList;
+bool Utilities::gameExist(const std::vector<core::GameSmall>& games, const core::OptString& challengeId) {
     // Exact comparison of the nullable ids: a null id is equal to a null id and to nothing else.
     return std::any_of(games.begin(), games.end(),
                        [&challengeId](const GameSmall& game) { return game.challengeId == challengeId; });

@@ -2,10 +2,12 @@
 // The app's time functions, two small checks and the text helpers beside them.
 
 #include "core/Clock.h"
+#include "core/GameSmall.h"
 #include "core/RecordJson.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -19,9 +21,9 @@ public:
     // never runs out.
     static std::string TimeInHour(const core::OptString& times);
     static bool CheckTimeRunOut(const core::OptString& times);
-    // Whether DataManager's games list holds a game with this challengeId (exact match; a
-    // null id matches an entry whose id is null).
-    static bool gameExist(const core::OptString& challengeId);
+    // Whether `games` holds a game with this challengeId (exact match; a null id matches an
+    // entry whose id is null). DataManager::gameExist asks it of the games list.
+    static bool gameExist(const std::vector<core::GameSmall>& games, const core::OptString& challengeId);
     static bool emailIsValid(std::string_view email);
 
     // Title case for labels: the whole text lower-cased, then its first character and every

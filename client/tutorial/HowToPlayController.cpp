@@ -1,6 +1,7 @@
 #include "client/tutorial/HowToPlayController.h"
 
 #include "client/backend/BrainCloudInterface.h"
+#include "client/backend/CreatePlayerHandler.h"
 #include "client/backend/DataManager.h"
 #include "client/tutorial/DemoTile.h"
 #include "client/shell/AppManager.h"
@@ -72,6 +73,7 @@ HowToPlayController::HowToPlayController() {
 }
 
 HowToPlayController::~HowToPlayController() {
+    CreatePlayerHandler::onCreated.Unsubscribe(createdToken_);
     if (instance == this) instance = nullptr;
 }
 

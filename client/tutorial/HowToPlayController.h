@@ -124,4 +124,5 @@ private:
     engine::RoutineHandle loop_;
     engine::RoutineHandle buttons_;
     bool closing_ = false;
+    unsigned long long createdToken_ = 0;  // a new player's data made: the welcome mode
 };

@@ -231,3 +231,26 @@ TEST(PlayerDataTest, ANameThatIsNotUtf8StillSaves) {
 }
 
 }  // namespace
+
+TEST(GameExist, LooksUpTheGamesList) {
+    EXPECT_FALSE(DataManager::gameExist("m-1"));  // no DataManager yet
+    {
+        DataManager data;
+        EXPECT_EQ(DataManager::instance, &data);
+        EXPECT_FALSE(DataManager::gameExist("m-1"));
+        EXPECT_FALSE(DataManager::gameExist(std::nullopt));
+        GameSmall first;
+        first.challengeId = "m-1";
+        data.gamesList = {first};
+        EXPECT_FALSE(DataManager::gameExist(std::nullopt));  // null is equal only to null
+        GameSmall unnamed;
+        data.gamesList = {unnamed, first};
+        EXPECT_TRUE(DataManager::gameExist("m-1"));
+        EXPECT_FALSE(DataManager::gameExist("M-1"));
+        EXPECT_FALSE(DataManager::gameExist("m-"));
+        EXPECT_FALSE(DataManager::gameExist(""));  // "" is no null id
+        EXPECT_TRUE(DataManager::gameExist(std::nullopt));  // the entry without an id
+        EXPECT_TRUE(DataManager::gameExist(first.challengeId));
+    }
+    EXPECT_EQ(DataManager::instance, nullptr);
+}

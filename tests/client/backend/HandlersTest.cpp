@@ -19,6 +19,7 @@
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/game/GameManager.h"
+#include "client/lobby/LobbyNotices.h"
 #include "client/push/PushManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/ViewsManager.h"
@@ -120,6 +121,7 @@ protected:
     ViewsManager* views = nullptr;
     std::map<std::string, ui::UIObject*> viewObjects;
     DataManager store;
+    LobbyNotices notices;  // the lobby's popups for the random match and the invitation sent
 };
 
 GameSmall Listed(const std::string& id, const std::string& oppName) {

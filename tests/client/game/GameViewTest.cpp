@@ -17,7 +17,7 @@
 #include "client/game/BoardViewController.h"
 #include "client/game/FieldController.h"
 #include "client/game/GameManager.h"
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/TileController.h"
 #include "client/game/TileDragController.h"

@@ -5,7 +5,7 @@
 #include "client/backend/BCConfig.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
-#include "client/scene/Screens.h"
+#include "client/app/Screens.h"
 #include "client/shell/AppManager.h"
 #include "client/shell/PopupActionManager.h"
 #include "client/shell/StyleManager.h"

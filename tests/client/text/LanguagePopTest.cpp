@@ -4,7 +4,7 @@
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
 #include "client/shell/PopupManager.h"
-#include "client/text/LanguagePop.h"
+#include "client/shell/LanguagePop.h"
 #include "platform/cloud/FakeBackendClient.h"
 #include "platform/ui/Button.h"
 

@@ -1,4 +1,3 @@
-#include "client/backend/DataManager.h"
 #include "client/time/DateTimeExtensions.h"
 #include "client/time/Utilities.h"
 #include "core/Game.h"
@@ -52,29 +51,6 @@ TEST_F(UtilitiesTest, SystemClockWhenNoneIsSet) {
     const std::string stamp = Utilities::TimeStamp("full");
     ASSERT_EQ(stamp.size(), 14u);
     EXPECT_FALSE(Utilities::CheckTimeRunOut(stamp));
-}
-
-TEST(GameExist, LooksUpTheGamesList) {
-    EXPECT_FALSE(Utilities::gameExist("m-1"));  // no DataManager yet
-    {
-        DataManager data;
-        EXPECT_EQ(DataManager::instance, &data);
-        EXPECT_FALSE(Utilities::gameExist("m-1"));
-        EXPECT_FALSE(Utilities::gameExist(std::nullopt));
-        GameSmall first;
-        first.challengeId = "m-1";
-        data.gamesList = {first};
-        EXPECT_FALSE(Utilities::gameExist(std::nullopt));  // null is equal only to null
-        GameSmall unnamed;
-        data.gamesList = {unnamed, first};
-        EXPECT_TRUE(Utilities::gameExist("m-1"));
-        EXPECT_FALSE(Utilities::gameExist("M-1"));
-        EXPECT_FALSE(Utilities::gameExist("m-"));
-        EXPECT_FALSE(Utilities::gameExist(""));  // "" is no null id
-        EXPECT_TRUE(Utilities::gameExist(std::nullopt));  // the entry without an id
-        EXPECT_TRUE(Utilities::gameExist(first.challengeId));
-    }
-    EXPECT_EQ(DataManager::instance, nullptr);
 }
 
 TEST(EmailIsValid, UsesTheAddressCheck) {

@@ -1,7 +1,7 @@
-#include "client/game/FanMenu.h"
+#include "client/shell/FanMenu.h"
 
-#include "client/game/MainDimmerComponent.h"
-#include "client/shell/QB.h"
+#include "client/shell/MainDimmerComponent.h"
+#include "client/time/QB.h"
 #include "client/shell/Tweens.h"
 #include "client/time/Utilities.h"
 #include "platform/ui/Button.h"

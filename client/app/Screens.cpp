@@ -1,4 +1,6 @@
-#include "client/scene/Screens.h"
+#include "client/app/Screens.h"
+
+#include "client/account/CreateUserPopComponent.h"
 
 #include "client/account/BCAuthenticator.h"
 #include "client/account/LoginView.h"
@@ -482,6 +484,8 @@ ui::UIObject* BuildSpinner(ui::UIObject* parent) {
 
 Screens BuildScreens(const ScreenHosts& hosts) {
     Screens s;
+    // The account's form goes on the create-user popup the kit builds.
+    attachCreateUserPop = [](const CreateUserPopParts& parts) { CreateUserPopComponent::Attach(parts); };
     ui::UIObject* viewsRoot = Fill(hosts.views->AddChild("Views"), 0);
     s.views = viewsRoot->AddComponent<ViewsManager>();
     ui::UIObject* mobile = Fill(viewsRoot->AddChild("Mobile"), 0);

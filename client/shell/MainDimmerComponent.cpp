@@ -1,4 +1,4 @@
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 
 #include "client/shell/Tweens.h"
 #include "client/time/Utilities.h"

@@ -1,3 +1,3 @@
-#include "client/shell/QB.h"
+#include "client/time/QB.h"
 
 void QB::Log(std::string_view /*prefix*/, std::string_view /*logText*/) {}

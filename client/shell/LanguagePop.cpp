@@ -1,4 +1,4 @@
-#include "client/text/LanguagePop.h"
+#include "client/shell/LanguagePop.h"
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"

@@ -1,4 +1,4 @@
-#include "client/scene/BoardView.h"
+#include "client/game/BoardView.h"
 
 #include <cmath>
 #include <string>
@@ -7,7 +7,7 @@
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/FieldController.h"
-#include "client/game/MainDimmerComponent.h"
+#include "client/shell/MainDimmerComponent.h"
 #include "client/game/PassSwapMenuController.h"
 #include "client/game/GameManager.h"
 #include "client/game/TileController.h"
@@ -22,7 +22,7 @@
 #include "client/shell/ViewComponent.h"
 #include "client/shell/ViewsManager.h"
 #include "client/shell/WaitingButton.h"
-#include "client/lobby/GameMenuComponent.h"
+#include "client/game/GameRunningMenuComponent.h"
 #include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

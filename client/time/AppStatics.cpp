@@ -1,4 +1,4 @@
-#include "client/shell/AppStatics.h"
+#include "client/time/AppStatics.h"
 
 #include <vector>
 

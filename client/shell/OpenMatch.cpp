@@ -1,0 +1,3 @@
+#include "client/shell/OpenMatch.h"
+
+std::function<void(const core::GameSmall&, bool)> OpenMatch::choose;
