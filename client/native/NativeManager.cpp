@@ -2,6 +2,7 @@
 
 #include "client/backend/DataManager.h"
 #include "client/shell/AppManager.h"
+#include "client/shell/PopupActionManager.h"
 #include "client/shell/PopupManager.h"
 #include "client/shell/TextOf.h"
 #include "client/text/TextTemplates.h"
@@ -27,7 +28,13 @@ constexpr std::string_view kFile = text::kFile;
 
 }  // namespace
 
-NativeManager::NativeManager() { instance = this; }
+NativeManager::NativeManager() {
+    instance = this;
+    // The won popup's share button.
+    PopupActionManager::RegisterAction("share", [](const PopupData&) {
+        if (NativeManager::instance) NativeManager::instance->ShareVictory();
+    });
+}
 
 NativeManager::~NativeManager() {
     if (instance == this) instance = nullptr;

@@ -3,6 +3,7 @@
 // the game and a victory, the reset call and the download page; each missing program says so.
 
 #include "client/backend/DataManager.h"
+#include "client/game/GameManager.h"
 #include "client/native/NativeManager.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/PopupManager.h"
@@ -181,12 +182,20 @@ TEST(NativeManagerTest, SharingAVictoryTwiceOverwritesOnePictureAndReopensTheWon
     const std::filesystem::path folder = NativeManager::instance->pictureFolder;
     for (int time = 0; time < 2; ++time) {
         app.Use();
-        NativeManager::instance->ShareVictory();
+        // The won popup of the game, and its share button.
+        GameManager::instance->thisGame.oppName = "Olga";
+        GameManager::instance->thisGame.oppTileSum = "37";
+        GameManager::instance->TestWinnerPop();
+        app.Advance(1);
+        ASSERT_EQ(app.Text("WonPop/Frame/Buttons3/Intermediate"), TextOf("share"));
+        ASSERT_TRUE(app.Tap("WonPop/Frame/Buttons3/Intermediate"));
         app.Advance(1.6);
         app.Use();
         const PopupData* pop = PopupManager::instance->CurrentData();
         ASSERT_NE(pop, nullptr);
         EXPECT_EQ(pop->id, "WonPop");
+        EXPECT_EQ(pop->content.rfind("You beat Olga and won 37 points!", 0), 0u) << pop->content;
+        EXPECT_EQ(pop->buttons.size(), 3u);
         EXPECT_NE(pop->content.find((folder / NativeManager::kVictoryFile).string()), std::string::npos)
             << pop->content;
         PopupManager::instance->ClosePop();
