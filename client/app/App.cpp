@@ -140,6 +140,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     managers->SetActive(false);
     auto* appManager = managers->AddComponent<AppManager>();
     appManager->appVersion = config_.settings.appVersion;
+    appManager->welcomeHowTo = config_.welcomeHowTo;
     appManager->friendlyAppVersion = config_.settings.friendlyAppVersion;
     appManager->appStoreId = config_.settings.appStoreId;
     appManager->canvasScalers = {canvas};

@@ -88,6 +88,8 @@ struct AppConfig {
     // own (tests and headless runs never start a program).
     device::DesktopPrograms* programs = nullptr;
     device::Clipboard* clipboard = nullptr;
+    // The how-to overlay 3 s after a new player's sign-up.
+    bool welcomeHowTo = true;
 };
 
 class App {

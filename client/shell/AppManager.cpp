@@ -33,7 +33,7 @@ void AppManager::SubscribeStartUp() {
         // A new player's data made: the main view, then the welcome overlay.
         CreatePlayerHandler::onCreated.Subscribe([this] {
             if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
-            ShowHowTo(3);
+            if (welcomeHowTo) ShowHowTo(3);
         }),
     };
 }

@@ -35,6 +35,9 @@ public:
     bool shouldSpin = false;
     ui::UIObject* howToObject = nullptr;
     bool howToIsOpen = false;
+    // A new player sees the how-to overlay 3 s after the sign-up (the harness switches it off for
+    // the tests of other features, which would otherwise have to close it first).
+    bool welcomeHowTo = true;
     bool socialAuth = false;  // scene configuration: while set, a return to the foreground stays quiet
     // The top objects of the UI canvases: each gets the reference resolution.
     std::vector<ui::UIObject*> canvasScalers;

@@ -70,6 +70,8 @@ DemoTile* TileOf(ui::UIObject* o) { return o ? o->GetComponent<DemoTile>() : nul
 HowToPlayController::HowToPlayController() {
     instance = this;
     UseShippedBoards();
+    // A new player's data made: the overlay that AppManager opens 3 s later is the welcome.
+    createdToken_ = CreatePlayerHandler::onCreated.Subscribe([this] { isWelcome = true; });
 }
 
 HowToPlayController::~HowToPlayController() {

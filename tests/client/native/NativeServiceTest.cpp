@@ -35,6 +35,7 @@ TestAppOptions PagesOn(const TestService& service, const std::string& profile) {
     options.settings.privacyPage = service.url() + "/pages/privacy";
     options.settings.termsPage = service.url() + "/pages/terms";
     options.settings.changeLogPage = service.url() + "/pages/changes";
+    options.welcomeHowTo = true;
     return options;
 }
 
