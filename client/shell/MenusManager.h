@@ -40,6 +40,9 @@ public:
     // Menu commands that other parts of the app carry out (sharing, the support mail, the
     // change log), by name; set by the app.
     std::map<std::string, std::function<void()>> commands;
+    // Adds a friend (the game menu's entry); set by the app to the social lists' call, which
+    // confirms it. Unset: only "create/addFriend" is called.
+    std::function<void(const std::string& friendId)> addFriend;
 
     void OpenMenu(ui::UIObject* whatMenu);
     void CloseMenu();
