@@ -211,7 +211,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     leaderboards::BuildLeaderboardView(screens.views->inactiveViewsGrid);
     achievements::BuildAchievementsView(screens.views->inactiveViewsGrid);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
-    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
+    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder, programs_);
     app_wiring::WireChat();
     PushBanner* banner = PushBanner::Build(canvas);
     push_->showInWindow = [banner](
