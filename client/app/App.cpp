@@ -48,6 +48,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/notify/PushClient.h"
 #include "client/lobby/MainViewController.h"
+#include "client/native/NativeManager.h"
+#include "client/tutorial/HowToPlayView.h"
+#include "platform/device/Clipboard.h"
+#include "platform/device/DesktopPrograms.h"
+#include "platform/device/WebBrowser.h"
+#include "platform/net/Client.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -88,6 +94,7 @@ void TrackStatics() {
     AppStatics::Track(AchievementsViewController::instance);
     AppStatics::Track(MainDimmerComponent::instance);
     AppStatics::Track(PassSwapMenuController::instance);
+    AppStatics::Track(NativeManager::instance);
     AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
     AppStatics::Track(GetPlayerGamesHandler::reader);
     AppStatics::Track(RandomGameHandler::refreshListDelay);
@@ -135,7 +142,6 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_ = std::make_unique<LanguageManager>();
     popupActions_ = std::make_unique<PopupActionManager>();
     adminManager_ = std::make_unique<AdminManager>();
-    howToPlay_ = std::make_unique<HowToPlayController>();
     lobbyNotices_ = std::make_unique<LobbyNotices>();
 
     BuildCanvas();
@@ -143,6 +149,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     managers->SetActive(false);
     auto* appManager = managers->AddComponent<AppManager>();
     appManager->appVersion = config_.settings.appVersion;
+    appManager->welcomeHowTo = config_.welcomeHowTo;
     appManager->friendlyAppVersion = config_.settings.friendlyAppVersion;
     appManager->appStoreId = config_.settings.appStoreId;
     appManager->canvasScalers = {canvas};
@@ -192,6 +199,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     brainCloud_->refreshList = [] {
         if (MainViewController::instance) MainViewController::instance->RefreshList();
     };
+    BuildNative(screens.welcome, screens.resetPassword, screens.menus);
     screens.welcome->privacyAddress = config_.settings.privacyPage;
     screens.welcome->termsAddress = config_.settings.termsPage;
     screens.resetPassword->SetWebhookUrl(config_.settings.resetWebHook);
@@ -203,7 +211,7 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     leaderboards::BuildLeaderboardView(screens.views->inactiveViewsGrid);
     achievements::BuildAchievementsView(screens.views->inactiveViewsGrid);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
-    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
+    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder, programs_);
     app_wiring::WireChat();
     PushBanner* banner = PushBanner::Build(canvas);
     push_->showInWindow = [banner](
@@ -214,6 +222,62 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     managers->AddComponent<Init>()->languageManager = languageManager_.get();
     Utilities::ReadScreenSize();
     managers->SetActive(true);
+}
+
+void App::BuildNative(WelcomeViewController* welcome, ResetPasswordView* reset, MenusManager* menus) {
+    if (config_.programs) {
+        programs_ = config_.programs;
+    } else {
+        ownPrograms_ = std::make_unique<device::RecordingPrograms>();
+        programs_ = ownPrograms_.get();
+    }
+    if (config_.clipboard) {
+        clipboard_ = config_.clipboard;
+    } else {
+        ownClipboard_ = std::make_unique<device::MemoryClipboard>();
+        clipboard_ = ownClipboard_.get();
+    }
+    auto* native = managers->AddChild("NativeManager")->AddComponent<NativeManager>();
+    native->supportAddress = config_.settings.supportAddress;
+    native->downloadPage = config_.settings.downloadPage;
+    // A headless run keeps its pictures in the device folder, as it keeps its screenshots.
+    native->pictureFolder = config_.programs ? device::PictureFolder() : std::string();
+    if (native->pictureFolder.empty()) native->pictureFolder = (config_.profileFolder / "Pictures").string();
+    native->programs = programs_;
+    native->clipboard = clipboard_;
+    native->screenshot = [this] { return Screenshot(); };
+    native->httpGet = [this](const std::string& url, std::function<void(int)> done) {
+        if (!http_) http_ = std::make_unique<net::Client>(engine_.Queue());
+        net::HttpRequest request;
+        request.url = url;
+        http_->Send(std::move(request), [done = std::move(done)](const net::HttpResponse& response) {
+            done(response.error.empty() ? response.status : 0);
+        });
+    };
+    auto openPage = [](const std::string& url) {
+        if (NativeManager::instance) NativeManager::instance->OpenWebView(url);
+    };
+    welcome->openWebView = openPage;
+    menus->openWebPage = openPage;
+    reset->openResetView = [](const std::string& url) {
+        if (NativeManager::instance) NativeManager::instance->OpenResetView(url);
+    };
+    menus->howToPlain = [] {
+        if (HowToPlayController::instance) HowToPlayController::instance->isWelcome = false;
+    };
+    const std::string changeLog = config_.settings.changeLogPage;
+    menus->commands["ShareApp"] = [] {
+        if (NativeManager::instance) NativeManager::instance->ShareApp();
+    };
+    menus->commands["SupportMail"] = [] {
+        if (NativeManager::instance) NativeManager::instance->SendSupportMail();
+    };
+    menus->commands["ChangeLog"] = [changeLog] {
+        if (NativeManager::instance) NativeManager::instance->OpenWebView(changeLog);
+    };
+    // The overlay lies over the views and menus; the popups (own drawing order) stay above it.
+    HowToPlayController* howTo = tutorial::BuildHowToPlay(canvas);
+    if (AppManager::instance) AppManager::instance->howToObject = howTo->object();
 }
 
 void App::BuildCanvas() {
@@ -234,9 +298,9 @@ App::~App() {
     keyboard_.reset();
     scene_.reset();
     push_.reset();
+    http_.reset();
     boardCheck_.reset();
     lobbyNotices_.reset();
-    howToPlay_.reset();
     adminManager_.reset();
     popupActions_.reset();
     languageManager_.reset();

@@ -18,6 +18,8 @@
 //      (inactive) BCAuthenticator that the language manager switches on; the keyboard's keys;
 //      the game view ("BoardView" with its BoardViewController, among the inactive views); the
 //      push banner above everything
+//   7b. the how-to-play overlay (client/tutorial) above the views, below the popups, and
+//      NativeManager (client/native) on the desktop's programs and clipboard
 //   8. Init, last; then "Managers" is switched on. Start-up runs in the first frame: AppManager
 //      sets the layout up, Init starts the language tables, and the sign-in starts 0.2 s after
 //      the first table has loaded.
@@ -34,7 +36,12 @@ namespace cloud {
 class BackendClient;
 }
 namespace device {
+class Clipboard;
+class DesktopPrograms;
 class Preferences;
+}  // namespace device
+namespace net {
+class Client;
 }
 namespace engine {
 class Engine;
@@ -51,8 +58,10 @@ class UIObject;
 }  // namespace ui
 
 class AdminManager;
-class HowToPlayController;
 class LobbyNotices;
+class MenusManager;
+class ResetPasswordView;
+class WelcomeViewController;
 class AppManager;
 class KeyboardNavigation;
 class PopupActionManager;
@@ -75,6 +84,12 @@ struct AppConfig {
     // when one answers (the window program); otherwise, and always in tests, to the in-window
     // banner.
     bool desktopNotifications = false;
+    // The desktop's programs (mail, browser) and clipboard; null: the app keeps recorders of its
+    // own (tests and headless runs never start a program).
+    device::DesktopPrograms* programs = nullptr;
+    device::Clipboard* clipboard = nullptr;
+    // The how-to overlay 3 s after a new player's sign-up.
+    bool welcomeHowTo = true;
 };
 
 class App {
@@ -105,6 +120,8 @@ public:
     // Brings the app's window to the front (set by the window program).
     std::function<void()> raiseWindow;
     notify::PushClient& push() const { return *push_; }
+    device::DesktopPrograms& programs() const { return *programs_; }
+    device::Clipboard& clipboard() const { return *clipboard_; }
 
     // The top objects of the tree the screens are built into.
     ui::UIObject* canvas = nullptr;      // full screen, the reference layout
@@ -115,6 +132,7 @@ public:
 
 private:
     void BuildCanvas();
+    void BuildNative(WelcomeViewController* welcome, ResetPasswordView* reset, MenusManager* menus);
 
     engine::Engine& engine_;
     AppConfig config_;
@@ -128,10 +146,14 @@ private:
     std::unique_ptr<LanguageManager> languageManager_;
     std::unique_ptr<PopupActionManager> popupActions_;
     std::unique_ptr<AdminManager> adminManager_;
-    std::unique_ptr<HowToPlayController> howToPlay_;  // the welcome overlay's state after sign-up
     std::unique_ptr<LobbyNotices> lobbyNotices_;
     std::unique_ptr<KeyboardNavigation> keyboard_;
     std::unique_ptr<BoardCheckController> boardCheck_;
     std::unique_ptr<render::SceneRenderer> renderer_;
     std::unique_ptr<notify::PushClient> push_;
+    std::unique_ptr<device::DesktopPrograms> ownPrograms_;
+    std::unique_ptr<device::Clipboard> ownClipboard_;
+    device::DesktopPrograms* programs_ = nullptr;
+    device::Clipboard* clipboard_ = nullptr;
+    std::unique_ptr<net::Client> http_;  // the password-reset call, made when first needed
 };

@@ -58,7 +58,7 @@ const std::map<std::string, std::map<std::string, Field>>& Schema() {
           {"privacy", Text(&AppSettings::privacyPage)},
           {"terms", Text(&AppSettings::termsPage)}}},
         {"contacts", {{"folder", Text(&AppSettings::contactsFolder)}}},
-        {"store", {{"id", Text(&AppSettings::appStoreId)}}},
+        {"store", {{"id", Text(&AppSettings::appStoreId)}, {"download_page", Text(&AppSettings::downloadPage)}}},
         {"version", {{"app", Whole(&AppSettings::appVersion)}, {"friendly", Text(&AppSettings::friendlyAppVersion)}}},
     };
     return schema;

@@ -21,7 +21,8 @@ struct AppSettings {
     // [links]
     std::string resetWebHook = "http://127.0.0.1:8765/reset";
     std::string supportAddress = "support@quibbix.local";
-    std::string rulesPage = "http://127.0.0.1:8765/pages/rules";
+    // The rules page is this base followed by "/rules/?lang=" and the language code.
+    std::string rulesPage = "http://127.0.0.1:8765/pages";
     std::string changeLogPage = "http://127.0.0.1:8765/pages/changes";
     std::string privacyPage = "http://127.0.0.1:8765/pages/privacy";
     std::string termsPage = "http://127.0.0.1:8765/pages/terms";
@@ -30,6 +31,8 @@ struct AppSettings {
     std::string contactsFolder;
     // [store]
     std::string appStoreId = "com.quibbix.app";
+    // Where a new version is downloaded (the upgrade popup's button).
+    std::string downloadPage = "http://127.0.0.1:8765/pages/changes";
     // [version]
     int appVersion = 1;
     std::string friendlyAppVersion = "0.1.0";

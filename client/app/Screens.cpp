@@ -481,6 +481,12 @@ ui::UIObject* BuildSideMenu(ui::UIObject* parent, MenusManager* menus) {
                 [menus] { menus->OpenHowTo(); });
     KeyedButton(BandTop(menu->AddChild("RulesButton"), 516, 88, 32), "rules", ButtonKind::Secondary,
                 [menus] { menus->OpenRules(); });
+    KeyedButton(BandTop(menu->AddChild("ShareButton"), 620, 88, 32), "share_app", ButtonKind::Secondary,
+                [menus] { menus->Run("ShareApp"); });
+    KeyedButton(BandTop(menu->AddChild("SupportButton"), 724, 88, 32), "support", ButtonKind::Secondary,
+                [menus] { menus->Run("SupportMail"); });
+    KeyedButton(BandTop(menu->AddChild("NewsButton"), 828, 88, 32), "news", ButtonKind::Secondary,
+                [menus] { menus->Run("ChangeLog"); });
     ui::UIObject* version = BandTop(menu->AddChild("Version"), 1088, 40, 32);
     menus->versionsText = Text(version, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);
     menu->SetActive(false);

@@ -41,7 +41,8 @@ void WireChat() {
     });
 }
 
-social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, const std::string& contactsFolder) {
+social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, const std::string& contactsFolder,
+                                 device::DesktopPrograms* programs) {
     social::SocialHosts hosts;
     hosts.menus = menus->object();
     hosts.chat = overViews;
@@ -51,6 +52,7 @@ social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, c
 
     s.contacts->addressBook = std::make_unique<device::AddressBook>(
         contactsFolder.empty() ? device::AddressBook::DefaultFolder() : std::filesystem::path(contactsFolder));
+    s.contacts->programs = programs;
     s.invites->refreshInvitesBadge = [] {
         if (MainViewController::instance) MainViewController::instance->RefreshInvites();
     };

@@ -10,6 +10,9 @@ namespace ui {
 class UIObject;
 }
 class MenusManager;
+namespace device {
+class DesktopPrograms;
+}
 
 namespace social {
 struct SocialScreens;
@@ -18,8 +21,10 @@ struct SocialScreens;
 namespace app_wiring {
 
 // `menusRoot`: the menus manager's object; `overViews`: where the chat window goes (above the
-// views, below the popups).
-social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, const std::string& contactsFolder);
+// views, below the popups); `programs`: the desktop's programs the contacts' invitation mail is
+// composed with.
+social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, const std::string& contactsFolder,
+                                 device::DesktopPrograms* programs);
 // The game view's Chat button opens the chat window, which hides its unread badge.
 void WireChat();
 // Makes the social single instances part of the app's statics (two apps in one process).

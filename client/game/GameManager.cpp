@@ -607,7 +607,8 @@ void GameManager::TestWinnerPop() {
     pop.headLine = LanguageManager::TEXT["congratulation"];
     pop.content = text::Fill(text::Fill(LanguageManager::TEXT["won_regular"], text::kUserName, Str(thisGame.oppName)),
                              text::kPoints, Str(thisGame.oppTileSum));
-    pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
+    // "share" is the native services' action: a picture of the board and the invitation.
+    pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["share"], LanguageManager::TEXT["ok"]};
     pop.delay = 0.5f;
     if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
 }

@@ -33,7 +33,7 @@ void AppManager::SubscribeStartUp() {
         // A new player's data made: the main view, then the welcome overlay.
         CreatePlayerHandler::onCreated.Subscribe([this] {
             if (ViewsManager::instance) ViewsManager::instance->OpenView("MainView");
-            OpenHowTo(3);
+            if (welcomeHowTo) ShowHowTo(3);
         }),
     };
 }
@@ -111,6 +111,15 @@ void AppManager::OpenHowTo(float delay) { StartRoutine(HowToAfter(delay)); }
 engine::Routine AppManager::HowToAfter(float delay) {
     co_await engine::Wait(delay);
     ToggleHowTo();
+}
+
+void AppManager::ShowHowTo(float delay) { StartRoutine(HowToStateAfter(delay, true)); }
+
+void AppManager::CloseHowTo(float delay) { StartRoutine(HowToStateAfter(delay, false)); }
+
+engine::Routine AppManager::HowToStateAfter(float delay, bool open) {
+    co_await engine::Wait(delay);
+    if (howToIsOpen != open) ToggleHowTo();
 }
 
 void AppManager::ToggleHowTo() {

@@ -35,6 +35,9 @@ public:
     bool shouldSpin = false;
     ui::UIObject* howToObject = nullptr;
     bool howToIsOpen = false;
+    // A new player sees the how-to overlay 3 s after the sign-up (the harness switches it off for
+    // the tests of other features, which would otherwise have to close it first).
+    bool welcomeHowTo = true;
     bool socialAuth = false;  // scene configuration: while set, a return to the foreground stays quiet
     // The top objects of the UI canvases: each gets the reference resolution.
     std::vector<ui::UIObject*> canvasScalers;
@@ -51,6 +54,10 @@ public:
     static void CloseMainSpinner();
     // Toggles the tutorial overlay after `delay` seconds.
     void OpenHowTo(float delay);
+    // Opens, or closes, the tutorial overlay after `delay` seconds, unless it is already in that
+    // state then: a second close while one is pending never opens it again.
+    void ShowHowTo(float delay);
+    void CloseHowTo(float delay);
 
     // "SCREENSHOTS/<lang>-<osType>-<height>x<width>-<view>-<LANG>.png"
     std::string ScreenshotName(const std::string& lang, int screenWidth, int screenHeight,
@@ -71,6 +78,7 @@ private:
 private:
     engine::Routine SpinnerAfter(float delay);
     engine::Routine HowToAfter(float delay);
+    engine::Routine HowToStateAfter(float delay, bool open);
     void ToggleHowTo();
     void SaveScreenshot();
 

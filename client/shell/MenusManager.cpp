@@ -137,7 +137,18 @@ void MenusManager::OpenLanguageMenu() {
     PopupManager::instance->OpenPop(pop);
 }
 
+void MenusManager::Run(const std::string& command) {
+    CloseMenu();
+    auto it = commands.find(command);
+    if (it == commands.end() || !it->second) {
+        QB::Log("MENU", "no command " + command);
+        return;
+    }
+    it->second();
+}
+
 void MenusManager::OpenHowTo() {
-    if (AppManager::instance) AppManager::instance->OpenHowTo(0.5f);
+    if (howToPlain) howToPlain();
+    if (AppManager::instance) AppManager::instance->ShowHowTo(0.5f);
     CloseMenu();
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Component.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace ui {
@@ -34,6 +35,11 @@ public:
     std::string rulesAddress;            // a setting
     // Opens a full-screen web page (the native web view); set by the app.
     std::function<void(const std::string& url)> openWebPage;
+    // Marks the tutorial as the plain (not the welcome) variant; set by the app.
+    std::function<void()> howToPlain;
+    // Menu commands that other parts of the app carry out (sharing, the support mail, the
+    // change log), by name; set by the app.
+    std::map<std::string, std::function<void()>> commands;
     // Adds a friend (the game menu's entry); set by the app to the social lists' call, which
     // confirms it. Unset: only "create/addFriend" is called.
     std::function<void(const std::string& friendId)> addFriend;
@@ -48,6 +54,8 @@ public:
     void AddFriend();
     void OpenLanguageMenu();
     void OpenHowTo();
+    // Closes the menu and runs the named command; an unknown name is logged.
+    void Run(const std::string& command);
 
     // Switches the main dimmer, logging the change under "DIM" with its number.
     void SetMainDimmer(bool on, const std::string& logNumber);

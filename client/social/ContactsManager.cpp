@@ -6,7 +6,7 @@
 #include "client/shell/TextOf.h"
 #include "client/social/ContactsListController.h"
 #include "client/text/TextTemplates.h"
-#include "platform/device/DesktopMail.h"
+#include "platform/device/MailComposer.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
@@ -72,10 +72,20 @@ void ContactsManager::InviteByMail(const QBContacts& contact) {
     if (contact.emailAddresses.empty()) return;
     const DataManager* dm = DataManager::instance;
     const std::string own = dm && dm->thisUser ? dm->thisUser->userName : "";
-    device::MailDraft draft;
-    draft.to = contact.emailAddresses.front();
-    draft.subject = TextOf("invite_mail_subject");
-    draft.body = text::Fill(TextOf("invite_mail_body"), text::kUserName, own);
+    device::Mail mail;
+    mail.to = contact.emailAddresses.front();
+    mail.subject = TextOf("invite_mail_subject");
+    mail.body = text::Fill(TextOf("invite_mail_body"), text::kUserName, own);
     QB::Log("CONTACTS", "mail invitation");
-    device::DesktopMail::Compose(draft);
+    if (programs && device::MailComposer(*programs).Show(mail)) return;
+    // No mail program, or an address the composer refuses: the popup says so and names the
+    // address, so the player can write from elsewhere.
+    device::PlatformLog::Write("The mail invitation could not be opened: no mail program, or an address it refuses");
+    if (!PopupManager::instance) return;
+    PopupData pop;
+    pop.id = "InviteMailFailed";
+    pop.headLine = TextOf("contacts");
+    pop.content = TextOf("invite_mail_failed") + "\n" + mail.to;
+    pop.buttons = {TextOf("ok")};
+    PopupManager::instance->OpenPop(pop);
 }

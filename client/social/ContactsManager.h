@@ -1,7 +1,8 @@
 #pragma once
 // The address-book contacts: read once per run from the device's address book (on the desktop
 // the vCard files of a folder) and shown in the contacts menu. A contact names no account, so
-// a tap on one opens the player's mail program with an invitation to the game.
+// a tap on one opens the player's mail program (the desktop's mail composer) with an
+// invitation to the game.
 
 #include "client/social/QBContacts.h"
 #include "platform/device/AddressBook.h"
@@ -11,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace device {
+class DesktopPrograms;
+}
 namespace ui {
 class UIObject;
 }
@@ -26,6 +30,8 @@ public:
     std::unique_ptr<device::AddressBook> addressBook;
     // Opens the contacts menu (set by the app: the menus' list-menu opening).
     std::function<void(ui::UIObject* menu)> openListMenu;
+    // The desktop's programs the invitation mail is composed with (set by the app).
+    device::DesktopPrograms* programs = nullptr;
 
     ContactsManager();
     ~ContactsManager() override;

@@ -11,6 +11,8 @@ inline constexpr std::string_view kOppName = "§_OPPNAME_§";    // the opponent
 inline constexpr std::string_view kPoints = "§_POINTS_§";      // a number of points
 inline constexpr std::string_view kHowTo = "§_HOWTO_§";        // the text of "how_to_play"
 inline constexpr std::string_view kFindMe = "§_FINDME_§";      // the text of "find_me_game"
+inline constexpr std::string_view kAddress = "§_ADDRESS_§";    // a web or mail address
+inline constexpr std::string_view kFile = "§_FILE_§";          // a file's path
 
 // `text` with every occurrence of `placeholder` replaced by `value` (a value that itself holds
 // the placeholder is not replaced again).

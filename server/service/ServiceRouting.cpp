@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "server/service/JsonBody.h"
+#include "server/service/Pages.h"
 #include "server/service/Params.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/ScriptError.h"
@@ -210,6 +211,12 @@ std::optional<HttpResponse> Service::Impl::Route(const ExchangePtr& exchange) {
             Busy();
         }
         return std::nullopt;
+    }
+    if (StartsWith(path, Pages::kPrefix)) {
+        route = "pages";
+        only("GET");
+        if (auto page = Pages::Serve(request)) return page;
+        throw ScriptError(404, reason::kUnknownPath, "no such page");
     }
     if (path == "/api/v1/rtt" || path == "/api/v1/push") {
         route = path == "/api/v1/rtt" ? "rtt" : "push";

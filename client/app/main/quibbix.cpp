@@ -11,6 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Resources.h"
 #include "platform/window/Host.h"
+#include "platform/window/SdlClipboard.h"
+#include "platform/device/DesktopPrograms.h"
 #include "client/game/BoardViewController.h"
 
 #include <cstdio>
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
     // A push that arrives while the app runs goes to the desktop's notification daemon (the
     // in-window banner when none answers).
     config.desktopNotifications = !flags->headless;
+    // The window program reaches the desktop's mail program, browser and clipboard; a headless
+    // run keeps recorders.
+    device::SystemPrograms desktopPrograms;
+    window::SdlClipboard clipboard;
+    if (!flags->headless) {
+        config.programs = &desktopPrograms;
+        config.clipboard = &clipboard;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(config.profileFolder, ignored);
     device::PlatformLog::SetFolder(config.profileFolder);

@@ -24,7 +24,7 @@
 #include "client/social/SocialScreens.h"
 #include "client/time/Utilities.h"
 #include "core/Clock.h"
-#include "platform/device/DesktopMail.h"
+#include "platform/device/DesktopPrograms.h"
 #include "platform/device/VCardReader.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -60,6 +60,7 @@ protected:
             {"friend_not_added", "Friend not added"},
             {"invite_mail_subject", "Let's play Quibbix"},
             {"invite_mail_body", "Search for §_USERNAME_§"},
+            {"invite_mail_failed", "No mail program could be opened for the invitation."},
             {"yesterday", "Yesterday"},
         });
         PlayerData me;
@@ -73,10 +74,9 @@ protected:
         hosts.openListMenu = [this](ui::UIObject* menu) { screens.menus->OpenListMenu(menu); };
         hosts.closeListMenu = [this] { screens.menus->CloseListMenu(); };
         s = social::BuildSocialScreens(hosts);
-        oldLauncher = device::DesktopMail::SetLauncher([this](const auto& commands) { mails.push_back(commands); });
+        s.contacts->programs = &programs;
         Run(0.1);
     }
-    ~SocialListsTest() override { device::DesktopMail::SetLauncher(std::move(oldLauncher)); }
 
     void Show(ui::UIObject* menu) {
         screens.menus->OpenListMenu(menu);
@@ -100,8 +100,7 @@ protected:
 
     GameManager games;
     social::SocialScreens s;
-    device::DesktopMail::Launcher oldLauncher;
-    std::vector<std::vector<std::vector<std::string>>> mails;
+    device::RecordingPrograms programs;  // the mail composer's programs: what it starts
 };
 
 InvitesData Invite(std::vector<InvitesPlayer> players) {
@@ -292,10 +291,11 @@ TEST_F(SocialListsTest, ContactsFromTheFolderShowNameAndFirstAddressAndATapMails
     Tap(row);
     Run(0.5);
     EXPECT_EQ(ShownPop(), nullptr) << "a contact has no account: no player options";
-    ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0][0][0], "xdg-email");
-    EXPECT_EQ(mails[0][0][2],
-              "mailto:karen.jensen@example.dk?subject=Let%27s%20play%20Quibbix&body=Search%20for%20Ann");
+    ASSERT_EQ(programs.started.size(), 1u);
+    EXPECT_EQ(programs.started[0].program, "xdg-email");
+    EXPECT_EQ(programs.started[0].arguments,
+              (std::vector<std::string>{"--utf8", "--subject", "Let's play Quibbix", "--body", "Search for Ann",
+                                        "karen.jensen@example.dk"}));
 
     // Read once per run: the second opening only opens the menu.
     screens.menus->CloseListMenu();
@@ -316,6 +316,20 @@ TEST_F(SocialListsTest, WithoutAccessTheContactsMenuStaysShutAndThePopupSaysWher
     ASSERT_NE(ShownPop(), nullptr);
     EXPECT_EQ(ShownPop()->id, "ContactsDenied");
     EXPECT_NE(ShownPop()->content.find("no-such-folder"), std::string::npos);
+}
+
+TEST_F(SocialListsTest, WithoutAMailProgramATappedContactSaysSoAndNamesTheAddress) {
+    programs.installed.clear();
+    s.contacts->addressBook = std::make_unique<device::AddressBook>(ContactFixtures());
+    s.contacts->ReadContacts();
+    Run(0.8);
+    ASSERT_TRUE(s.contactsMenu->activeSelf());
+    Tap(s.contactsList->listView->ShownItems()[0].object);
+    Run(0.5);
+    EXPECT_TRUE(programs.started.empty());
+    ASSERT_NE(ShownPop(), nullptr);
+    EXPECT_EQ(ShownPop()->id, "InviteMailFailed");
+    EXPECT_NE(ShownPop()->content.find("karen.jensen@example.dk"), std::string::npos);
 }
 
 TEST(QBContactsTest, TheFullNameJoinsWhatTheCardHas) {

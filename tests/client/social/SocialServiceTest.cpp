@@ -18,9 +18,9 @@
 #include "client/social/SocialKit.h"
 #include "client/social/SocialScreens.h"
 #include "platform/device/AddressBook.h"
+#include "platform/device/DesktopPrograms.h"
 #include "client/text/LanguageManager.h"
 #include "client/text/TranslateText.h"
-#include "platform/device/DesktopMail.h"
 #include "platform/device/Preferences.h"
 #include "platform/notify/PushClient.h"
 #include "platform/ui/Image.h"
@@ -196,6 +196,34 @@ TEST(SocialServiceTest, APlayerFindsTheStrongBotThroughTheSearchAndChallengesIt)
         },
         "a match with Bot Hard", 30);
     EXPECT_TRUE(listed);
+}
+
+// A contact names no account: the tap opens the invitation in the desktop's mail composer, the
+// app's own programs (recorded here), in the player's language and with the player's name.
+TEST(SocialServiceTest, ATappedContactOpensTheInvitationInTheDesktopsMailComposer) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ann.Use();
+    ContactsManager::instance->addressBook = std::make_unique<device::AddressBook>(
+        std::filesystem::path(std::getenv("QUIBBIX_SOURCE_DIR") ? std::getenv("QUIBBIX_SOURCE_DIR") : ".") /
+        "tests/platform/device/fixtures/contacts");
+    ASSERT_TRUE(FromActionMenu(ann, "Contacts"));
+    const std::string row = "ContactsMenu/Body/List/Content/PlayerComponent";
+    ASSERT_TRUE(ann.WaitForObject(row + "/Subtitle"));
+    const std::string address = ann.Text(row + "/Subtitle");  // the row's first e-mail address
+    ASSERT_NE(address.find('@'), std::string::npos) << address;
+    ASSERT_TRUE(TapWhenFree(ann, row));
+    ann.Advance(0.5);
+    auto& programs = dynamic_cast<device::RecordingPrograms&>(ann.app().programs());
+    ASSERT_EQ(programs.started.size(), 1u);
+    EXPECT_EQ(programs.started[0].program, "xdg-email");
+    EXPECT_EQ(programs.started[0].arguments,
+              (std::vector<std::string>{"--utf8", "--subject", "Let's play Quibbix", "--body",
+                                        "Hi! I play Quibbix, a tile game for two. Get the app, search for Ann and "
+                                        "challenge me to a game!",
+                                        address}));
+    EXPECT_EQ(PopupId(ann), "");
 }
 
 // The screenshots of docs/screenshots: every list, the country picker and the chat, in English

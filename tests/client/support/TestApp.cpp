@@ -98,6 +98,7 @@ void TestApp::Build() {
     }
     AppConfig config;
     config.settings = options_.settings;
+    config.welcomeHowTo = options_.welcomeHowTo;
     config.profileFolder = profileFolder_;
     // The build tree's resources (the language files, the flags).
     if (auto root = ui::Resources::FindRootNear(std::filesystem::read_symlink("/proc/self/exe"))) {

@@ -44,6 +44,9 @@ class TestService;
 struct TestAppOptions {
     std::string profile = "player";  // the device folder's name inside the test's temporary folder
     AppSettings settings;            // the server address is taken from the service
+    // The how-to overlay a new player sees 3 s after signing up; off unless a test is about it,
+    // so the tests of other features need not close it first.
+    bool welcomeHowTo = false;
 
     static TestAppOptions Profile(std::string name) {
         TestAppOptions options;

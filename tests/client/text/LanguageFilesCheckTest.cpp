@@ -100,7 +100,8 @@ TEST(LanguageFiles, HoldExactlyTheEnglishKeys) {
 TEST(LanguageFiles, KeepThePlaceholdersAndMarkupOfEveryText) {
     ASSERT_TRUE(Files().texts.count("en"));
     const auto& english = Files().texts.at("en");
-    const std::set<std::string> known{"§_USERNAME_§", "§_OPPNAME_§", "§_POINTS_§", "§_HOWTO_§", "§_FINDME_§"};
+    const std::set<std::string> known{"§_USERNAME_§", "§_OPPNAME_§", "§_POINTS_§", "§_HOWTO_§", "§_FINDME_§",
+                                     "§_ADDRESS_§", "§_FILE_§"};
     for (const auto& [code, texts] : Files().texts) {
         for (const auto& [key, value] : texts) {
             EXPECT_FALSE(value.empty()) << code << " " << key << " is empty";
@@ -165,7 +166,7 @@ TEST(LanguageFiles, PopupButtonLabelsAreToldApart) {
         {"try_again"}, {"logout"}, {"delete_game", "delete_this_game"}, {"delete_all_games"},
         {"challenge_player", "challenge_friend"}, {"yes_forfeit"}, {"delete_user"}, {"ok"}, {"accept"},
         {"reject"}, {"rematch"}, {"add_friend"}, {"remove_friend"}, {"forfeit"}, {"start_league"},
-        {"reset_game"}, {"back"}, {"cancel"}, {"play"}};
+        {"reset_game"}, {"back"}, {"cancel"}, {"play"}, {"share"}};
     for (const auto& [code, texts] : Files().texts) {
         std::map<std::string, std::size_t> actionOfLabel;
         for (std::size_t i = 0; i < actions.size(); ++i) {

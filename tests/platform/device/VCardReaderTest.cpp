@@ -1,8 +1,7 @@
-// The vCard reader on cards shaped like real exports, and the address book and mail composer
-// of the desktop around it.
+// The vCard reader on cards shaped like real exports, and the desktop's address book around it.
+// (The mail composer's tests are in DesktopServicesTest.)
 
 #include "platform/device/AddressBook.h"
-#include "platform/device/DesktopMail.h"
 #include "platform/device/VCardReader.h"
 
 #include <gtest/gtest.h>
@@ -133,20 +132,6 @@ TEST(AddressBookTest, TheDefaultFolderFollowsXdgDataHome) {
     EXPECT_NE(AddressBook::DefaultFolder().string().find(".local/share/quibbix"), std::string::npos);
     if (before) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
-}
-
-TEST(DesktopMailTest, TriesXdgEmailThenXdgOpenWithOneEncodedMailtoAddress) {
-    std::vector<std::vector<std::string>> recorded;
-    auto old = device::DesktopMail::SetLauncher([&](const auto& commands) { recorded = commands; });
-    device::MailDraft draft{"-karen@example.dk", "Let's play Quibbix", "Hi! Search for Ann & Bo?\nÅse"};
-    EXPECT_TRUE(device::DesktopMail::Compose(draft));
-    const std::string mailto =
-        "mailto:-karen@example.dk?subject=Let%27s%20play%20Quibbix&body=Hi%21%20Search%20for%20Ann%20%26%20Bo%3F%0A%C3%85se";
-    EXPECT_EQ(recorded, (std::vector<std::vector<std::string>>{{"xdg-email", "--utf8", mailto}, {"xdg-open", mailto}}));
-    recorded.clear();
-    EXPECT_FALSE(device::DesktopMail::Compose({"", "s", "b"})) << "no recipient: nothing is started";
-    EXPECT_TRUE(recorded.empty());
-    device::DesktopMail::SetLauncher(std::move(old));
 }
 
 }  // namespace
