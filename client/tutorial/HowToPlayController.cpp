@@ -220,12 +220,12 @@ void HowToPlayController::CloseHowTo() {
 
 void HowToPlayController::Slide(int n) {
     if (n < 1 || n > 9) return;
-    const SlideSpec& spec = kSlides[n - 1];
+    const SlideSpec& slide = kSlides[n - 1];
     boardTiles = SlideTiles(n);
     slideNumber = n;
     if (n > 1) tweenDelay = 0.25f;
     if (howToText) {
-        howToText->text = TextOf(spec.key);
+        howToText->text = TextOf(slide.key);
         // The longest texts (a broken line with pass and exchange) take a size smaller.
         howToText->fontSize = howToText->text.size() > 300 ? 23.0f : 26.0f;
         if (auto* tween = howToText->object()->GetComponent<Tweens>()) {
@@ -234,8 +234,8 @@ void HowToPlayController::Slide(int n) {
         }
     }
     if (progressText) progressText->text = std::to_string(n) + " / 9";
-    if (spec.layOutAfter > 0)
-        StartRoutine(LayOutAfter(spec.layOutAfter));
+    if (slide.layOutAfter > 0)
+        StartRoutine(LayOutAfter(slide.layOutAfter));
     else
         SetAllBoardTiles();
     if (n >= 4 && n <= 6) {
@@ -245,7 +245,7 @@ void HowToPlayController::Slide(int n) {
     if (n == 7) loop_ = StartRoutine(move_7());
     if (n == 8) StartRoutine(ErrorFrame(1));
     if (n == 9) loop_ = StartRoutine(SwapJoker());
-    ActivateButtons(spec.buttonsAfter);
+    ActivateButtons(slide.buttonsAfter);
 }
 
 engine::Routine HowToPlayController::LayOutAfter(float delay) {
