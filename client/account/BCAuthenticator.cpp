@@ -18,10 +18,7 @@
 #include "platform/ui/UIObject.h"
 
 
-BCAuthenticator* BCAuthenticator::instance = nullptr;
-
-BCAuthenticator::BCAuthenticator() {
-    instance = this;
+BCAuthenticator::BCAuthenticator() : SingleInstance(this) {
     // The account's popup button: without an authenticator there is nobody to sign out.
     PopupActionManager::RegisterAction("logout", [](const PopupData&) {
         if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
@@ -30,7 +27,6 @@ BCAuthenticator::BCAuthenticator() {
 
 BCAuthenticator::~BCAuthenticator() {
     *alive_ = false;
-    if (instance == this) instance = nullptr;
 }
 
 namespace {

@@ -35,7 +35,6 @@
 
 Signal<const std::string&, const RTTMatchStatus&> BrainCloudInterface::onOpenMatchStatus;
 Signal<const std::string&, const RTTMatchStatus*> BrainCloudInterface::onMatchFrame;
-BrainCloudInterface* BrainCloudInterface::instance = nullptr;
 cloud::BackendClient* BrainCloudInterface::_bc = nullptr;
 ResponseEvent BrainCloudInterface::onCloudResponse;
 
@@ -83,8 +82,8 @@ void LogFailure(int status, int reasonCode, const std::string& error) {
 
 }  // namespace
 
-BrainCloudInterface::BrainCloudInterface(BCConfig* config) : bCConfig(config) {
-    instance = this;
+BrainCloudInterface::BrainCloudInterface(BCConfig* config) : SingleInstance(this), bCConfig(config) {
+    AppStatics::Track(_bc);  // each app its own client
     _bc = bCConfig ? bCConfig->GetBrainCloud() : nullptr;
     routerToken_ = SubscribeCloudResponse(
         [](std::string_view, const ResponseData& data) { RouteCloudResponse(data); });

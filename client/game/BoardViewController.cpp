@@ -40,8 +40,6 @@
 #include "core/Tiles.h"
 #include "platform/ui/UIObject.h"
 
-BoardViewController* BoardViewController::instance = nullptr;
-
 namespace {
 
 using TileParts = core::PlacedTile;
@@ -88,11 +86,9 @@ std::string Fill2(std::string_view key, const std::string& name, const std::stri
 
 }  // namespace
 
-BoardViewController::BoardViewController() { instance = this; }
+BoardViewController::BoardViewController() : SingleInstance(this) {}
 
-BoardViewController::~BoardViewController() {
-    if (instance == this) instance = nullptr;
-}
+BoardViewController::~BoardViewController() = default;
 
 std::string BoardViewController::OwnId() {
     const DataManager* dm = DataManager::instance;

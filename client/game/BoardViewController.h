@@ -5,6 +5,8 @@
 // timed-out match. The view object carries it; its becoming active opens a match, its becoming
 // inactive leaves it.
 
+#include "client/time/SingleInstance.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,10 +27,8 @@ class FieldController;
 class TileController;
 class WaitingButton;
 
-class BoardViewController : public ui::Component {
+class BoardViewController : public ui::Component, public SingleInstance<BoardViewController> {
 public:
-    static BoardViewController* instance;
-
     BoardViewController();
     ~BoardViewController() override;
 

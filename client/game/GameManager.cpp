@@ -40,8 +40,6 @@
 #include "core/Tiles.h"
 #include "platform/ui/UIObject.h"
 
-GameManager* GameManager::instance = nullptr;
-
 namespace {
 
 using TileParts = core::Tile;
@@ -65,8 +63,7 @@ void SetPressable(ui::Button* button, bool pressable) {
 
 }  // namespace
 
-GameManager::GameManager() {
-    instance = this;
+GameManager::GameManager() : SingleInstance(this) {
     RegisterPopupActions();
     SubscribeRealTime();
 }
@@ -74,7 +71,6 @@ GameManager::GameManager() {
 GameManager::~GameManager() {
     UnsubscribeRealTime();
     Unsubscribe();
-    if (instance == this) instance = nullptr;
 }
 
 std::string GameManager::OwnId() {

@@ -5,6 +5,8 @@
 // Also deletes matches, keeps the real-time channel alive and reports a board that fails its
 // check when a match is opened.
 
+#include "client/time/SingleInstance.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,10 +34,8 @@ class FieldController;
 class TileController;
 class Validator;
 
-class GameManager : public ui::Component {
+class GameManager : public ui::Component, public SingleInstance<GameManager> {
 public:
-    static GameManager* instance;
-
     GameManager();
     ~GameManager() override;
 

@@ -10,12 +10,8 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-PassSwapMenuController* PassSwapMenuController::instance = nullptr;
-
-PassSwapMenuController::PassSwapMenuController() { instance = this; }
-PassSwapMenuController::~PassSwapMenuController() {
-    if (instance == this) instance = nullptr;
-}
+PassSwapMenuController::PassSwapMenuController() : SingleInstance(this) {}
+PassSwapMenuController::~PassSwapMenuController() = default;
 
 void PassSwapMenuController::ActivateButton(ui::UIObject* button, float delay) {
     fan_menu::ActivateButton(button, delay);

@@ -28,10 +28,7 @@
 #include <any>
 #include <cstdlib>
 
-MainViewController* MainViewController::instance = nullptr;
-
-MainViewController::MainViewController() {
-    instance = this;
+MainViewController::MainViewController() : SingleInstance(this) {
     RandomGameHandler::refreshListDelay = [](float delay) {
         if (instance) instance->RefreshListDelay(delay);
     };
@@ -58,7 +55,6 @@ MainViewController::MainViewController() {
 }
 MainViewController::~MainViewController() {
     BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
-    if (instance == this) instance = nullptr;
 }
 
 namespace {

@@ -17,10 +17,7 @@
 #include <algorithm>
 #include <cctype>
 
-AppManager* AppManager::instance = nullptr;
-
-AppManager::AppManager() {
-    instance = this;
+AppManager::AppManager() : SingleInstance(this) {
     SubscribeStartUp();
 }
 
@@ -71,7 +68,6 @@ void AppManager::MarkLeadError() const {
 
 AppManager::~AppManager() {
     UnsubscribeStartUp();
-    if (instance == this) instance = nullptr;
 }
 
 void AppManager::OnEnable() {

@@ -9,13 +9,9 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/UIObject.h"
 
-MainSpinnerComponent* MainSpinnerComponent::instance = nullptr;
+MainSpinnerComponent::MainSpinnerComponent() : SingleInstance(this) {}
 
-MainSpinnerComponent::MainSpinnerComponent() { instance = this; }
-
-MainSpinnerComponent::~MainSpinnerComponent() {
-    if (instance == this) instance = nullptr;
-}
+MainSpinnerComponent::~MainSpinnerComponent() = default;
 
 void MainSpinnerComponent::OnEnable() {
     if (mainDimmerTween) mainDimmerTween->AnimationStart();

@@ -14,13 +14,9 @@
 #include "platform/ui/UIObject.h"
 
 std::function<const core::Game*()> MenusManager::openMatch;
-MenusManager* MenusManager::instance = nullptr;
+MenusManager::MenusManager() : SingleInstance(this) {}
 
-MenusManager::MenusManager() { instance = this; }
-
-MenusManager::~MenusManager() {
-    if (instance == this) instance = nullptr;
-}
+MenusManager::~MenusManager() = default;
 
 void MenusManager::SetMainDimmer(bool on, const std::string& logNumber) {
     QB::Log("DIM", logNumber);

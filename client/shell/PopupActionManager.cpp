@@ -17,13 +17,9 @@
 #include <functional>
 #include <vector>
 
-PopupActionManager* PopupActionManager::instance = nullptr;
+PopupActionManager::PopupActionManager() : SingleInstance(this) {}
 
-PopupActionManager::PopupActionManager() { instance = this; }
-
-PopupActionManager::~PopupActionManager() {
-    if (instance == this) instance = nullptr;
-}
+PopupActionManager::~PopupActionManager() = default;
 
 namespace {
 

@@ -2,15 +2,11 @@
 
 #include "client/backend/CreatePlayerHandler.h"
 
-HowToPlayController* HowToPlayController::instance = nullptr;
-
-HowToPlayController::HowToPlayController() {
-    instance = this;
+HowToPlayController::HowToPlayController() : SingleInstance(this) {
     // A new player's data made: the overlay opens as the welcome.
     createdToken_ = CreatePlayerHandler::onCreated.Subscribe([this] { isWelcome = true; });
 }
 
 HowToPlayController::~HowToPlayController() {
     CreatePlayerHandler::onCreated.Unsubscribe(createdToken_);
-    if (instance == this) instance = nullptr;
 }

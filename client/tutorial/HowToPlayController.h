@@ -1,10 +1,10 @@
 #pragma once
+
+#include "client/time/SingleInstance.h"
 // The interactive how-to-play overlay.
 
-class HowToPlayController {
+class HowToPlayController : public SingleInstance<HowToPlayController> {
 public:
-    static HowToPlayController* instance;
-
     HowToPlayController();
     ~HowToPlayController();
     HowToPlayController(const HowToPlayController&) = delete;
