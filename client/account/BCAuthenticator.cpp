@@ -39,7 +39,7 @@ CreateUserPopComponent* ShownCreateUserPop() {
 }
 
 void SaveProfile() {
-    if (!DataManager::instance || !DataManager::instance->thisUser) return;
+    if (!DataManager::Required() || !DataManager::instance->thisUser) return;  // no player yet: nothing to save
     BrainCloudInterface::CallCloudScript("update/updateUserData",
                                          CloudScriptData{{"json", ToJsonText(*DataManager::instance->thisUser)}});
 }
@@ -62,7 +62,7 @@ void BCAuthenticator::RequestInitialData() {
 
 void BCAuthenticator::OpenErrorPop(const std::string& headLineKey, const std::string& contentKey,
                                    const std::string& buttonKey) {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreateUserError";
     pop.headLine = TextOf(headLineKey);
@@ -211,7 +211,7 @@ void BCAuthenticator::ProfileSecured() {
         PopupManager::instance->ClosePop();
         delay = 0.5f;
     }
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreatePasswordSuccess";
     pop.headLine = TextOf("profile_update_success");
@@ -226,7 +226,7 @@ void BCAuthenticator::ProfileRefused() {
         form->ShowError(TextOf("profile_error"));
         return;
     }
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreatePasswordError";
     pop.headLine = TextOf("profile_update_error");

@@ -309,7 +309,7 @@ void BoardViewController::InstantiateGame() {
             pop.buttons = {LanguageManager::TEXT["reset_game"], LanguageManager::TEXT["back"]};
             pop.delay = 0.5f;
             pop.dataArray = {challengeId};
-            if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+            if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
         } else {
             gm->tempPlayerTiles = *game.playerTiles;
             gm->tempBoardTiles = game.boardTiles.value_or(std::vector<std::string>{});
@@ -867,7 +867,7 @@ void BoardViewController::CloseLostMatch() {
     pop.content = Fill2("lost_regular", Str(game.oppName), sum);
     pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
     pop.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
     game.status = core::Status::Closed;
     small.status = core::Status::Closed;
     small.won = false;
@@ -913,7 +913,7 @@ void BoardViewController::TestGameReturn() {
     pop.id = Str(gm->thisGame.challengeId);
     pop.content = text::Fill(LanguageManager::TEXT[key], text::kUserName, Str(gm->thisGame.oppName));
     pop.buttons = {LanguageManager::TEXT["play"]};
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 void BoardViewController::OnGetPlayerGamesaResponse(std::string_view, const ResponseData& response) {

@@ -392,7 +392,7 @@ void GameManager::doTakeTurn() {
             pop.headLine = LanguageManager::TEXT["joker_rule"];
             pop.content = LanguageManager::TEXT["joker_rule_text"];
             pop.buttons = {LanguageManager::TEXT["try_again"]};
-            if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+            if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
             if (BoardViewController::instance) {
                 BoardViewController* view = BoardViewController::instance;
                 SetPressable(view->playButton, true);
@@ -557,7 +557,7 @@ void GameManager::TestWinnerPop() {
                              text::kPoints, Str(thisGame.oppTileSum));
     pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
     pop.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 std::string GameManager::FormatPoints(long long value) {
@@ -607,7 +607,7 @@ void GameManager::GameError() {
     pop.content = LanguageManager::TEXT["game_error_sub"];
     pop.buttons = {LanguageManager::TEXT["delete_game"], LanguageManager::TEXT["reset_game"]};
     pop.delay = 1.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
     SendErrorReport();
 }
 
@@ -659,7 +659,7 @@ void Dim(TileController* tile, float alpha) {
 
 engine::Routine OpenPopLater(PopupData pop, double delay) {
     co_await engine::Wait(delay);
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void PassSwapMenuController::OpenRackFullPopup() {
     pop.headLine = T["inventory_full"];
     pop.content = T["inventory_limit_reached"];
     pop.buttons = {T["try_again"], T["forfeit"]};
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 void PassSwapMenuController::Pass() {

@@ -107,7 +107,7 @@ void GameMenuComponent::DeleteGame() {
     pop.content = T["about_delete_game"];
     pop.buttons = {T["delete_this_game"], T["delete_all_games"], T["cancel"]};
     pop.delay = 0.1f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 void GameMenuComponent::DeactivateButton() {

@@ -95,14 +95,14 @@ std::string MainViewController::FormatRankPoint(std::string_view entry, bool* ne
 }
 
 void MainViewController::SetRankPoints() {
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const auto& rank = DataManager::instance->rankPoints;
     if (rank.size() != points.size() || rank.empty()) return;
     for (std::size_t i = 0; i < rank.size(); ++i) {
         if (!points[i]) continue;
         bool negative = false;
         points[i]->text = FormatRankPoint(rank[i], &negative);
-        if (!StyleManager::instance) continue;
+        if (!StyleManager::Required()) continue;
         if (rank[i] == "---")
             points[i]->color = StyleManager::instance->blackText;
         else
@@ -115,7 +115,7 @@ void MainViewController::OnDataSourceLoadMoreFinished() {
     myTurn.clear();
     theirTurn.clear();
     finnished.clear();
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const std::string me = DataManager::instance->thisUser ? DataManager::instance->thisUser->userId : "";
     for (const GameSmall& game : DataManager::instance->gamesList) {
         const std::string& status = Str(game.status);
@@ -163,7 +163,7 @@ bool MainViewController::AnonymousPrompt() {
     pop.type = PopupTypes::CREATEPLAYER;
     pop.id = "CreateConnect";
     pop.delay = 1.0f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
     prefs->SetInt("anonymous", 0);
     return true;
 }
@@ -221,7 +221,7 @@ void MainViewController::OnDisable() {
 }
 
 void MainViewController::RefreshInvites() {
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const auto count = DataManager::instance->invitesList.size();
     if (invitesBadge) invitesBadge->SetActive(count > 0);
     if (invitesCount) invitesCount->text = std::to_string(count);

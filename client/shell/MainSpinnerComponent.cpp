@@ -47,7 +47,7 @@ void MainSpinnerComponent::GiveUp() {
     data.content = LanguageManager::TEXT["connection_error_sub"];
     data.buttons = {LanguageManager::TEXT["ok"]};
     data.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(data);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(data);
 }
 
 void MainSpinnerComponent::CloseSpinner() {

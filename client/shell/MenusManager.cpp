@@ -95,7 +95,7 @@ void MenusManager::OpenRules() {
 
 void MenusManager::DeleteGame() {
     CloseMenu();
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     const core::Game* game = openMatch ? openMatch() : nullptr;
     const DataManager* data = DataManager::instance;
     const bool myTurn = game && data && data->thisUser && game->whosTurn && *game->whosTurn == data->thisUser->userId;
@@ -123,7 +123,7 @@ void MenusManager::AddFriend() {
 }
 
 void MenusManager::OpenLanguageMenu() {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.type = PopupTypes::LANGUAGE;
     pop.id = "Language";

@@ -104,7 +104,7 @@ std::vector<Row>& Rows() {
              BrainCloudInterface::CallCloudScript("delete/removeFriend", CloudScriptData{{"friendId", Text0(pop)}});
          }},
         {"forfeit", [](const PopupData&) {
-             if (!PopupManager::instance) return;
+             if (!PopupManager::Required()) return;
              PopupData data;
              data.id = "forfeit";
              data.headLine = TextOf("forfeit");
