@@ -328,7 +328,7 @@ bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
     const EventJson* from = Find(data, "from");
     if (!from || !from->is_object() || !status) return false;
     const std::string fromId = TextOf(*from, "id").value_or("");
-    if (fromId.empty() || fromId == OwnId() || status->gameState != "invite") return false;
+    if (fromId.empty() || fromId == OwnId() || status->gameState != core::GameState::Invite) return false;
     DataManager* store = DataManager::instance;
     if (!store) return false;
     const bool listed = std::any_of(store->invitesList.begin(), store->invitesList.end(),
@@ -380,7 +380,7 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         }
         if (added && refreshInvites) refreshInvites();
     } else if (operation == "UPDATE_SUMMARY") {
-        if (applies && status->gameState == "accepted") UpdateGame(matchId, *status);
+        if (applies && status->gameState == core::GameState::Accepted) UpdateGame(matchId, *status);
     } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {
         if (applies) UpdateGame(matchId, *status);
     }
@@ -432,7 +432,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
         listed = true;
         ApplySummary(entry, status);
     }
-    if (listed || !status.owner || status.gameState == "invite") return;
+    if (listed || !status.owner || status.gameState == core::GameState::Invite) return;
     if (status.deletedBy == ownId || DataManager::gameExist(matchId)) return;
     core::GameSmall entry;
     entry.challengeId = matchId;

@@ -76,7 +76,7 @@ void SetInactive(TileController* tile, bool inactive) {
 
 bool IsGameState(const std::string& status) {
     const AppManager* app = AppManager::instance;
-    if (!app) return status == core::Status::Closed || status == core::Status::RetiredWon || status == core::Status::RetiredLost || status == core::Status::RanOut;
+    if (!app) return core::ShowsAsEnded(status);
     return std::find(app->gameStates.begin(), app->gameStates.end(), status) != app->gameStates.end();
 }
 

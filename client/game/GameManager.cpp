@@ -273,8 +273,8 @@ void GameManager::OnRevealTilesResponse(const ResponseData& response) {
         return;
     }
     thisGame.bagTiles = revealed;
-    if (thisGame.lastMove.value_or("") == "2") doMakePass(false);
-    else if (thisGame.lastMove.value_or("") == "3") FinishSwap();
+    if (thisGame.lastMove.value_or("") == core::LastMove::Pass) doMakePass(false);
+    else if (thisGame.lastMove.value_or("") == core::LastMove::Exchange) FinishSwap();
 }
 
 void GameManager::doMakePass(bool swapped) {
@@ -418,7 +418,7 @@ void GameManager::doTakeTurn() {
         thisGame.oldBoardTiles = tempBoardTiles;
         thisGame.boardTiles = check->boardTiles;
         thisGame.playerTiles = check->inventoryTiles;
-        if (thisGame.lastMove.value_or("") == "1") thisGame.newTiles = check->newTiles;
+        if (thisGame.lastMove.value_or("") == core::LastMove::TilesLaid) thisGame.newTiles = check->newTiles;
         else thisGame.newTiles = std::vector<std::string>{};
         thisGame.whosTurn = thisGame.oppId;
         thisGame.nextTurn = Utilities::TimeStamp("full");

@@ -32,8 +32,7 @@ std::string Bold(const std::string& head, const std::string& value) { return hea
 }  // namespace
 
 bool GameMenuComponent::ShowsAsFinished(const GameSmall& game) {
-    const std::string& s = Str(game.status);
-    return s == "closed" || s == "retiredLost" || s == "retiredWon" || s == "ranOut";
+    return core::ShowsAsEnded(Str(game.status));
 }
 
 std::string GameMenuComponent::FlagResource(const std::string& country) {

@@ -64,10 +64,6 @@ const std::string& Str(const core::OptString& s) {
     return s ? *s : empty;
 }
 
-bool IsFinishedStatus(const std::string& status) {
-    return core::IsFinished(status);
-}
-
 }  // namespace
 
 long long MainViewController::ParsePoints(std::string_view entry) {
@@ -121,7 +117,7 @@ void MainViewController::OnDataSourceLoadMoreFinished() {
         const std::string& status = Str(game.status);
         const std::string& deletedBy = Str(game.deletedBy);
         const bool mine = Str(game.nextPlayer) == me;
-        if (IsFinishedStatus(status)) {
+        if (core::IsFinished(status)) {
             finnished.push_back(game);
         } else if (!deletedBy.empty() && deletedBy != me && status != core::Status::Open) {
             finnished.push_back(game);
