@@ -105,18 +105,11 @@ void RequireObject(const Json& json) {
     }
 }
 
-namespace {
-struct TooDeep {};
-}  // namespace
-
 Json ParseRecordText(std::string_view text) {
-    try {
-        return Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxRecordDepth) throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
+    if (!JsonDepthWithin(text, kMaxRecordDepth))
         throw RecordFormatError("", "the text nests deeper than " + std::to_string(kMaxRecordDepth) + " levels");
+    try {
+        return Json::parse(text);
     } catch (const Json::parse_error& error) {
         throw RecordFormatError("", std::string("not valid JSON: ") + error.what());
     } catch (const Json::out_of_range& error) {  // a number too large for any number type

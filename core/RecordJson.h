@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/JsonDepth.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,9 +23,9 @@ using OptString = std::optional<std::string>;
 using OptStringList = std::optional<std::vector<std::string>>;
 using Json = nlohmann::ordered_json;
 
-// How deeply a record text may nest (the request bodies' limit of the service): a deeper text is
-// refused before it can make any reader or writer recurse.
-inline constexpr int kMaxRecordDepth = 64;
+// How deeply a record text may nest (the one limit of outside JSON, kMaxJsonDepth): a deeper text
+// is refused by a flat scan before any reader builds it.
+inline constexpr int kMaxRecordDepth = kMaxJsonDepth;
 
 class RecordFormatError : public std::runtime_error {
 public:

@@ -16,3 +16,4 @@ done
 # says what it skips when wrk, nginx, PostgreSQL or HAProxy is missing).
 echo "== bench/http"
 bash "$(dirname "$0")/../bench/http/run.sh" "$BUILD"
+bash "$(dirname "$0")/../bench/http/tail.sh" "$BUILD"

@@ -25,7 +25,7 @@ LAYERS = {
     "scene": 5,
     # the features: each uses the layers below, never another feature
     "account": 6, "game": 6, "lobby": 6, "push": 6, "tutorial": 6, "admin": 6,
-    "social": 6, "achievements": 6, "profile": 6, "media": 6, "native": 6,
+    "social": 6, "achievements": 6, "leaderboards": 6, "profile": 6, "media": 6, "native": 6,
     "app": 9,
 }
 LAYER_NAMES = {1: "time", 2: "text", 3: "backend", 4: "shell", 5: "scene", 6: "feature", 9: "app"}

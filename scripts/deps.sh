@@ -10,7 +10,7 @@ PACKAGES=(
     libicu-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libstb-dev
     libspdlog-dev libcli11-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev
     postgresql xvfb xauth xdotool iso-flags-png-320x240 libnotify-dev haproxy
-    libsimdjson-dev rapidjson-dev nginx wrk
+    libsimdjson-dev rapidjson-dev nginx wrk xdg-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES+=(clang)

@@ -5,6 +5,7 @@
 #
 #   FUZZ_SECONDS=600 FUZZ_PARALLEL=4 FUZZ_NICE=19 make fuzz
 #   FUZZ_TARGETS="tiles board" make fuzz
+#   FUZZ_MAX_LEN=500000 FUZZ_TARGETS=call make fuzz   (records, call, scripts: 300000 bytes by default)
 #
 # Inputs that reach new code are kept in build-fuzz/corpus/<target>/ (the starting inputs in
 # fuzz/corpus/<target>/ are read, never written); crashes land in build-fuzz/crashes/<target>/
@@ -32,9 +33,15 @@ run_one() {
     local program="$BUILD/fuzz/fuzz_$target"
     rm -rf "$BUILD/crashes/$target"  # each run reports only its own crashes
     mkdir -p "$BUILD/corpus/$target" "$BUILD/crashes/$target"
+    # The readers of JSON get inputs large enough to nest past any stack (100,000 levels and
+    # more); the others keep libFuzzer's default length.
+    local length=()
+    case "$target" in
+        records | call | scripts) length=(-max_len="${FUZZ_MAX_LEN:-300000}") ;;
+    esac
     # A crash ends the run early; the summary below reports it.
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions="$ROOT/fuzz/ubsan.supp" \
-        nice -n "$NICE" "$program" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -rss_limit_mb=2048 \
+        nice -n "$NICE" "$program" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -rss_limit_mb=2048 "${length[@]}" \
         -artifact_prefix="$BUILD/crashes/$target/" "$BUILD/corpus/$target" "$ROOT/fuzz/corpus/$target" \
         >"$BUILD/logs/$target.log" 2>&1 || true
 }

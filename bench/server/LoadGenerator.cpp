@@ -220,6 +220,9 @@ int main(int argc, char** argv) {
     config.rateLimits.passwordPerMinutePerClient = 0;
     config.rateLimits.resetPerHourPerAddress = 0;
     config.rateLimits.resetPerHourPerClient = 0;
+    config.rateLimits.pushesPerMinutePerSender = 0;
+    config.rateLimits.chatPerMinutePerSender = 0;
+    config.rateLimits.eventsPerMinutePerSender = 0;
     config.limits.maxConnections = options.clients * 2 + options.workers + 100;
     server::Service service(config);
     std::uint16_t port = service.Start();

@@ -1,6 +1,10 @@
 #include "client/app/App.h"
+#include "client/app/SocialWiring.h"
+#include "client/social/SocialScreens.h"
 
 #include "client/account/BCAuthenticator.h"
+#include "client/achievements/AchievementsView.h"
+#include "client/achievements/AchievementsViewController.h"
 #include "client/account/ResetPasswordView.h"
 #include "client/account/WelcomeViewController.h"
 #include "client/admin/AdminManager.h"
@@ -12,6 +16,8 @@
 #include "client/backend/GetPlayerGamesHandler.h"
 #include "client/backend/RandomGameHandler.h"
 #include "client/game/BoardCheckController.h"
+#include "client/leaderboards/LeaderboardListController.h"
+#include "client/leaderboards/LeaderboardView.h"
 #include "client/game/BoardManager.h"
 #include "client/game/BoardViewController.h"
 #include "client/game/GameManager.h"
@@ -157,7 +163,11 @@ App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
     languageManager_->bcAuthenticator = authenticator;  // switched on after the first texts
     keyboard_ = std::make_unique<KeyboardNavigation>();
     scene::BuildBoardView(screens.views->inactiveViewsGrid, canvas);
+    leaderboards::BuildLeaderboardView(screens.views->inactiveViewsGrid);
+    achievements::BuildAchievementsView(screens.views->inactiveViewsGrid);
     screens.views->boardView = BoardViewController::instance ? BoardViewController::instance->object() : nullptr;
+    app_wiring::WireSocial(screens.menus, safeArea, config_.settings.contactsFolder);
+    app_wiring::WireChat();
     PushBanner* banner = PushBanner::Build(canvas);
     push_->showInWindow = [banner](
                               const notify::Notification& notification, std::function<void()> onClick) {

@@ -57,6 +57,7 @@ const std::map<std::string, std::map<std::string, Field>>& Schema() {
           {"change_log", Text(&AppSettings::changeLogPage)},
           {"privacy", Text(&AppSettings::privacyPage)},
           {"terms", Text(&AppSettings::termsPage)}}},
+        {"contacts", {{"folder", Text(&AppSettings::contactsFolder)}}},
         {"store", {{"id", Text(&AppSettings::appStoreId)}}},
         {"version", {{"app", Whole(&AppSettings::appVersion)}, {"friendly", Text(&AppSettings::friendlyAppVersion)}}},
     };

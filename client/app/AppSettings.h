@@ -25,6 +25,9 @@ struct AppSettings {
     std::string changeLogPage = "http://127.0.0.1:8765/pages/changes";
     std::string privacyPage = "http://127.0.0.1:8765/pages/privacy";
     std::string termsPage = "http://127.0.0.1:8765/pages/terms";
+    // [contacts] the folder of vCard files read as the address book; "" is the desktop's
+    // default, $XDG_DATA_HOME/quibbix/contacts
+    std::string contactsFolder;
     // [store]
     std::string appStoreId = "com.quibbix.app";
     // [version]

@@ -21,6 +21,7 @@
 #include "client/backend/UpdateUserHandler.h"
 #include "client/time/QB.h"
 #include "client/time/Utilities.h"
+#include "core/JsonDepth.h"
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
@@ -69,6 +70,21 @@ const std::unordered_map<std::string, BrainCloudInterface::EntryPoint>& RoutingT
     return table;
 }
 
+// Handlers that must know which request a reply (or a failure) answers: the leaderboard view
+// drops a board that the player has already left, and closes its indicator when a fetch fails.
+struct RequestRoute {
+    void (*reply)(const std::string& reply, const std::string& request);
+    void (*failure)(const std::string& request);
+};
+
+const RequestRoute* FindRequestRoute(const std::string& scriptName) {
+    static const std::unordered_map<std::string, RequestRoute> table = {
+        {"read/getLeaderboard", {&GetLeaderboardHandler::HandleReply, &GetLeaderboardHandler::HandleFailure}},
+    };
+    const auto it = table.find(scriptName);
+    return it == table.end() ? nullptr : &it->second;
+}
+
 std::string AsJsonString(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -105,28 +121,41 @@ BrainCloudInterface::~BrainCloudInterface() {
 }
 
 void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject) {
+    CallCloudScript(scriptName, dataObject, nullptr);
+}
+
+void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject,
+                                          ScriptDone done) {
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
         // Without a backend client the call fails like any other failed call.
         ResponseData failed;
         failed.hasErrors = true;
+        failed.scriptName = scriptName;
+        failed.requestData = json;
         OnCloudResponse(failed);
+        if (done) done(false);
         return;
     }
     _bc->RunScript(
         scriptName, json,
-        [scriptName](const std::string& reply) {
+        [scriptName, json, done](const std::string& reply) {
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
+            data.requestData = json;
             data.responseData = reply;
             OnCloudResponse(data);
+            if (done) done(true);
         },
-        [](int, int, const std::string&) {
+        [scriptName, json, done](int, int, const std::string&) {
             ResponseData data;
             data.hasErrors = true;
+            data.scriptName = scriptName;
+            data.requestData = json;
             OnCloudResponse(data);
+            if (done) done(false);
         });
 }
 
@@ -148,7 +177,21 @@ BrainCloudInterface::EntryPoint BrainCloudInterface::FindRoute(const std::string
 
 void BrainCloudInterface::RouteCloudResponse(const ResponseData& data) {
     QB::Log(kTag, AsJsonString(data.responseData));
-    if (data.hasErrors) return;
+    const RequestRoute* route = FindRequestRoute(data.scriptName);
+    if (data.hasErrors) {
+        if (route) route->failure(data.requestData);
+        return;
+    }
+    // No handler reads a reply nesting deeper than any the service sends: its walks recurse.
+    if (!core::JsonDepthWithin(data.responseData, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface: a reply nesting too deeply is dropped");
+        if (route) route->failure(data.requestData);
+        return;
+    }
+    if (route) {
+        route->reply(data.responseData, data.requestData);
+        return;
+    }
     if (const EntryPoint entry = FindRoute(data.scriptName)) entry(data.responseData);
 }
 
@@ -351,6 +394,10 @@ bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
 
 void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
     QB::Log(kTag, "RTT MATCH: " + json);
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) {
+        device::PlatformLog::Write("BrainCloudInterface.RTTMatchCallback: a frame nesting too deeply is ignored");
+        return;
+    }
     const auto event = EventJson::parse(json, nullptr, false);
     const EventJson* data = event.is_object() ? Find(event, "data") : nullptr;
     if (!data || !data->is_object()) {
@@ -455,6 +502,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
 }
 
 void BrainCloudInterface::RTTEventCallback(const std::string& json) {
+    if (!core::JsonDepthWithin(json, core::kMaxJsonDepth + core::kMaxEnvelopeDepth)) return;
     const auto event = nlohmann::json::parse(json, nullptr, false);
     if (!event.is_object()) return;
     const auto data = event.find("data");

@@ -54,6 +54,10 @@ public:
 
     // Fire and forget: the outcome arrives later through the router.
     static void CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject);
+    // The same call, and then `done` with whether it succeeded (after the router has run), for
+    // the callers that must tell the player when a call whose reply is not routed failed.
+    using ScriptDone = std::function<void(bool succeeded)>;
+    static void CallCloudScript(const std::string& scriptName, const CloudScriptData& dataObject, ScriptDone done);
     static void OnCloudResponse(const ResponseData& data);
     static ResponseEvent::Token SubscribeCloudResponse(ResponseListener listener);
     static void UnsubscribeCloudResponse(ResponseEvent::Token token);

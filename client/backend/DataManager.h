@@ -17,6 +17,7 @@
 #include <nlohmann/ordered_map.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ public:
     std::vector<std::string> identities;        // identity types ("Apple", "Email", ...)
     std::vector<GameSmall> gamesList;
     std::vector<InvitesData> invitesList;
-    std::vector<LeaderboardData> leads;  // every top-100 row received since start
+    std::map<std::string, LeaderboardData> leads;  // the newest top-100 row seen of each player, by id
     std::vector<std::string> rankPoints;  // one text per leaderboard period, as shown
     std::vector<AchivementData> recievedAchievements;
     nlohmann::ordered_map<std::string, std::string> achievements;  // award state by key, in order

@@ -14,7 +14,8 @@ public:
     std::vector<bool> dataBooleans;        // declared; never filled nor read
     bool hasErrors = false;                // the script call failed
     std::string responseData;              // the raw reply (gateway), or "" or a marker (handlers)
-    std::string scriptName;                // the script's name; set by the gateway on success only
+    std::string scriptName;                // the script's name (set by the gateway)
+    std::string requestData;               // the call's arguments as sent (set by the gateway)
     // The handler's payload by position (empty = none); what each position holds is fixed per
     // handler, e.g. a std::vector<GameSmall> or a Game, read back with std::any_cast.
     std::vector<std::any> dataArray;

@@ -44,7 +44,16 @@ void ActionMenuController::RequestLeagueGame() {
     OpenMenu();
 }
 
-// The contacts list, the player search and the friends list come with their own views.
-void ActionMenuController::OpenContacts() { OpenMenu(); }
-void ActionMenuController::SearchOpponent() { OpenMenu(); }
-void ActionMenuController::ViewFriends() { OpenMenu(); }
+// The contacts list, the player search and the friends list are the social feature's menus.
+void ActionMenuController::OpenContacts() {
+    OpenMenu();
+    if (openContacts) openContacts();
+}
+void ActionMenuController::SearchOpponent() {
+    OpenMenu();
+    if (openSearch) openSearch();
+}
+void ActionMenuController::ViewFriends() {
+    OpenMenu();
+    if (openFriends) openFriends();
+}

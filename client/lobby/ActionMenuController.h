@@ -7,6 +7,7 @@
 #include "client/shell/MainDimmerComponent.h"
 #include "platform/ui/Component.h"
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,9 @@ public:
 
     void RequestRandomGame();
     void RequestLeagueGame();
+    // The social lists, set by the app: the contacts, search and friends menus.
+    std::function<void()> openContacts, openSearch, openFriends;
+
     void OpenContacts();
     void SearchOpponent();
     void ViewFriends();

@@ -15,6 +15,7 @@
 #include "platform/ui/UIObject.h"
 
 #include <string>
+#include <utility>
 
 namespace lobby {
 
@@ -36,6 +37,33 @@ ui::UIObject* TopBar(ui::UIObject* view, ui::UIObject*& menuButton) {
     menuButton->rect.sizeDelta = {72, 72};
     MakeIconButton(menuButton, "\u2261");
     return bar;
+}
+
+// The achievement icons, one per group (dimmed until a tier is reached); a tap on them opens
+// the achievements view.
+void AchievementIcons(ui::UIObject* header, MainViewController* lobby) {
+    ui::UIObject* icons = header->AddChild("AchievementIcons");
+    icons->rect.anchorMin = icons->rect.anchorMax = {1, 1};
+    icons->rect.anchoredPosition = {-24 - 100, -84};
+    icons->rect.sizeDelta = {200, 48};
+    icons->AddComponent<ui::Image>()->color = ui::Color::Clear();
+    icons->AddComponent<ui::Button>()->onClick.AddListener([] { OpenViewNamed("AchievementsView"); });
+    icons->AddComponent<ButtonController>();
+    const std::pair<const char*, const char*> groups[] = {
+        {"ConsecutiveIcon", "\u00bb"}, {"PlayedIcon", "\u2605"}, {"RowIcon", "\u2191"}, {"WinsIcon", "\u265b"}};
+    ui::Image** slots[] = {&lobby->consecutiveIcon, &lobby->playedIcon, &lobby->rowIcon, &lobby->winsIcon};
+    for (int i = 0; i < 4; ++i) {
+        ui::UIObject* ring = icons->AddChild(std::string(groups[i].first) + "Ring");
+        ring->rect.anchorMin = ring->rect.anchorMax = {0, 0.5f};
+        ring->rect.anchoredPosition = {22 + i * 52.0f, 0};
+        ring->rect.sizeDelta = {44, 44};
+        Card(ring, Palette::Divider, 22)->GetComponent<ui::Image>()->raycastTarget = false;
+        ui::UIObject* icon = ring->AddChild(groups[i].first);
+        icon->rect.sizeDelta = {38, 38};
+        Card(icon, Palette::Raised, 19)->GetComponent<ui::Image>()->raycastTarget = false;
+        Text(Fill(icon->AddChild("Glyph"), 0), groups[i].second, 22, Palette::Muted, ui::TextAnchor::MiddleCenter, true);
+        *slots[i] = icon->GetComponent<ui::Image>();
+    }
 }
 
 // The player header: picture placeholder, name, flag, league and the four rank-point periods.
@@ -64,6 +92,7 @@ void PlayerHeader(ui::UIObject* view, MainViewController* lobby) {
     Card(league, Palette::Raised, 18);
     lobby->leagueBadge = league;
     lobby->leagueNumber = Text(Fill(league->AddChild("Number"), 0), "", 18, Palette::Ink, ui::TextAnchor::MiddleCenter, true);
+    AchievementIcons(header, lobby);
     const char* periods[] = {"day", "week", "month", "year"};
     for (int i = 0; i < 4; ++i) {
         ui::UIObject* cell = header->AddChild(std::string("Points_") + periods[i]);
@@ -276,13 +305,17 @@ ui::UIObject* BuildSideMenu(ui::UIObject* parent, MenusManager* menus) {
     ui::UIObject* wordmark = Fill(top->AddChild("Wordmark"), 0);
     wordmark->rect.anchoredPosition = {0, -8};
     Text(wordmark, "Quibbix", 40, Palette::NightText, ui::TextAnchor::MiddleCenter, true);
-    KeyedButton(BandTop(menu->AddChild("LanguageButton"), 204, 88, 32), "language", ButtonKind::Secondary, [menus] {
+    KeyedButton(BandTop(menu->AddChild("LeaderboardButton"), 204, 88, 32), "leaderboards", ButtonKind::Primary, [menus] {
+        menus->CloseMenu();
+        OpenViewNamed("LeaderboardView");
+    });
+    KeyedButton(BandTop(menu->AddChild("LanguageButton"), 308, 88, 32), "language", ButtonKind::Secondary, [menus] {
         menus->CloseMenu();
         menus->OpenLanguageMenu();
     });
-    KeyedButton(BandTop(menu->AddChild("HowToButton"), 308, 88, 32), "how_to_play", ButtonKind::Secondary,
+    KeyedButton(BandTop(menu->AddChild("HowToButton"), 412, 88, 32), "how_to_play", ButtonKind::Secondary,
                 [menus] { menus->OpenHowTo(); });
-    KeyedButton(BandTop(menu->AddChild("RulesButton"), 412, 88, 32), "rules", ButtonKind::Secondary,
+    KeyedButton(BandTop(menu->AddChild("RulesButton"), 516, 88, 32), "rules", ButtonKind::Secondary,
                 [menus] { menus->OpenRules(); });
     ui::UIObject* version = BandTop(menu->AddChild("Version"), 1088, 40, 32);
     menus->versionsText = Text(version, "", 20, Palette::Muted, ui::TextAnchor::MiddleLeft);

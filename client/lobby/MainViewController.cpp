@@ -1,5 +1,6 @@
 #include "client/lobby/MainViewController.h"
 
+#include "client/backend/AchievementTable.h"
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
@@ -229,12 +230,15 @@ void MainViewController::OnInitialDataResponse(const ResponseData& response) {
     PlayerData* user = data->thisUser ? &*data->thisUser : nullptr;
     if (messagesBadge && AppManager::instance && user)
         messagesBadge->SetActive(AppManager::instance->messagesVersion > user->newsId);
+    const bool* initial = response.dataArray.size() > 2 ? std::any_cast<bool>(&response.dataArray[2]) : nullptr;
+    if (initial && *initial) CheckLeaderboardAchievements();
     RefreshInvites();
     if (user && AppManager::instance && user->appVersion < AppManager::instance->appVersion) {
         user->appVersion = AppManager::instance->appVersion;
         BrainCloudInterface::CallCloudScript("update/updateUserData", CloudScriptData{{"json", ToJsonText(*user)}});
     }
-    (void)response;  // dataArray[2] (initial data) starts the leaderboard awards, which come later
+    SetRankPoints();
+    CheckAchievements();
     if (gameLoaderObject) gameLoaderObject->SetActive(false);
     if (gameLoaderMiniObject) gameLoaderMiniObject->SetActive(false);
     OnGamesData();
@@ -258,4 +262,127 @@ void MainViewController::DeActivateGameButtons() {
         for (const auto& r : refs)
             if (ui::Button* b = r.Get()) b->interactable = true;
     });
+}
+
+// --- Achievements ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kAwarded = "AWARDED";
+
+bool Awarded(const DataManager& data, std::string_view name) {
+    const auto it = data.achievements.find(std::string(name));
+    return it != data.achievements.end() && it->second == kAwarded;
+}
+
+// The group's tiers below `tier` are all awarded locally and `tier` and above are not: the
+// player has just reached this tier.
+bool JustReached(const DataManager& data, AchievementGroup group, int tier) {
+    for (int t = 1; t <= 3; ++t) {
+        const bool awarded = Awarded(data, AchievementTable::Name(group, t));
+        if (t < tier ? !awarded : awarded) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ui::Image* MainViewController::IconOf(int group) const {
+    switch (static_cast<AchievementGroup>(group)) {
+    case AchievementGroup::Consecutive: return consecutiveIcon;
+    case AchievementGroup::Won: return playedIcon;
+    case AchievementGroup::Top100: return rowIcon;
+    case AchievementGroup::Winner: return winsIcon;
+    }
+    return nullptr;
+}
+
+void MainViewController::PaintIcon(int group, int tier) {
+    if (group < 0 || group > 3 || tier < 0 || tier > 3) return;
+    iconTier[group] = tier;
+    ui::Image* icon = IconOf(group);
+    if (!icon || !StyleManager::instance) return;
+    const StyleManager& style = *StyleManager::instance;
+    // Dimmed (tier 0): the raised grey with a grey sign; then the tier's colour with an ink sign.
+    const ui::Color fills[] = {StyleManager::Hex(0xEFECE5), style.red, style.white, style.yellow};
+    icon->color = fills[tier];
+    if (ui::UIObject* glyph = icon->object()->FindChild("Glyph"))
+        if (auto* label = glyph->GetComponent<ui::Label>())
+            label->color = tier == 0 ? StyleManager::Hex(0x6A7181) : style.blackText;
+}
+
+void MainViewController::OpenAchievementPop(const std::string& name) {
+    const AchievementInfo* info = AchievementTable::Find(name);
+    if (!info || !PopupManager::instance) return;
+    const AchievementGroupInfo& group = AchievementTable::Group(info->group);
+    auto& T = LanguageManager::TEXT;
+    PopupData pop;
+    pop.type = PopupTypes::ACHIEVEMENT;
+    pop.id = std::string(group.id);
+    pop.headLine = T[std::string(group.headlineKey)];
+    pop.content = T[std::string(info->contentKey)];
+    pop.buttons = {T["ok"]};
+    pop.delay = 1.0f;
+    pop.dataArray = {PopupValue(name)};
+    PopupManager::instance->OpenPop(pop);
+}
+
+void MainViewController::Award(const std::string& name) {
+    const AchievementInfo* info = AchievementTable::Find(name);
+    if (!info || !DataManager::instance) return;
+    OpenAchievementPop(name);
+    DataManager::instance->achievements[name] = kAwarded;
+    PaintIcon(static_cast<int>(info->group), info->tier);
+    BrainCloudInterface::CallCloudScript("create/awardAchivement", CloudScriptData{{"achievement", name}});
+}
+
+void MainViewController::CheckAchievements() {
+    DataManager* data = DataManager::instance;
+    if (!data) return;
+    int level[4] = {0, 0, 0, 0};
+    for (int group = 0; group < 4; ++group) PaintIcon(group, 0);
+    for (const AchivementData& received : data->recievedAchievements) {
+        if (received.status != kAwarded) continue;
+        const AchievementInfo* info = AchievementTable::Find(received.id);
+        if (!info) continue;
+        const int group = static_cast<int>(info->group);
+        // Bronze needs level 0, silver a level below 2, gold a level of 2 or below.
+        if (info->tier <= level[group]) continue;
+        level[group] = info->tier;
+        PaintIcon(group, info->tier);
+        if (!AchievementTable::Group(info->group).grantedByService) continue;
+        if (fromBoardView && JustReached(*data, info->group, info->tier)) OpenAchievementPop(received.id);
+        data->achievements[received.id] = kAwarded;
+    }
+    // A leaderboard award of this run is not in the received list yet: the icon keeps the
+    // highest tier that the player holds.
+    for (int group = 0; group < 4; ++group) {
+        for (int tier = 3; tier > level[group]; --tier) {
+            if (!Awarded(*data, AchievementTable::Name(static_cast<AchievementGroup>(group), tier))) continue;
+            PaintIcon(group, tier);
+            break;
+        }
+    }
+}
+
+void MainViewController::CheckLeaderboardAchievements() {
+    DataManager* data = DataManager::instance;
+    if (!data) return;
+    // What the service already lists as awarded is awarded: without this the same popup and
+    // award call would come back after every start while the place stands.
+    for (const AchivementData& received : data->recievedAchievements) {
+        const AchievementInfo* info = AchievementTable::Find(received.id);
+        if (received.status == kAwarded && info && !AchievementTable::Group(info->group).grantedByService)
+            data->achievements[received.id] = kAwarded;
+    }
+    // allLastBoards: 0 day (never awarded), 1 week, 2 month, 3 year.
+    for (std::size_t period = 1; period <= 3 && period < data->allLastBoards.size(); ++period) {
+        const int place = data->allLastBoards[period].placement;
+        if (place < 1 || place > 100) continue;
+        const AchievementGroup group = place == 1 ? AchievementGroup::Winner : AchievementGroup::Top100;
+        const int tier = static_cast<int>(period);
+        bool open = true;  // this tier and every longer period's are not awarded
+        for (int t = tier; t <= 3; ++t) open = open && !Awarded(*data, AchievementTable::Name(group, t));
+        if (open) Award(std::string(AchievementTable::Name(group, tier)));
+    }
 }

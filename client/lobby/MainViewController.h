@@ -50,6 +50,13 @@ public:
     ui::UIObject* messagesBadge = nullptr;
     ui::UIObject* gameLoaderObject = nullptr;
     ui::UIObject* gameLoaderMiniObject = nullptr;
+    // The achievement icons of the header (games won, consecutive wins, top 100, winner), each
+    // dimmed until a tier is reached and then painted in the tier's colour; a tap on any opens
+    // the achievements view.
+    ui::Image* playedIcon = nullptr;
+    ui::Image* consecutiveIcon = nullptr;
+    ui::Image* rowIcon = nullptr;
+    ui::Image* winsIcon = nullptr;
     // Redraws the list from `orderedGames` (set by the scene, which builds the items).
     std::function<void()> redrawList;
     bool fromBoardView = false;
@@ -68,6 +75,17 @@ public:
     // The listener of the initial-data and games-list events; dataArray[2] is true only for
     // the initial data.
     void OnInitialDataResponse(const ResponseData& response);
+    // Applies the received achievements: paints each group's icon in its highest tier and, after
+    // a game (`fromBoardView`), congratulates a consecutive-wins or games-won tier just reached.
+    void CheckAchievements();
+    // Applies last week's, month's and year's places: a first place or a place in the top 100
+    // not yet awarded opens the popup and asks the service to record the award. What the
+    // service already lists as awarded counts, so each award is congratulated once.
+    void CheckLeaderboardAchievements();
+    // The icon of a group and the tier it shows (0: dimmed).
+    ui::Image* IconOf(int group) const;
+    int iconTier[4] = {0, 0, 0, 0};
+
     // The anonymous prompt of one activation: true when the create-account popup was opened.
     bool AnonymousPrompt();
     // After the initial data or a games list: the start-new icon (fewer than 5 games), the
@@ -81,5 +99,9 @@ public:
     static long long ParsePoints(std::string_view entry);
 
 private:
+    void PaintIcon(int group, int tier);
+    void OpenAchievementPop(const std::string& name);
+    void Award(const std::string& name);
+
     std::uint64_t initialToken_ = 0, gamesToken_ = 0, matchFrameToken_ = 0;
 };

@@ -118,7 +118,8 @@ void MenusManager::DeleteGame() {
 void MenusManager::AddFriend() {
     const core::Game* game = openMatch ? openMatch() : nullptr;
     const std::string oppId = game && game->oppId ? *game->oppId : std::string();
-    BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
+    if (addFriend) addFriend(oppId);  // the social lists' call, with its confirmation
+    else BrainCloudInterface::CallCloudScript("create/addFriend", CloudScriptData{{"friendId", oppId}});
     CloseMenu();
 }
 

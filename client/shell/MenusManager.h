@@ -34,6 +34,9 @@ public:
     std::string rulesAddress;            // a setting
     // Opens a full-screen web page (the native web view); set by the app.
     std::function<void(const std::string& url)> openWebPage;
+    // Adds a friend (the game menu's entry); set by the app to the social lists' call, which
+    // confirms it. Unset: only "create/addFriend" is called.
+    std::function<void(const std::string& friendId)> addFriend;
 
     void OpenMenu(ui::UIObject* whatMenu);
     void CloseMenu();

@@ -57,7 +57,7 @@ struct Stage {
         config.threads = 2;
         config.passwordHash.opsLimit = 1;
         config.passwordHash.memLimitBytes = 8192;
-        config.rateLimits = {0, 0, 0, 0};
+        config.rateLimits = {0, 0, 0, 0, 0, 0, 0, 0};  // every limit off
         config.clock = [] { return std::int64_t{1797933600000}; };  // 2026-12-22 10:00 UTC
         service = std::make_unique<server::Service>(config);
         server::RegisterGameScripts(service->Scripts());

@@ -25,6 +25,7 @@
 #include "core/Clock.h"
 #include "fuzz/FuzzSupport.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/service/JsonBody.h"
 #include "server/service/ScriptContext.h"
 #include "server/service/ScriptRegistry.h"
 #include "server/service/ServiceConfig.h"
@@ -170,7 +171,8 @@ std::optional<ParsedCall> ReadCall(const World& world, const std::string& text) 
     // The caller is whoever the session belongs to: one of the world's players, never outside text.
     call.caller = text.substr(first + 1, second - first - 1);
     if (call.caller != "ann" && call.caller != "ben" && call.caller != "cat") return std::nullopt;
-    call.args = Json::parse(Replaced(text.substr(second + 1), "$MATCH", world.matchId), nullptr, false);
+    // Read as the service reads a body (nesting limited), so the harness's own copies stay shallow.
+    call.args = server::JsonBody::Parse(Replaced(text.substr(second + 1), "$MATCH", world.matchId));
     if (call.args.is_discarded() || !call.args.is_object()) return std::nullopt;  // the hook refuses these itself
     return call;
 }

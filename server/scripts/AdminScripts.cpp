@@ -91,9 +91,12 @@ Json SendPasswordReset(ScriptCall& call) {
 }
 
 Json CreateStats(ScriptCall& call) {
+    // Who asks is settled before the member is read: a player who is no administrator may send
+    // the error report only.
+    const bool admin = IsAdmin(call);
     Json counters = RecordArg(call.args, "statistics");
     const bool errorReport = counters == Json{{"ErrorGames", 1}};
-    if (!errorReport) RequireAdmin(call);
+    if (!errorReport && !admin) throw ScriptFailure(403, Reason::NotAllowed, "this script is for system administrators only");
     for (const auto& [name, value] : counters.items())
         if (!value.is_number_integer() || name.empty() || name.size() > 64)
             throw ScriptFailure(400, Reason::BadArgument, "counters are names with whole numbers");

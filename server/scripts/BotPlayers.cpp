@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -12,6 +13,7 @@
 #include "server/bot/BotTurnRecord.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/PlayerDirectory.h"
+#include "server/service/ScriptContext.h"
 #include "server/store/AccountStore.h"
 #include "server/store/Database.h"
 #include "server/store/Tx.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kSwitchKey = "switched_off";
 constexpr int kPairingsPerRound = 10;
+// Turns taken in one round (the oldest due first); the rest wait for the next round, a second on.
+constexpr std::size_t kTurnsPerRound = 100;
 
 // A stable number from a text: the same move of a match always gives the same delay and the
 // same finder seed, also after a restart.
@@ -237,16 +241,31 @@ BotRound BotPlayers::PlayRound(ScriptEnv& env, const PushSink& push) {
         "SELECT id, next_player, next_turn FROM qb_matches WHERE " + ofBots +
             " AND game_state = 'accepted' ORDER BY next_turn",
         ids);
+    std::vector<std::pair<const BotAccount*, std::string>> turns;  // the oldest first, at most kTurnsPerRound
     for (const auto& row : due) {
+        if (turns.size() >= kTurnsPerRound) break;
         const std::string matchId = row["id"].AsText();
         const std::string moveStamp = row["next_turn"].AsText();
         if (const auto stamp = core::ReadMoveStamp(moveStamp)) {
             const auto dueAt = *stamp + std::chrono::seconds(DelaySeconds(env.settings.bots, matchId, moveStamp));
             if (std::chrono::duration_cast<std::chrono::milliseconds>(dueAt.time_since_epoch()).count() > nowMs) continue;
         }
-        const BotAccount& bot = bots.at(row["next_player"].AsText());
-        (Attempt("turn", matchId, [&] { PlayTurn(env, bot, matchId, push); }) ? round.turns : round.failed)++;
+        turns.emplace_back(&bots.at(row["next_player"].AsText()), matchId);
     }
+    // Spread over the request workers; each turn is a call of its own, with its own outbox.
+    std::atomic<int> played{0}, failed{0};
+    env.outbox.Spread(static_cast<int>(turns.size()), [&](ScriptContext& context, int i) {
+        const auto& [bot, matchId] = turns[static_cast<std::size_t>(i)];
+        ScriptEnv partEnv(context, env.runtime);
+        const PushSink own = [&context](const std::vector<std::string>& pushIds, const std::string& text) {
+            context.SendPush(pushIds, text);
+            context.Commit();
+        };
+        const PushSink& sink = &context == &env.outbox ? push : own;
+        (Attempt("turn", matchId, [&] { PlayTurn(partEnv, *bot, matchId, sink); }) ? played : failed)++;
+    });
+    round.turns = played;
+    round.failed += failed;
     return round;
 }
 

@@ -5,13 +5,17 @@
 #include <chrono>
 #include <memory>
 
+#include "server/scripts/BoardCache.h"
 #include "server/scripts/BotPlayers.h"
+#include "server/scripts/Leaderboards.h"
 #include "server/scripts/MatchService.h"
 #include "server/scripts/ScriptEnv.h"
+#include "server/scripts/SocialStore.h"
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
 #include "server/service/ScriptContext.h"
 #include "server/service/ScriptRegistry.h"
+#include "server/store/Store.h"
 #include "server/store/StoreError.h"
 
 namespace server {
@@ -78,6 +82,19 @@ void RegisterGameScripts(ScriptRegistry& registry, std::shared_ptr<GameRuntime> 
         ScriptEnv env(ctx, *runtime);
         MatchService(env).ForfeitAllOf(tx, profileId);
     });
+    // The ranks in memory are read from the table before the first call: at 100k rows a board's
+    // period takes seconds to read, which no player's call should wait for.
+    registry.RegisterWarmUp([runtime](ScriptContext& ctx) {
+        ScriptEnv env(ctx, *runtime);
+        const auto now = env.clock.UtcNow();
+        env.db.Transact([&](store::Tx& tx) {
+            for (const auto& board : Leaderboards::Boards())
+                for (const bool previous : {false, true})
+                    env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now, previous), "");
+        });
+    });
+    // A player's push reaches only the players they play or who have them as a friend.
+    registry.RegisterPushAudience(SocialStore::MayPush);
     registry.RegisterTask("game/settleOverdueMatches", std::chrono::seconds(60), [runtime](ScriptContext& ctx) {
         ScriptEnv env(ctx, *runtime);
         Translated([&] { return MatchService(env).SweepOverdue(); });

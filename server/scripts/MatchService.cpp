@@ -126,6 +126,9 @@ void MatchService::RefreshSeats(store::Tx& tx, Match& m, SeenRecords& seen) {
 Json MatchService::Invite(const std::string& caller, const std::string& oppId) {
     if (oppId == caller) Refuse(400, Reason::BadArgument, "you cannot invite yourself");
     return Run([&](store::Tx& tx) {
+        // One invitation waits between two players at a time, whoever sent it.
+        if (MatchStore::InvitationBetween(tx, caller, oppId))
+            Refuse(409, Reason::WrongState, "an invitation between you two is waiting for an answer already");
         Match m;
         m.id = NewMatchId();
         m.owner = caller;

@@ -47,6 +47,17 @@ void MatchStore::Insert(store::Tx& tx, const match::Match& m, std::int64_t nowMs
          m.nextTurn, MoveHour(m.nextTurn), MatchStore::Text(m), nowMs});
 }
 
+bool MatchStore::InvitationBetween(store::Tx& tx, const std::string& a, const std::string& b) {
+    if (tx.GetEngine() == store::Engine::Postgres) {
+        const std::string pair = a < b ? a + "|" + b : b + "|" + a;
+        tx.Exec("SELECT pg_advisory_xact_lock(hashtext($1))", {"qb_invite:" + pair});
+    }
+    return !tx.Exec("SELECT 1 FROM qb_matches WHERE game_state = 'invite' AND "
+                    "((player_a = $1 AND player_b = $2) OR (player_a = $2 AND player_b = $1)) LIMIT 1",
+                    {a, b})
+                .empty();
+}
+
 std::optional<StoredMatch> MatchStore::Load(store::Tx& tx, const std::string& matchId) {
     auto rows = tx.Exec("SELECT id, data, version FROM qb_matches WHERE id = $1", {matchId});
     if (rows.empty()) return std::nullopt;

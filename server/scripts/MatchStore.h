@@ -43,6 +43,10 @@ public:
     static std::string Text(const match::Match& match);
     static void Delete(store::Tx& tx, const std::string& matchId);
     static std::vector<match::Match> OfPlayer(store::Tx& tx, const std::string& playerId);
+    // Whether an invitation between these two waits for its answer (either sent it). On
+    // PostgreSQL the pair is locked until the transaction ends, so that two invitations of one
+    // pair at once cannot both find none.
+    static bool InvitationBetween(store::Tx& tx, const std::string& a, const std::string& b);
     // Ids of running matches whose move stamp is older than `stampCutoff` ("yyyyMMddHHmmss").
     static std::vector<std::string> OverdueIds(store::Tx& tx, const std::string& stampCutoff, int limit);
 

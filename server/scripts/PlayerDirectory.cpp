@@ -88,7 +88,15 @@ OJson PlayerDirectory::NormalisedPlayerData(const OJson& given) {
             for (const auto& token : *it)
                 if (!token.is_string()) sameKind = false;
         }
-        if (sameKind) value = *it;
+        // A null leaves the member as it starts; any other kind than the member's is refused.
+        if (it->is_null() && !value.is_null() && !value.is_string()) continue;
+        if (!sameKind)
+            throw ScriptFailure(400, Reason::BadArgument,
+                                "\"" + key + "\" must be " + (value.is_boolean()          ? "true or false"
+                                                               : value.is_number_integer() ? "a whole number"
+                                                               : value.is_array()          ? "a list of texts"
+                                                                                           : "a text or null"));
+        value = *it;
     }
     if (data["userName"].is_null()) data["userName"] = "";
     data["userNameLower"] = LowerCase(data["userName"].is_string() ? data["userName"].get<std::string>() : "");

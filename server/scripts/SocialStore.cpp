@@ -57,3 +57,25 @@ int SocialStore::MarkRead(store::Tx& tx, const std::string& recipientId, const s
 }
 
 }  // namespace server::scripts
+
+namespace server::scripts {
+
+int SocialStore::SentSince(store::Tx& tx, const std::string& authorId, std::int64_t sinceMs) {
+    auto rows = tx.Exec("SELECT COUNT(*) FROM qb_chat WHERE author_id = $1 AND sent_at > $2", {authorId, sinceMs});
+    return static_cast<int>(rows.front()[0].AsInt());
+}
+
+bool SocialStore::MayPush(store::Tx& tx, const std::string& senderId, const std::string& pushId) {
+    // The players related to the sender (through indexes), then their records' push ids.
+    const std::string related =
+        "SELECT player_b FROM qb_matches WHERE player_a = $1 UNION SELECT player_a FROM qb_matches WHERE player_b = $1 "
+        "UNION SELECT player_id FROM qb_friends WHERE friend_id = $1";
+    const std::string listed = tx.GetEngine() == store::Engine::Sqlite
+                                   ? "EXISTS (SELECT 1 FROM json_each(p.data, '$.pushTokens') WHERE json_each.value = $2)"
+                                   : "(p.data::jsonb -> 'pushTokens') ? $2";
+    return !tx.Exec("SELECT 1 FROM qb_players p WHERE p.player_id IN (" + related + ") AND " + listed + " LIMIT 1",
+                    {senderId, pushId})
+                .empty();
+}
+
+}  // namespace server::scripts

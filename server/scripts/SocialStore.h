@@ -30,6 +30,11 @@ public:
     // Both directions between the two players, oldest first.
     static std::vector<ChatRow> Conversation(store::Tx& tx, const std::string& a, const std::string& b);
     // Marks read the given messages addressed to `recipientId`; returns how many changed.
+    // Chat messages this author wrote after `sinceMs`.
+    static int SentSince(store::Tx& tx, const std::string& authorId, std::int64_t sinceMs);
+    // Whether the sender may push to this push id: it is listed in the record of a player who has
+    // a match with the sender (in any state, invitations included) or has the sender as a friend.
+    static bool MayPush(store::Tx& tx, const std::string& senderId, const std::string& pushId);
     static int MarkRead(store::Tx& tx, const std::string& recipientId, const std::vector<std::int64_t>& ids);
 };
 

@@ -39,7 +39,8 @@ Json TakeTurn(ScriptCall& call) {
     return MatchService(call.env).TakeTurn(call.profileId, MatchIdArg(call.args), game);
 }
 
-// How many tiles to reveal: a whole number, or its decimal text.
+// How many tiles to reveal: a whole number, or its decimal text without leading zeros (the rule
+// of every count in the records: "01" is refused as `swaps` "00" is).
 int CountArg(const Json& args) {
     auto it = args.find("count");
     if (it != args.end() && it->is_number_integer()) {
@@ -47,7 +48,9 @@ int CountArg(const Json& args) {
         if (count >= 0 && count <= 1000) return static_cast<int>(count);
     } else if (it != args.end() && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
-        if (!text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), ::isdigit)) return std::stoi(text);
+        if (!text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), ::isdigit) &&
+            (text[0] != '0' || text.size() == 1))
+            return std::stoi(text);
     }
     throw ScriptFailure(400, Reason::BadArgument, "\"count\" must be a whole number from 1 to 14");
 }

@@ -102,7 +102,10 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
         top.Number("threads", config.threads);
         top.Positive("network_threads", config.networkThreads);
         top.Positive("password_threads", config.passwordThreads);
-        top.Number("costly_threads", config.costlyThreads);
+        // Older settings files name the background threads for costly clients, which are gone:
+        // the value is still read (a wrong type still stops the start) and has no effect.
+        int costlyThreads = 0;
+        top.Number("costly_threads", costlyThreads);
         top.Positive("queue_limit", config.queueLimit);
         top.Positive("password_queue_limit", config.passwordQueueLimit);
         top.Text("public_url", config.publicUrl);
@@ -140,6 +143,9 @@ void ApplyTable(const toml::table& root, const std::string& path, ServiceConfig&
             rates.Number("password_per_minute_per_client", config.rateLimits.passwordPerMinutePerClient);
             rates.Number("reset_per_hour_per_address", config.rateLimits.resetPerHourPerAddress);
             rates.Number("reset_per_hour_per_client", config.rateLimits.resetPerHourPerClient);
+            rates.Number("pushes_per_minute_per_sender", config.rateLimits.pushesPerMinutePerSender);
+            rates.Number("chat_per_minute_per_sender", config.rateLimits.chatPerMinutePerSender);
+            rates.Number("events_per_minute_per_sender", config.rateLimits.eventsPerMinutePerSender);
             rates.RejectUnknown();
         }
         if (const auto* table = top.Table("password_hash")) {

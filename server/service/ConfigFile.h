@@ -17,7 +17,9 @@ namespace server {
 //   [limits]      max_body_bytes, max_upload_bytes, max_frame_bytes, max_connections,
 //                 session_days, max_pending_pushes, pending_push_days, reset_link_minutes
 //   [rate_limits] sign_in_per_minute_per_account, sign_in_per_minute_per_client,
-//                 reset_per_hour_per_address, reset_per_hour_per_client
+//                 reset_per_hour_per_address, reset_per_hour_per_client,
+//                 pushes_per_minute_per_sender, chat_per_minute_per_sender,
+//                 events_per_minute_per_sender
 //   [password_hash] ops_limit, mem_limit_bytes
 //   [client]      messages_version, android_version, lead_error
 class ConfigFile {

@@ -43,14 +43,6 @@ FairQueue::Job FairQueue::Pop() {
     return job;
 }
 
-bool FairQueue::Costly(Flow flow, double factor, double atLeast) const {
-    if (flow == kNoFlow) return false;
-    auto it = flows_.find(flow);
-    if (it == flows_.end()) return false;
-    const double estimate = it->second.estimate;
-    return estimate >= atLeast && estimate > factor * typicalCost_;
-}
-
 void FairQueue::Charge(Flow flow, double cost) {
     if (cost < 0) cost = 0;
     typicalCost_ = typicalCost_ > 0 ? (1 - kWeightOfLatestOverall) * typicalCost_ + kWeightOfLatestOverall * cost : cost;

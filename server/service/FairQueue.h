@@ -18,6 +18,13 @@ namespace server {
 // tags, in order of arrival within a flow and among equal tags. When nothing waits, the past
 // is forgotten: the virtual time moves on to the latest finish tag, so a flow's next job is
 // not held back by what it used before.
+//
+// The bound: a job of a flow with nothing queued whose last finish tag the virtual time has
+// passed (a player between calls) starts at the virtual time, and every other flow's queued jobs
+// but the first carry later tags, so ahead of it leave at most one job of each other flow (and
+// the jobs already running). A client looping the
+// costliest call, on as many connections as it likes (they are one flow when they carry one
+// session), holds anyone else back by at most one of its calls per worker.
 class FairQueue {
 public:
     using Flow = std::uint64_t;
@@ -36,9 +43,6 @@ public:
     void Charge(Flow flow, double cost);
 
     std::size_t FlowsKnown() const { return flows_.size(); }
-    // Whether the flow's calls lately cost more than `factor` times the typical call of all
-    // flows, and at least `atLeast`.
-    bool Costly(Flow flow, double factor, double atLeast) const;
 
 private:
     struct Entry {

@@ -11,21 +11,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct TooDeep {};
-
-// The tree reader: the one source of what a body reads as, refusals included.
+// The tree reader: the one source of what a body reads as, refusals included. A text nesting
+// deeper than the limit is refused before anything is built.
 Json TreeParse(const std::string& text) {
-    try {
-        return Json::parse(
-            text,
-            [](int depth, Json::parse_event_t, Json&) {
-                if (depth > JsonBody::kMaxDepth) throw TooDeep{};
-                return true;
-            },
-            false);
-    } catch (const TooDeep&) {
-        return Json(Json::value_t::discarded);
-    }
+    if (!core::JsonDepthWithin(text, JsonBody::kMaxDepth)) return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
 }
 
 // The fast reader goes no deeper than this (well inside kMaxDepth); a deeper body is read by
@@ -96,6 +86,7 @@ bool Convert(simdjson::dom::element element, Json& out, bool mayHoldMinusZero) {
 }  // namespace
 
 nlohmann::ordered_json JsonBody::Parse(const std::string& text) {
+    if (!core::JsonDepthWithin(text, kMaxDepth)) return Json(Json::value_t::discarded);
     thread_local FastReader reader;
     simdjson::dom::element document;
     if (text.size() <= kFastBytes && reader.parser.parse(text).get(document) == simdjson::SUCCESS) {

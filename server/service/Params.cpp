@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/JsonDepth.h"
+
 #include "server/service/ReasonCodes.h"
 #include "server/service/RequestError.h"
 
@@ -30,6 +32,8 @@ void Params::Check(const std::string& value, const char* name, std::size_t maxBy
     }
 }
 
+// Recursive, over values no deeper than kMaxJsonDepth: a request body and every JSON text read by
+// JsonText are refused past it before they are built.
 void Params::CheckTexts(const nlohmann::ordered_json& value, const std::string& where) const {
     auto refuse = [&] { throw RequestError(400, codes_.invalid, "\"" + where + "\" holds a control character"); };
     if (value.is_string()) {
@@ -50,6 +54,13 @@ nlohmann::ordered_json Params::JsonText(const char* name, std::size_t maxBytes) 
     const std::string& text = value->get_ref<const std::string&>();
     if (text.size() > maxBytes) {
         throw RequestError(400, codes_.invalid, std::string("\"") + name + "\" is too long");
+    }
+    // Checked before the text is read: the checks below, and every later copy or write of the
+    // value, walk it recursively.
+    if (!core::JsonDepthWithin(text)) {
+        throw RequestError(400, codes_.invalid,
+                           std::string("\"") + name + "\" nests deeper than " + std::to_string(core::kMaxJsonDepth) +
+                               " levels");
     }
     auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (parsed.is_discarded()) parsed = text;

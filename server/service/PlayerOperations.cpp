@@ -117,6 +117,10 @@ nlohmann::ordered_json PlayerOperations::SendEvent(const Call& call) {
     std::string to = params.Text("toProfileId");
     std::string eventType = params.Text("eventType", 64);
     const auto& eventData = params.Object("eventData");
+    if (!limiter_.Allow("event-sender:" + call.profileId, config_.rateLimits.eventsPerMinutePerSender, 60 * 1000,
+                        config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many events; try again in a minute");
+    }
     auto event = StoreAndDeliver(call.profileId, to, eventType, eventData);
     nlohmann::ordered_json data;
     data["evId"] = event.id;

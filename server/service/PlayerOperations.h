@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/service/Call.h"
+#include "server/service/RateLimiter.h"
 #include "server/service/RealTime.h"
 #include "server/service/ServiceConfig.h"
 #include "server/store/AccountStore.h"
@@ -16,8 +17,9 @@ namespace server {
 // registration and general events.
 class PlayerOperations {
 public:
-    PlayerOperations(store::AccountStore& accounts, RealTime& realTime, const ServiceConfig& config)
-        : accounts_(accounts), realTime_(realTime), config_(config) {}
+    PlayerOperations(store::AccountStore& accounts, RealTime& realTime, RateLimiter& limiter,
+                     const ServiceConfig& config)
+        : accounts_(accounts), realTime_(realTime), limiter_(limiter), config_(config) {}
 
     // Ids that Award refuses (granted by the game's own rules only).
     void SetReservedAchievements(std::set<std::string> ids) { reserved_ = std::move(ids); }
@@ -25,6 +27,7 @@ public:
     nlohmann::ordered_json SetPictureUrl(const Call& call);
     nlohmann::ordered_json Award(const Call& call);
     nlohmann::ordered_json RegisterPush(const Call& call);
+    // At most rateLimits.eventsPerMinutePerSender a minute from one sender (429 past it).
     nlohmann::ordered_json SendEvent(const Call& call);
     nlohmann::ordered_json DeleteEvent(const Call& call);
     nlohmann::ordered_json ListEvents(const Call& call);
@@ -37,6 +40,7 @@ public:
 private:
     store::AccountStore& accounts_;
     RealTime& realTime_;
+    RateLimiter& limiter_;
     const ServiceConfig& config_;
     std::set<std::string> reserved_;
 };

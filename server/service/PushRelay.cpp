@@ -16,11 +16,15 @@ namespace {
 constexpr const char* kChannel = "quibbix_push";
 constexpr std::size_t kMaxRecipients = 1000;
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+constexpr std::int64_t kMinuteMs = 60LL * 1000;
 }  // namespace
 
-PushRelay::PushRelay(store::Database& database, const ServiceConfig& config)
+PushRelay::PushRelay(store::Database& database, const ServiceConfig& config, RateLimiter& limiter,
+                     const ScriptRegistry& scripts)
     : database_(database),
       config_(config),
+      limiter_(limiter),
+      scripts_(scripts),
       distributed_(database.GetEngine() == store::Engine::Postgres) {}
 
 PushRelay::~PushRelay() { StopListening(); }
@@ -67,7 +71,11 @@ std::int64_t PushRelay::ExpiryCutoff(std::int64_t now) const {
     return now - static_cast<std::int64_t>(config_.limits.pendingPushDays) * kDayMs;
 }
 
-HttpResponse PushRelay::HandlePost(const HttpRequest& request) {
+HttpResponse PushRelay::HandlePost(const HttpRequest& request, const std::string& senderId) {
+    if (!limiter_.Allow("push-sender:" + senderId, config_.rateLimits.pushesPerMinutePerSender, kMinuteMs,
+                        config_.Now())) {
+        throw ScriptError(429, reason::kRateLimited, "too many push notifications; try again in a minute");
+    }
     auto body = JsonBody::Parse(request.body);
     if (body.is_discarded() || !body.is_object()) {
         throw ScriptError(400, reason::kMalformed, "the body must be a JSON object");
@@ -90,6 +98,25 @@ HttpResponse PushRelay::HandlePost(const HttpRequest& request) {
         }
         Params::CheckText(id.get<std::string>(), "include_player_ids", 256, false);
         pushIds.push_back(id.get<std::string>());
+    }
+    // Only to the devices of players the sender plays or is a friend of (as the scripts know):
+    // the other ids (a stranger's, or one its player no longer lists) are left out, and a post
+    // that reaches none of its ids is refused.
+    if (const auto& audiences = scripts_.PushAudiences(); !audiences.empty() && !pushIds.empty()) {
+        std::vector<std::string> reachable = database_.Transact([&](store::Tx& tx) {
+            std::vector<std::string> kept;
+            for (const auto& pushId : std::set<std::string>(pushIds.begin(), pushIds.end())) {
+                bool reached = false;
+                for (const auto& audience : audiences) reached = reached || audience(tx, senderId, pushId);
+                if (reached) kept.push_back(pushId);
+            }
+            return kept;
+        });
+        if (reachable.empty()) {
+            throw ScriptError(403, reason::kPushNotRelated,
+                              "a push goes only to players you play or who have you as a friend");
+        }
+        pushIds = std::move(reachable);
     }
     nlohmann::ordered_json notification;
     notification["contents"] = contents;

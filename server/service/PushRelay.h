@@ -11,6 +11,8 @@
 #include "server/service/HttpRequest.h"
 #include "server/service/HttpResponse.h"
 #include "server/service/HttpServer.h"
+#include "server/service/RateLimiter.h"
+#include "server/service/ScriptRegistry.h"
 #include "server/service/ServiceConfig.h"
 #include "server/service/SocketHub.h"
 #include "server/store/Database.h"
@@ -24,14 +26,17 @@ namespace server {
 // key, so the push id can be handed to other players without letting them listen for it.
 class PushRelay {
 public:
-    PushRelay(store::Database& database, const ServiceConfig& config);
+    PushRelay(store::Database& database, const ServiceConfig& config, RateLimiter& limiter,
+              const ScriptRegistry& scripts);
     ~PushRelay();
 
     void StartListening();
     void StopListening();
 
-    // POST /api/v1/notifications from a signed-in sender.
-    HttpResponse HandlePost(const HttpRequest& request);
+    // POST /api/v1/notifications from a signed-in sender: at most rateLimits.pushesPerMinutePerSender
+    // posts a minute (429 past it), and it reaches only the push ids the registry's push audiences
+    // let this sender reach (403 when none; with no audience registered, every id).
+    HttpResponse HandlePost(const HttpRequest& request, const std::string& senderId);
     // Queues one notification for these push ids; returns its id. `notification` holds
     // "contents" and any of the optional members.
     std::string Post(const std::vector<std::string>& pushIds, const nlohmann::ordered_json& notification);
@@ -51,6 +56,8 @@ private:
 
     store::Database& database_;
     const ServiceConfig& config_;
+    RateLimiter& limiter_;
+    const ScriptRegistry& scripts_;
     SocketHub hub_;
     std::mutex drainMutex_;
     bool distributed_;

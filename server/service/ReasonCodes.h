@@ -14,6 +14,7 @@ inline constexpr int kProfileMismatch = 40302;
 inline constexpr int kNotOwner = 40303;
 inline constexpr int kPushAppMismatch = 40304;
 inline constexpr int kForbidden = 40305;
+inline constexpr int kPushNotRelated = 40306;  // a push id of a player the sender has no relation with
 inline constexpr int kNoSuchProfile = 40401;
 inline constexpr int kNotFound = 40402;
 inline constexpr int kUnknownScript = 40403;
@@ -43,6 +44,8 @@ inline constexpr int NotAllowed = 45008;   // 403: not an administrator, someone
 inline constexpr int WrongState = 45009;   // 409: invitation already answered, match running
 // A simultaneous change won: the same code as everywhere else in the protocol.
 inline constexpr int Conflict = kConflict;
+// Too many of something in a minute: the protocol's own code too.
+inline constexpr int TooMany = kRateLimited;
 }  // namespace game
 
 }  // namespace server::reason

@@ -84,4 +84,9 @@ void ScriptContext::ClearOutgoing() {
     resetMails_.clear();
 }
 
+void ScriptContext::Spread(int count, const Part& part) {
+    if (spreader_) return spreader_(*this, count, part);
+    for (int i = 0; i < count; ++i) part(*this, i);
+}
+
 }  // namespace server

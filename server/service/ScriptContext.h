@@ -87,6 +87,16 @@ public:
     // Forgets what was queued after the last Commit() (the call is being refused).
     void DropUncommitted();
 
+    // Runs part(context, i) for every i below count and returns once each has run. On the
+    // service's periodic tasks the parts are spread over the request workers: this thread and up
+    // to one helper per other worker take the next part in turn, each helper with a context of
+    // its own whose outbox is sent when it is done. Elsewhere (tests, benchmarks) all run here,
+    // on this context. A part handles its own failures.
+    using Part = std::function<void(ScriptContext&, int index)>;
+    using Spreader = std::function<void(ScriptContext& own, int count, const Part& part)>;
+    void Spread(int count, const Part& part);
+    void SetSpreader(Spreader spreader) { spreader_ = std::move(spreader); }
+
     // Runs fn(tx) in one transaction of the database; what fn queues here is kept only when that
     // transaction commits, and then belongs to committed work. A transaction that throws, or
     // whose commit fails, takes what it queued with it.
@@ -105,6 +115,7 @@ private:
     std::vector<Push> pushes_;
     std::vector<std::string> resetMails_;
     std::vector<std::pair<std::string, std::string>> awards_;
+    Spreader spreader_;
     struct Marks {
         std::size_t matchEvents = 0, events = 0, pushes = 0, resetMails = 0, awards = 0;
     } committed_;

@@ -13,9 +13,13 @@ void ScriptRegistry::RegisterTask(const std::string& name, std::chrono::seconds 
     tasks_.push_back({name, interval, std::move(fn)});
 }
 
+void ScriptRegistry::RegisterWarmUp(Task fn) { warmUps_.push_back(std::move(fn)); }
+
 void ScriptRegistry::RegisterDatabaseSetup(DatabaseSetup fn) { setups_.push_back(std::move(fn)); }
 
 void ScriptRegistry::RegisterAccountDeletion(AccountDeletion fn) { deletions_.push_back(std::move(fn)); }
+
+void ScriptRegistry::RegisterPushAudience(PushAudience fn) { audiences_.push_back(std::move(fn)); }
 
 void ScriptRegistry::ReserveAchievements(const std::vector<std::string>& ids) {
     reserved_.insert(ids.begin(), ids.end());

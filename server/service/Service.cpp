@@ -62,7 +62,7 @@ void Service::Impl::OpenStorage() {
     std::filesystem::create_directories(config.dataDir);
     store::DatabaseOptions options;
     options.schema = config.databaseSchema;
-    options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + std::max(0, config.costlyThreads) + 2;
+    options.poolSize = EffectiveThreads() + std::max(1, config.passwordThreads) + 2;
     db = store::Database::Open(config.EffectiveDatabaseUrl(), options);
     accounts = std::make_unique<store::AccountStore>(*db);
     ServiceTables::Register(*db);
@@ -74,19 +74,20 @@ void Service::Impl::BuildParts() {
     sessions = std::make_unique<Sessions>(*accounts, config);
     mailer = std::make_unique<Mailer>(config);
     realTime = std::make_unique<RealTime>(*db, *accounts, config);
-    push = std::make_unique<PushRelay>(*db, config);
+    push = std::make_unique<PushRelay>(*db, config, limiter, scripts);
     files = std::make_unique<Files>(*db, *accounts, config);
     resets = std::make_unique<PasswordResets>(*accounts, *mailer, limiter, config,
                                               [this] { return PublicUrl(); });
     AccountOperations::Hooks hooks;
     hooks.sessionEnded = [this](const std::string& hash) { realTime->Hub().CloseSession(hash); };
     accountOps = std::make_unique<AccountOperations>(*accounts, *sessions, limiter, metrics, config, hooks);
-    playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, config);
+    playerOps = std::make_unique<PlayerOperations>(*accounts, *realTime, limiter, config);
     playerOps->SetReservedAchievements(scripts.ReservedAchievements());
 }
 
 void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
     ScriptContext context("", false, *db, *accounts, config);
+    context.SetSpreader([this](ScriptContext& own, int count, const ScriptContext::Part& part) { Spread(own, count, part); });
     try {
         task.fn(context);
     } catch (...) {
@@ -95,6 +96,61 @@ void Service::Impl::RunTask(const ScriptRegistry::TaskEntry& task) {
         throw;
     }
     SendOutgoing(context);
+}
+
+// The calling thread and up to one helper per other request worker take the parts in turn. A
+// helper that starts after every part was taken finds nothing to do; the caller waits only for
+// the helpers that took a part, so a part never outlives the call.
+void Service::Impl::Spread(ScriptContext& own, int count, const ScriptContext::Part& part) {
+    struct Shared {
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable idle;
+        int busy = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    // Nothing leaves a taker: the caller must not return while a helper may still run a part.
+    auto takeParts = [shared, count, &part](ScriptContext& context) {
+        for (int i; (i = shared->next++) < count;) {
+            try {
+                part(context, i);
+            } catch (const std::exception& e) {
+                spdlog::error("event=task_part_failed error=\"{}\"", e.what());
+            } catch (...) {
+                spdlog::error("event=task_part_failed");
+            }
+        }
+    };
+    const int helpers = workers ? std::min(count - 1, EffectiveThreads() - 1) : 0;
+    for (int h = 0; h < helpers; ++h) {
+        const bool queued = workers->TrySubmit([this, shared, takeParts] {
+            {
+                std::lock_guard lock(shared->mutex);
+                ++shared->busy;
+            }
+            ScriptContext context("", false, *db, *accounts, config);
+            takeParts(context);
+            SendOutgoing(context);
+            std::lock_guard lock(shared->mutex);
+            if (--shared->busy == 0) shared->idle.notify_all();
+        });
+        if (!queued) break;
+    }
+    takeParts(own);
+    std::unique_lock lock(shared->mutex);
+    shared->idle.wait(lock, [&] { return shared->busy == 0; });
+}
+
+// Before the service listens, so /healthz answers only once the first calls find warm caches.
+void Service::Impl::WarmUp() {
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& warmUp : scripts.WarmUps()) {
+        ScriptContext context("", false, *db, *accounts, config);
+        warmUp(context);
+    }
+    if (!scripts.WarmUps().empty())
+        spdlog::info("event=warmed_up ms={:.0f}",
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void Service::Impl::Cleanup() {
@@ -135,12 +191,11 @@ std::uint16_t Service::Start() {
     Prepare();
     impl_->BuildParts();
     impl_->BuildOperations();
+    impl_->WarmUp();
     int threads = impl_->EffectiveThreads();
-    impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit),
-                                                  WorkerPool::Priority::Batch, impl_->config.costlyThreads);
+    impl_->workers = std::make_unique<WorkerPool>("workers", threads, std::max<std::size_t>(1, impl_->config.queueLimit));
     impl_->passwords = std::make_unique<WorkerPool>("passwords", std::max(1, impl_->config.passwordThreads),
-                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit),
-                                                    WorkerPool::Priority::Background);
+                                                    std::max<std::size_t>(1, impl_->config.passwordQueueLimit));
     impl_->http = std::make_unique<HttpServer>(impl_->MakeHandlers(), impl_->metrics, impl_->config.limits);
     impl_->host = host;
     impl_->port = impl_->http->Start(host, port, std::max(1, impl_->config.networkThreads));
@@ -246,6 +301,8 @@ void Service::RunTask(const std::string& name) {
 void Service::SendOutgoing(ScriptContext& context) { impl_->SendOutgoing(context); }
 
 void Service::RunCleanup() { impl_->Cleanup(); }
+
+std::size_t Service::QueuedRequests() const { return impl_->workers ? impl_->workers->Queued() : 0; }
 
 int Service::RealTimeSocketsOf(const std::string& profileId) const {
     return impl_->realTime ? impl_->realTime->Hub().Count(profileId) : 0;

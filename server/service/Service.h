@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ public:
     // each script and task.
     void SendOutgoing(ScriptContext& context);
 
+    // Requests waiting for a request worker (not those running; tests wait on it).
+    std::size_t QueuedRequests() const;
     // Number of real-time sockets this process holds for a player (tests wait on it).
     int RealTimeSocketsOf(const std::string& profileId) const;
     int PushSocketsOf(const std::string& pushId) const;

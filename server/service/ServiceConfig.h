@@ -36,6 +36,9 @@ struct RateLimitConfig {
     int passwordPerMinutePerClient = 30;  // password sign-ins per client address, across all names
     int resetPerHourPerAddress = 5;      // reset mails per e-mail address
     int resetPerHourPerClient = 30;      // reset requests per client address
+    int pushesPerMinutePerSender = 30;   // push posts per signed-in sender
+    int chatPerMinutePerSender = 30;     // chat messages per author, to anyone
+    int eventsPerMinutePerSender = 60;   // general events per sender, to anyone
 };
 
 // argon2id cost; the defaults are libsodium's "interactive" level. Stored hashes carry their
@@ -80,7 +83,6 @@ struct ServiceConfig {
     int threads = 0;                        // request workers; 0 -> one per core (at least 2)
     int networkThreads = 2;                 // threads that only read, parse and write
     int passwordThreads = 2;                // password hashing, apart from every other request
-    int costlyThreads = 2;                  // background threads for clients looping costly calls; 0: none
     std::size_t queueLimit = 1000;          // requests waiting for a worker; more answer 503
     std::size_t passwordQueueLimit = 16;    // password requests waiting for a hashing thread
     std::string publicUrl;                  // base of links in mails; "" -> http://<bound address>

@@ -107,6 +107,8 @@ struct Service::Impl {
     void BuildParts();
     void RunTask(const ScriptRegistry::TaskEntry& task);
     void Cleanup();
+    void WarmUp();
+    void Spread(ScriptContext& own, int count, const ScriptContext::Part& part);
 
     // ServiceRouting.cpp
     void BuildOperations();

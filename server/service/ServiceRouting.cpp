@@ -21,6 +21,15 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     throw ScriptError(503, reason::kUnavailable, "the service is busy; try again in a moment");
 }
 
+// Whose share of the request workers a request takes: a player's (its session token, on however
+// many connections it comes), or else its connection's. The token is not checked here: one that
+// is not a session is refused at once, on the flow it names.
+FairQueue::Flow FlowOf(const HttpRequest& request) {
+    const std::string token = request.AuthorizationToken("Bearer");
+    if (token.empty()) return request.connection;
+    return std::hash<std::string>{}(token) | (FairQueue::Flow{1} << 63);  // apart from connection numbers
+}
+
 }  // namespace
 
 void Service::Impl::BuildOperations() {
@@ -82,7 +91,7 @@ void Service::Impl::OnRequest(HttpRequest request, HttpServer::Respond respond) 
     if (path == "/healthz" || path == "/metrics") {
         return Complete(exchange, [&] { return Route(exchange); });
     }
-    const auto flow = exchange->request.connection;
+    const auto flow = FlowOf(exchange->request);
     bool queued =
         workers->TrySubmit([this, exchange] { Complete(exchange, [&] { return Route(exchange); }); }, flow);
     if (!queued) {
@@ -163,8 +172,7 @@ std::optional<HttpResponse> Service::Impl::Route(const ExchangePtr& exchange) {
     if (path == "/api/v1/notifications") {
         route = "notifications";
         only("POST");
-        RequireSession(request);
-        return push->HandlePost(request);
+        return push->HandlePost(request, RequireSession(request).profileId);
     }
     if (path == "/reset") {
         route = "reset";

@@ -19,14 +19,6 @@ void ScheduleThisThreadAsBatch(std::string_view who) {
     }
 }
 
-void ScheduleThisThreadInBackground(std::string_view who) {
-    sched_param param{};
-    param.sched_priority = 0;
-    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0) {
-        spdlog::warn("event=background_scheduling_unavailable thread={} error=\"{}\"", who, std::strerror(errno));
-    }
-}
-
 void NameThisThread(const std::string& name) {
     pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }

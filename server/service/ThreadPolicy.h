@@ -11,11 +11,6 @@ namespace server {
 // On one core this halves the switches per request; time slices and fairness stay as they
 // are. Logs and carries on where the system refuses.
 void ScheduleThisThreadAsBatch(std::string_view who);
-// Marks the calling thread as a background thread (Linux SCHED_IDLE): it runs only on CPU no
-// other thread wants, and any other thread it finds woken takes the core from it at once.
-// Once set it stays (only a privileged process may take it back). Logs and carries on where
-// the system refuses.
-void ScheduleThisThreadInBackground(std::string_view who);
 // Names the calling thread for ps, top and perf (the kernel keeps 15 characters).
 void NameThisThread(const std::string& name);
 

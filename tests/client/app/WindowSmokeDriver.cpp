@@ -128,11 +128,15 @@ void AskForRandomMatch(Window& w) {
     w.Do("tapLabel ok");
 }
 
-// Puts away the every-third-visit invitation to secure the account.
+// Puts away what the lobby may still show before a row is tapped: the every-third-visit
+// invitation to secure the account, and a notice that arrived late on a loaded machine (the
+// random match's "joined" answer comes after the first "OK").
 void DismissAccountPrompt(Window& w) {
     std::this_thread::sleep_for(1200ms);
-    if (w.State().value("popup", "") == "CreateConnect") {
-        w.Do("key escape");
+    for (int round = 0; round < 5; ++round) {
+        const std::string popup = w.State().value("popup", "");
+        if (popup.empty()) return;
+        if (popup == "CreateConnect" || !w.Send("tapLabel ok").value("ok", false)) w.Send("key escape");
         std::this_thread::sleep_for(600ms);
     }
 }

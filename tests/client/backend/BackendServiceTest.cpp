@@ -259,7 +259,7 @@ TEST_F(BackendServiceTest, ScriptReplyIsRoutedToItsHandlerOnTheMainThread) {
     EXPECT_EQ(reply["data"]["response"]["@saved"]["json"], profileJson);
     EXPECT_EQ(reply["data"]["response"]["@saved"]["version"], 3);
     EXPECT_EQ(reply["data"]["response"]["@caller"], profileId);
-    EXPECT_EQ(failure->scriptName, "");
+    EXPECT_EQ(failure->scriptName, "read/noSuchScript");  // a failure names its call too
 
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(handledOn, std::this_thread::get_id());

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,8 +117,10 @@ TEST_F(GatewayTest, OutcomeReachesTheGatewayEventOnlyWhenTheQueueIsDrained) {
     EXPECT_FALSE(seen[0].hasErrors);
     EXPECT_EQ(seen[0].scriptName, "read/getGameData");
     EXPECT_EQ(seen[0].responseData, "{\"data\":{\"response\":{}}}");
+    EXPECT_EQ(seen[0].requestData, R"({"gameId":"g"})");
     EXPECT_TRUE(seen[1].hasErrors);
-    EXPECT_EQ(seen[1].scriptName, "");
+    EXPECT_EQ(seen[1].scriptName, "read/getInitialDataNew");  // a failure names its call too
+    EXPECT_EQ(seen[1].requestData, "{}");
     EXPECT_EQ(seen[1].responseData, "");
 }
 
@@ -186,6 +190,21 @@ TEST_F(GatewayTest, FailedCallReachesNoHandler) {
     }
     queue.Drain();
     EXPECT_TRUE(recorder.raised.empty());
+}
+
+// The one exception: the leaderboards view hears of a failed fetch (with its board), or its
+// indicator would wait for ever.
+TEST_F(GatewayTest, AFailedLeaderboardFetchReachesItsEvent) {
+    std::vector<ResponseData> seen;
+    const auto token = GetLeaderboardHandler::onGetLeaderboardResponse.Subscribe(
+        [&](std::string_view, const ResponseData& data) { seen.push_back(data); });
+    fake->QueueScriptReply("read/getLeaderboard", FakeBackendClient::Reply::Failure(900, 90001, "no connection"));
+    BrainCloudInterface::CallCloudScript("read/getLeaderboard", {{"leaderboardId", std::string("dayRank")}});
+    queue.Drain();
+    GetLeaderboardHandler::onGetLeaderboardResponse.Unsubscribe(token);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].hasErrors);
+    EXPECT_EQ(std::any_cast<std::string>(seen[0].dataArray.at(4)), "dayRank");
 }
 
 TEST_F(GatewayTest, HandlerListenerThatUnsubscribesDuringTheNotificationIsCalledOnce) {

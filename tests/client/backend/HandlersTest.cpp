@@ -510,7 +510,8 @@ TEST_F(HandlersTest, LeaderboardRowsFollowTheirNullRules) {
             continue;
         }
         const auto& array = log.raised[0].dataArray;
-        ASSERT_EQ(array.size(), 4u);
+        ASSERT_EQ(array.size(), 5u);
+        EXPECT_EQ(std::any_cast<std::string>(array[4]), "");  // no board id in the request
         EXPECT_EQ(std::any_cast<std::vector<LeaderboardData>>(array[0]).size(), c.top);
         EXPECT_EQ(std::any_cast<std::vector<LeaderboardData>>(array[1]).size(), c.personal);
         EXPECT_EQ(std::any_cast<std::int32_t>(array[2]), c.score);
@@ -539,10 +540,34 @@ TEST_F(HandlersTest, LeaderboardRowFields) {
     EXPECT_EQ(top[1].name, "");
 }
 
-TEST_F(HandlersTest, EveryFetchedTopListStaysInTheLeads) {
-    Deliver("read/getLeaderboard", Recorded("leaderboard"));
-    Deliver("read/getLeaderboard", Recorded("leaderboard"));
-    EXPECT_EQ(store.leads.size(), 4u);
+// The store keeps the newest top-100 row of each player instead of growing with every fetch.
+TEST_F(HandlersTest, TheLeadsKeepTheNewestRowOfEachPlayer) {
+    Json reply = Recorded("leaderboard");
+    Deliver("read/getLeaderboard", reply);
+    Json& first = R(reply)["@top100"]["data"]["leaderboard"][0];
+    first["score"] = 75;
+    const std::string id = first["playerId"];
+    Deliver("read/getLeaderboard", reply);
+    Deliver("read/getLeaderboard", reply);
+    ASSERT_EQ(store.leads.size(), 2u);
+    EXPECT_EQ(store.leads.at(id).score, 75);
+}
+
+// The reply names the board its request asked for, and a failed fetch reaches the view too
+// (with the board), so its indicator does not wait for ever.
+TEST_F(HandlersTest, LeaderboardEventsNameTheirBoardAndAFailureIsRaised) {
+    EventLog log(GetLeaderboardHandler::onGetLeaderboardResponse);
+    fake->QueueScriptReply("read/getLeaderboard", FakeBackendClient::Reply::Success(Recorded("leaderboard").dump()));
+    BrainCloudInterface::CallCloudScript("read/getLeaderboard", CloudScriptData{{"leaderboardId", "weekRank"}});
+    fake->QueueScriptReply("read/getLeaderboard", FakeBackendClient::Reply::Failure(500, 40001, "down"));
+    BrainCloudInterface::CallCloudScript("read/getLeaderboard", CloudScriptData{{"leaderboardId", "dayRank"}});
+    engine.StepFrame();
+    ASSERT_EQ(log.raised.size(), 2u);
+    EXPECT_FALSE(log.raised[0].hasErrors);
+    EXPECT_EQ(std::any_cast<std::string>(log.raised[0].dataArray.at(4)), "weekRank");
+    EXPECT_TRUE(log.raised[1].hasErrors);
+    EXPECT_EQ(std::any_cast<std::string>(log.raised[1].dataArray.at(4)), "dayRank");
+    EXPECT_TRUE(std::any_cast<std::vector<LeaderboardData>>(log.raised[1].dataArray.at(0)).empty());
 }
 
 // --- Chat -----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // its push id into its player's profile; an invitation sent by one shows "Invitation_Sent" and
 // reaches the other device in that player's language, as the in-window banner; a tap opens it;
 // a notification for a device that is not running arrives when it starts again.
+// A push goes only to a player one plays (an invitation counts) or who has one as a friend.
 
 #include "client/app/App.h"
 #include "client/backend/BrainCloudInterface.h"
@@ -53,6 +54,25 @@ using apptest::TestService;
 
 std::string ProfileId(TestApp& app) { return app.app().backend().GetStoredProfileId(); }
 
+// Runs one script on `app` and waits for its answer.
+::testing::AssertionResult RunAndWait(TestApp& app, const std::string& script, const CloudScriptData& data) {
+    app.Use();
+    bool answered = false;
+    const auto token = BrainCloudInterface::SubscribeCloudResponse(
+        [&](std::string_view, const ResponseData& reply) { answered = answered || reply.scriptName == script; });
+    BrainCloudInterface::CallCloudScript(script, data);
+    auto done = app.WaitUntil([&] { return answered; }, script);
+    app.Use();
+    BrainCloudInterface::UnsubscribeCloudResponse(token);
+    return done;
+}
+
+// A push reaches only a player one plays or who has one as a friend: `app`'s player befriends
+// `friendId`, so that friend may push to it.
+::testing::AssertionResult Befriend(TestApp& app, const std::string& friendId) {
+    return RunAndWait(app, "create/addFriend", {{"friendId", friendId}});
+}
+
 std::string PopupId(TestApp& app) {
     app.Use();
     const PopupData* shown = PopupManager::instance ? PopupManager::instance->CurrentData() : nullptr;
@@ -95,7 +115,16 @@ TEST_F(PushEndToEndTest, InvitationShowsItsPopupAndReachesTheOtherDeviceInItsOwn
     bob.Use();
     EXPECT_TRUE(PushManager::instance->lastOpened.has_value()) << "the tap opens the notification";
 
-    // The other way round, in English.
+    // The other way round, in English, once Bob has said no (one invitation waits per pair).
+    ASSERT_TRUE(bob.WaitUntil(
+        [&] {
+            bob.Use();
+            return !DataManager::instance->invitesList.empty();
+        },
+        "Ann's invitation in Bob's list"));
+    bob.Use();
+    const InvitesData invitation = DataManager::instance->invitesList.front();
+    ASSERT_TRUE(RunAndWait(bob, "update/rejectInvite", {{"ownerId", invitation.ownerId}, {"matchId", invitation.matchId}}));
     bob.Use();
     BrainCloudInterface::CallCloudScript("create/inviteMatch",
                                          {{"playerId", bobId}, {"oppId", annId}, {"pushMessage", std::string("invite")}});
@@ -110,6 +139,7 @@ TEST_F(PushEndToEndTest, InvitationShowsItsPopupAndReachesTheOtherDeviceInItsOwn
 TEST_F(PushEndToEndTest, NotificationForADeviceThatIsOfflineArrivesWhenItConnects) {
     ASSERT_TRUE(BecomePlayer(ann, "Ann", "en"));
     ASSERT_TRUE(BecomePlayer(bob, "Bob", "de"));
+    ASSERT_TRUE(Befriend(bob, ProfileId(ann)));
     bob.Use();
     const std::string bobsDevice = bob.app().push().DeviceId();
     bob.Restart();
@@ -142,7 +172,8 @@ TEST(PushDevelopmentTest, DevelopmentSetUpPostsTheRestBodyToTheRestHost) {
     TestApp dev(service, options);
     TestApp bob(service, apptest::TestAppOptions::Profile("bob"));
     ASSERT_TRUE(dev.SignUpAnonymously());
-    bob.Frames(1);
+    ASSERT_TRUE(BecomePlayer(bob, "Bob", "en"));
+    ASSERT_TRUE(Befriend(bob, ProfileId(dev)));
     bob.Use();
     const std::string bobsDevice = bob.app().push().DeviceId();
     ASSERT_TRUE(bob.WaitUntil([&] { return bob.app().push().IsListening(); }, "Bob's device listening"));

@@ -56,6 +56,7 @@ void TestService::Launch(const std::string& listen) {
         config.bots.minDelaySeconds = 0;
         config.bots.maxDelaySeconds = 0;
     }
+    if (options.clock) config.clock = options.clock;
     service_ = std::make_unique<server::Service>(config);
     if (registerScripts)
         registerScripts(service_->Scripts());

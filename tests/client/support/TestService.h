@@ -27,7 +27,10 @@ struct TestServiceOptions {
     // service().RunTask when it wants their answer; the service's own round runs too).
     bool botsWithoutDelay = false;
     // Deals and bag orders from a seeded source instead of the cryptographic one.
-    std::optional<std::uint64_t> seed;
+    std::optional<std::uint64_t> seed{};
+    // The service's clock (milliseconds since the Unix epoch, UTC); empty: the system clock. A
+    // test that moves it moves the leaderboard periods, the deadlines and the sessions' ages.
+    std::function<std::int64_t()> clock{};
 };
 
 class TestService {

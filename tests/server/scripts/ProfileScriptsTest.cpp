@@ -88,6 +88,52 @@ TEST_P(Profiles, APlayerReplacesOnlyTheirOwnRecordAndCannotGrantThemselvesPrivil
         << "a refused update changes nothing";
 }
 
+// A member of the record of another kind than its own is refused by name, never stored as ""
+// or []; null leaves a member as it starts, as the record reader takes it.
+TEST_P(Profiles, MembersOfTheWrongKindAreRefusedByName) {
+    const Json cases[] = {
+        {{"userName", Json{{"first", "Al"}}}},
+        {{"country", Json::array({"dk"})}},
+        {{"language", 7}},
+        {{"userPicture", false}},
+        {{"pushTokens", "dev"}},
+        {{"pushTokens", Json::array({"dev", 1})}},
+        {{"appVersion", "3"}},
+        {{"newsId", 1.5}},
+        {{"fullProfile", 1}},
+    };
+    const Json before = Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"];
+    const std::string entityId = Call(bob, "admin/getUserData", {{"profileId", alice}}, true)["userEntity"]["entityId"];
+    struct Way {
+        const char* script;
+        std::string caller;
+        Json args;  // the record goes into "json" or "jsondata"
+        bool admin;
+    };
+    const Way ways[] = {{"update/updateUserData", alice, Json::object(), false},
+                        {"create/createPlayerData", alice, Json::object(), false},
+                        {"admin/updateUserData", bob, {{"entityId", entityId}}, true}};
+    for (const auto& given : cases) {
+        const std::string member = given.begin().key();
+        for (const auto& way : ways) {
+            Json args = way.args;
+            args[std::string(way.script) == "create/createPlayerData" ? "jsondata" : "json"] = given.dump();
+            try {
+                Call(way.caller, way.script, args, way.admin);
+                ADD_FAILURE() << way.script << " took " << given.dump();
+            } catch (const ScriptFailure& failure) {
+                EXPECT_EQ(failure.ReasonCode(), Reason::BadArgument) << way.script << " " << given.dump();
+                EXPECT_NE(std::string(failure.what()).find(member), std::string::npos) << failure.what();
+            }
+        }
+    }
+    EXPECT_EQ(Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"], before);
+    Call(alice, "update/updateUserData", {{"json", Json{{"userName", "Alicia"}, {"userPicture", nullptr}, {"newsId", nullptr}}.dump()}});
+    Json data = Call(alice, "read/getInitialDataNew")["@playerData"]["data"]["entities"][0]["data"];
+    EXPECT_EQ(data["userName"], "Alicia");
+    EXPECT_EQ(data["newsId"], 0);
+}
+
 TEST_P(Profiles, EveryAdminScriptRefusesOtherPlayers) {
     const std::vector<std::pair<std::string, Json>> calls = {
         {"admin/getStatistics", Json::object()},

@@ -570,6 +570,125 @@ TEST_P(ProtocolMatches, TheGenericAwardRefusesTheGamesOwnAchievements) {
     EXPECT_EQ(achievements, Json::array()) << "a refused request awards nothing";
 }
 
+// Every member the scripts read as a JSON text, nested far past the limit: each call is refused
+// as bad input before anything walks the value, and the service keeps answering. (Nested 30,000
+// levels, such a text once overflowed a worker's stack and stopped the process.)
+TEST_P(ProtocolMatches, DeeplyNestedJsonTextsAreRefusedAndTheServiceStaysUp) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    service_->Accounts().SetSysAdmin(ann_.id, true);
+    const std::string entityId =
+        Run(ann_, "admin/getUserData", {{"profileId", ben_.id}})["userEntity"]["entityId"].get<std::string>();
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    struct Case {
+        const char* script;
+        const char* member;
+        Player* caller;
+        // The call's members, with the deep text as the member's value or inside it.
+        std::function<Json(const std::string& deep)> data;
+    };
+    const Case cases[] = {
+        {"update/revealTiles", "matchId", &ben_, [](const std::string& d) { return Json{{"matchId", d}, {"count", 1}}; }},
+        {"update/takeTurn", "matchId", &ben_,
+         [](const std::string& d) { return Json{{"playerId", "\"x\""}, {"ownerId", "\"x\""}, {"matchId", d}, {"gameData", "{}"}}; }},
+        {"update/takeTurn", "gameData", &ben_,
+         [](const std::string& d) { return Json{{"matchId", "\"x\""}, {"gameData", "{\"boardTiles\":" + d + "}"}}; }},
+        {"messages/markMessagesAsRead", "messageIds", &ben_, [](const std::string& d) { return Json{{"messageIds", d}}; }},
+        {"create/createPlayerData", "jsondata", &ben_,
+         [](const std::string& d) { return Json{{"jsondata", "{\"userName\":" + d + "}"}}; }},
+        {"update/updateUserData", "json", &ben_, [](const std::string& d) { return Json{{"json", "{\"country\":" + d + "}"}}; }},
+        {"admin/updateUserData", "json", &ann_,
+         [&](const std::string& d) { return Json{{"entityId", entityId}, {"json", "{\"x\":" + d + "}"}}; }},
+        {"admin/createStats", "statistics", &ann_, [](const std::string& d) { return Json{{"statistics", d}}; }},
+        {"admin/createStats", "statistics", &ben_,
+         [](const std::string& d) { return Json{{"statistics", "{\"ErrorGames\":" + d + "}"}}; }},
+    };
+    for (int levels : {100, 10000, 100000}) {
+        const std::string deep = nested(levels);
+        for (const auto& c : cases) {
+            Reply r = RunRaw(*c.caller, c.script, c.data(deep));
+            EXPECT_EQ(r.status, 400) << c.script << " " << c.member << " at " << levels << ": " << r.body.dump().substr(0, 300);
+            EXPECT_NE(r.body.value("status_message", "").find(c.member), std::string::npos)
+                << c.script << " at " << levels << ": " << r.body.dump().substr(0, 300);
+            ASSERT_EQ(RunRaw(ben_, "read/getInitialDataNew", {{"playerId", ben_.id}}).status, 200)
+                << "the service still answers after " << c.script << " at " << levels;
+        }
+        // The script's arguments as one deep object, and as a deep text: the body's own limit.
+        for (const std::string& body :
+             {R"({"service":"script","operation":"RUN","data":{"scriptName":"read/getGameData","scriptData":{"matchId":)" + deep + "}}}",
+              R"({"service":"script","operation":"RUN","data":{"scriptName":"read/getGameData","scriptData":)" + Json(deep).dump() + "}}"}) {
+            auto r = server::testing::Send(port_, server::testing::Method::Post, "/api/v1/call", body,
+                                           {{"Authorization", "Bearer " + ben_.session}, {"Content-Type", "application/json"}});
+            EXPECT_EQ(r.status, 400) << "at " << levels << ": " << r.body.substr(0, 300);
+        }
+    }
+    EXPECT_EQ(Run(ben_, "read/getInitialDataNew", {{"playerId", ben_.id}})["@playerData"]["data"]["entities"][0]["data"]["country"], "dk")
+        << "nothing refused was stored";
+    // At the limit a text still reads: 64 levels is a list the scripts refuse for what it holds.
+    Reply atLimit = RunRaw(ben_, "messages/markMessagesAsRead", {{"messageIds", nested(64)}});
+    EXPECT_EQ(atLimit.status, 400);
+    EXPECT_EQ(atLimit.body.value("status_message", "").find("deeper"), std::string::npos) << atLimit.body.dump();
+}
+
+// A push needs a relation the service can check: a match between the two (an invitation
+// included, until it is answered no) or the recipient's friendship; and each sender has a
+// limit a minute.
+TEST_P(ProtocolMatches, PushesReachOnlyRelatedPlayersAndAreLimitedPerSender) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    Player cat = SignUp("Cat", "en");
+    auto post = [&](const Player& from, const std::vector<std::string>& to) {
+        return PostJson(port_, "/api/v1/notifications",
+                        {{"app_id", service_->Config().pushAppId},
+                         {"contents", {{"en", "Buy cheap tiles at example.org"}}},
+                         {"include_player_ids", to}},
+                        from.session);
+    };
+    Reply stranger = post(ann_, {"Ben-device"});
+    EXPECT_EQ(stranger.status, 403) << stranger.body.dump();
+    EXPECT_EQ(stranger.body["reason_code"], 40306);
+
+    Json invited = Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+    const std::string matchId = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
+    EXPECT_EQ(post(ann_, invited["tokens"].get<std::vector<std::string>>()).status, 200) << "the invitation's own push";
+    Reply mixed = post(ann_, {"Ben-device", "Cat-device"});
+    EXPECT_EQ(mixed.status, 200);
+    EXPECT_EQ(mixed.body["data"]["recipients"], 1) << "the stranger's device is left out";
+    Run(ben_, "update/rejectInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    EXPECT_EQ(post(ann_, {"Ben-device"}).status, 403) << "a rejected invitation leaves no relation";
+
+    Run(ann_, "create/addFriend", {{"friendId", cat.id}});
+    EXPECT_EQ(post(ann_, {"Cat-device"}).status, 403) << "befriending someone does not let one push to them";
+    Run(cat, "create/addFriend", {{"friendId", ann_.id}});
+    const int limit = service_->Config().rateLimits.pushesPerMinutePerSender;
+    nowMs_ += 61 * 1000;  // a minute of its own for the count below (the refused posts counted too)
+    for (int i = 0; i < limit; ++i) ASSERT_EQ(post(ann_, {"Cat-device"}).status, 200) << i;
+    Reply flooded = post(ann_, {"Cat-device"});
+    EXPECT_EQ(flooded.status, 429);
+    EXPECT_EQ(flooded.body["reason_code"], 42901);
+    EXPECT_EQ(post(cat, {"Ann-device"}).status, 200) << "the limit is the sender's own (ann has cat as a friend)";
+    nowMs_ += 61 * 1000;
+    EXPECT_EQ(post(ann_, {"Cat-device"}).status, 200) << "a minute later";
+}
+
+// One invitation waits between two players at a time, whichever of them sent it.
+TEST_P(ProtocolMatches, OneInvitationWaitsPerPair) {
+    ann_ = SignUp("Ann", "en");
+    ben_ = SignUp("Ben", "da");
+    Run(ann_, "create/inviteMatch", {{"playerId", ann_.id}, {"oppId", ben_.id}, {"pushMessage", "hi"}});
+    const std::string matchId = ben_.rtt->NextMatchEvent("CREATE_MATCH")["data"]["matchId"];
+    for (Player* from : {&ann_, &ben_}) {
+        Reply again = RunRaw(*from, "create/inviteMatch", {{"oppId", Other(from->id).id}, {"pushMessage", "hi"}});
+        EXPECT_EQ(again.status, 409) << from->name << ": " << again.body.dump();
+        EXPECT_EQ(again.body["reason_code"], 45009);
+    }
+    Json list = Run(ben_, "read/getPlayerGames2023", {{"playerId", ben_.id}, {"ownerId", ""}, {"matchId", ""}});
+    EXPECT_EQ(list["@invitedGames"].size(), 1u);
+    Run(ben_, "update/rejectInvite", {{"ownerId", ann_.id}, {"matchId", matchId}});
+    EXPECT_EQ(RunRaw(ann_, "create/inviteMatch", {{"oppId", ben_.id}, {"pushMessage", "hi"}}).status, 200)
+        << "once answered, a new one may be sent";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProtocolMatches,
                          ::testing::Values(store::Engine::Sqlite, store::Engine::Postgres),
                          [](const ::testing::TestParamInfo<store::Engine>& info) {

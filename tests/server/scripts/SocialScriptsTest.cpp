@@ -92,9 +92,29 @@ TEST_P(Social, DeletingAPlayerTakesTheirRowsAlongAndLeavesTheOpponentsMatch) {
     EXPECT_EQ(games[0]["oppName"], "Deleted player");
     EXPECT_EQ(games[0]["status"], "retiredWon");
     EXPECT_TRUE(Call(bob, "read/getFriendsList")["data"]["friends"].empty());
+    EXPECT_EQ(db_->Exec("SELECT COUNT(*) FROM qb_friends WHERE friend_id = $1", {alice}).front()[0].AsInt(), 0)
+        << "the deleted id leaves bob's friend rows too";
     EXPECT_TRUE(Call(bob, "messages/getAllMessages", {{"friendId", alice}})["allMessages"].empty());
     EXPECT_TRUE(Call(bob, "read/searchPlayers", {{"q", "alice"}})["data"]["matches"].empty());
     EXPECT_EQ(Call(bob, "read/getRandomGame"), (Json{{"action", "createdGame"}})) << "alice no longer waits";
+}
+
+// Nobody writes to themselves, and one author writes at most so many messages a minute, to
+// anyone: a stranger cannot fill a player's chat.
+TEST_P(Social, ChatRefusesOneselfAndLimitsEachAuthor) {
+    EXPECT_EQ(ReasonOf(alice, "messages/createMessage", {{"friendId", alice}, {"message", "me"}}), Reason::BadArgument);
+    const std::string carol = NewPlayer("Carol");
+    const int limit = config_.rateLimits.chatPerMinutePerSender;
+    for (int i = 0; i < limit; ++i)
+        Call(alice, "messages/createMessage", {{"friendId", i % 2 ? bob : carol}, {"message", "m" + std::to_string(i)}});
+    EXPECT_EQ(ReasonOf(alice, "messages/createMessage", {{"friendId", bob}, {"message", "one more"}}), Reason::TooMany);
+    EXPECT_EQ(Call(bob, "messages/getAllMessages", {{"friendId", alice}})["allMessages"].size(),
+              static_cast<std::size_t>(limit / 2));
+    EXPECT_EQ(ReasonOf(bob, "messages/createMessage", {{"friendId", alice}, {"message", "hi"}}), 0) << "bob's own count";
+    clock_.Advance(std::chrono::seconds(61));
+    EXPECT_EQ(ReasonOf(alice, "messages/createMessage", {{"friendId", bob}, {"message", "a minute later"}}), 0);
+    Json self = Call(alice, "messages/getAllMessages", {{"friendId", alice}})["allMessages"];
+    EXPECT_TRUE(self.empty()) << self.dump();
 }
 
 QUIBBIX_SCRIPT_ENGINES(Social);

@@ -393,6 +393,8 @@ TEST_P(TurnScripts, FinishedMatchesAreDeletedPerPlayer) {
     Call(alice, "delete/deleteMatch", {{"playerId", alice}, {"ownerId", alice}, {"matchId", "match-1"}});
     EXPECT_TRUE(Call(alice, "read/getPlayerGames2023")["@activeGames"].empty());
     EXPECT_EQ(Call(bob, "read/getPlayerGames2023")["@activeGames"].size(), 1u);
+    EXPECT_EQ(Stored("match-1").deletedBy, bob) << "the winner's delete keeps who retired";
+    EXPECT_EQ(GameOf(bob).deletedBy, bob);
     Call(bob, "delete/deleteMatch", {{"playerId", bob}, {"ownerId", alice}, {"matchId", "match-1"}});
     EXPECT_EQ(StoredText("match-1"), "");
 }
@@ -460,6 +462,7 @@ TEST_P(TurnScripts, RevealCountsAreBoundedByTheRules) {
         {"more than an exchange of thirteen draws", nothing, 15, Reason::BadArgument},
         {"not a number", nothing, "two", Reason::BadArgument},
         {"a fraction", nothing, 1.5, Reason::BadArgument},
+        {"a decimal text with a leading zero", nothing, "01", Reason::BadArgument},
         {"more than the bag holds", [](match::Match& m) { m.bag.resize(2); }, 3, Reason::IllegalTurn},
         {"past thirteen exchanged tiles", [](match::Match& m) { m.players[0].swaps = 12; }, 3, Reason::IllegalTurn},
         {"more to give back than the rack holds", nothing, 7, Reason::IllegalTurn},
@@ -670,6 +673,75 @@ TEST_P(TurnScripts, PassesWithAnEmptyBagOrAPaddedSwapCountAreRefused) {
         EXPECT_EQ(failure.ReasonCode(), Reason::IllegalTurn);
         EXPECT_NE(std::string(failure.what()).find("holds only 0 tiles"), std::string::npos) << failure.what();
     }
+}
+
+// A lay changes no exchange count: after thirteen exchanged tiles the player lays, whatever
+// count the client's record carries, and may still exchange none.
+TEST_P(TurnScripts, ALayAfterThirteenExchangesKeepsTheCount) {
+    match::Match m = Stored("match-1");
+    db_->Exec("DELETE FROM qb_matches WHERE id = $1", {"match-1"});
+    m.players[0].swaps = 13;
+    PutMatch(m);
+    core::Game lay = Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"});
+    lay.swaps = "0";
+    Call(alice, "update/takeTurn", TurnArgs(alice, lay));
+    EXPECT_EQ(Stored("match-1").players[0].swaps, 13);
+    EXPECT_EQ(GameOf(alice).swaps, "13");
+    core::Game bobs = PassOf(bob);
+    Call(bob, "update/takeTurn", TurnArgs(bob, bobs));
+    EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 2}}), Reason::IllegalTurn)
+        << "no tile is left to exchange";
+}
+
+// A versioned write that matches no row (here a trigger makes every update of the match skip
+// its row) is refused as a lost race, never answered as stored.
+TEST_P(TurnScripts, AWriteThatMatchesNoRowIsRefused) {
+    if (GetParam() == store::Engine::Postgres) {
+        db_->Transact([](store::Tx& tx) {
+            tx.ExecScript("CREATE FUNCTION qb_test_skip() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ LANGUAGE plpgsql;"
+                          "CREATE TRIGGER qb_test_skip BEFORE UPDATE ON qb_matches FOR EACH ROW EXECUTE FUNCTION qb_test_skip();");
+        });
+    } else {
+        db_->Transact([](store::Tx& tx) {
+            tx.ExecScript("CREATE TRIGGER qb_test_skip BEFORE UPDATE ON qb_matches BEGIN SELECT RAISE(IGNORE); END;");
+        });
+    }
+    const std::string before = StoredText("match-1");
+    TakeFrames();
+    EXPECT_EQ(ReasonOf(alice, "update/takeTurn", TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}))),
+              Reason::Conflict);
+    EXPECT_EQ(ReasonOf(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}), Reason::Conflict);
+    EXPECT_EQ(StoredText("match-1"), before);
+    EXPECT_TRUE(TakeFrames().empty()) << "nothing stored, nothing told";
+}
+
+// A reveal is a change of the match: its version rises, so a turn checked on the match as it was
+// before the reveal cannot be written over it. The reveal comes while the turn is being checked
+// (from the board judge), after the check read the match and before the turn's write.
+TEST_P(TurnScripts, ATurnCheckedBeforeARevealIsNotWrittenOverIt) {
+    int judged = 0;
+    // SQLite checks first on the match as remembered (made stale below, so that check stores
+    // nothing) and then on a read snapshot: the reveal comes during the snapshot's check.
+    const int revealAt = GetParam() == store::Engine::Sqlite ? 2 : 1;
+    match::BoardJudge judge = [&](const std::vector<core::PlacedTile>&) {
+        // On a thread of its own, as another request would come: transactions do not nest.
+        if (++judged == revealAt)
+            std::async(std::launch::async, [&] { Call(alice, "update/revealTiles", {{"matchId", "match-1"}, {"count", 1}}); })
+                .get();
+        return true;
+    };
+    UseRuntime(std::make_unique<GameRuntime>(42, SettingOverrides{}, judge));
+    const Json lay = TurnArgs(alice, Lay(GameOf(alice), {"0,0,1,1", "1,0,2,2", "2,0,3,3"}));
+    if (GetParam() == store::Engine::Sqlite)  // the same match, written with a space more
+        db_->Exec("UPDATE qb_matches SET data = data || ' ' WHERE id = $1", {"match-1"});
+    TakeFrames();
+    const int reason = ReasonOf(alice, "update/takeTurn", lay);
+    EXPECT_TRUE(reason == Reason::Conflict || reason == Reason::IllegalTurn) << reason;
+    match::Match m = Stored("match-1");
+    EXPECT_EQ(m.revealed, 1) << "the reveal stands";
+    EXPECT_TRUE(m.board.empty()) << "the turn was not written over it";
+    EXPECT_EQ(m.players[0].rack.size(), 5u);
+    EXPECT_GE(judged, revealAt);
 }
 
 QUIBBIX_SCRIPT_ENGINES(TurnScripts);

@@ -37,6 +37,8 @@ password = "from-file"
 max_upload_bytes = 1000
 [rate_limits]
 sign_in_per_minute_per_client = 0
+pushes_per_minute_per_sender = 5
+chat_per_minute_per_sender = 0
 [tasks]
 "game/settleOverdueMatches" = 5
 )"),
@@ -51,6 +53,9 @@ sign_in_per_minute_per_client = 0
     EXPECT_EQ(config.limits.maxUploadBytes, 1000u);
     EXPECT_EQ(config.limits.maxBodyBytes, 1u << 20);  // untouched settings keep their defaults
     EXPECT_EQ(config.rateLimits.signInPerMinutePerClient, 0);
+    EXPECT_EQ(config.rateLimits.pushesPerMinutePerSender, 5);
+    EXPECT_EQ(config.rateLimits.chatPerMinutePerSender, 0);
+    EXPECT_EQ(config.rateLimits.eventsPerMinutePerSender, 60) << "a limit not set keeps its default";
     EXPECT_EQ(config.taskSeconds, (std::map<std::string, int>{{"game/settleOverdueMatches", 5}}));
 
     ::setenv("QUIBBIX_SMTP_PASSWORD", "from-environment", 1);

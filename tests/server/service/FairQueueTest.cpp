@@ -1,5 +1,6 @@
 // The request queue's fairness: a client looping an expensive call gets the same share of the
-// workers' time as every other client, not a share in proportion to what its calls cost.
+// workers' time as every other client, not a share in proportion to what its calls cost, and
+// holds nobody's call back by more than one of its own.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -68,17 +69,48 @@ TEST(FairQueueTest, KeepsOrderWithinAFlowAndServesAnIdleQueueAtOnce) {
     EXPECT_EQ(ran, "xanbc");
 }
 
-TEST(FairQueueTest, TellsAFlowWhoseCallsCostManyTimesTheTypicalOne) {
-    FairQueue queue;
-    for (FairQueue::Flow flow = 1; flow <= 50; ++flow) queue.Charge(flow, 20);  // the typical call
-    queue.Charge(100, 5000);
-    queue.Charge(101, 20);
-    queue.Charge(102, 150);  // ten times the typical call, but cheap
+// The worst case of a player beside clients looping the costliest call, counted in calls served,
+// not in time: the player's call, sent while every looping client keeps its backlog queued, is
+// served after at most one call of each looping client.
+TEST(FairQueueTest, ACallWaitsForAtMostOneCallOfEachLoopingClient) {
     struct Case {
-        FairQueue::Flow flow;
-        bool costly;
-    } cases[] = {{100, true}, {101, false}, {102, false}, {999, false}, {FairQueue::kNoFlow, false}};
-    for (const auto& c : cases) EXPECT_EQ(queue.Costly(c.flow, 8, 200), c.costly) << "flow " << c.flow;
+        const char* what;
+        int loopers;  // clients looping a costly call
+        int backlog;  // calls each keeps queued (its connections, all with one session)
+        double cost;  // what each such call costs, against 1 for the player's
+    } cases[] = {
+        {"one client, one connection", 1, 1, 400},
+        {"one client on sixteen connections", 1, 16, 400},
+        {"eight clients on four connections each", 8, 4, 50},
+        {"a client whose calls cost as much as the player's", 1, 16, 1},
+    };
+    constexpr FairQueue::Flow kPlayer = 1000;
+    for (const auto& c : cases) {
+        FairQueue queue;
+        std::vector<int> served;
+        auto submit = [&](FairQueue::Flow flow) {
+            queue.Push(flow, [&served, flow] { served.push_back(static_cast<int>(flow)); });
+        };
+        queue.Charge(kPlayer, 1);  // the player called before
+        for (int flow = 1; flow <= c.loopers; ++flow)
+            for (int k = 0; k < c.backlog; ++k) submit(static_cast<FairQueue::Flow>(flow));
+        // One worker: each looping call served is sent again at once, so the backlogs stay full.
+        auto serveOne = [&] {
+            FairQueue::Job job = queue.Pop();
+            job.run();
+            queue.Charge(job.flow, job.flow == kPlayer ? 1 : c.cost);
+            if (job.flow != kPlayer) submit(job.flow);
+            return job.flow;
+        };
+        for (int n = 0; n < 1000; ++n) serveOne();
+        for (int call = 0; call < 20; ++call) {
+            submit(kPlayer);
+            int ahead = 0;
+            while (serveOne() != kPlayer) ++ahead;
+            EXPECT_LE(ahead, c.loopers) << c.what << ", the player's call " << call;
+            for (int n = 0; n < 37; ++n) serveOne();  // the player thinks; the loops go on
+        }
+    }
 }
 
 TEST(FairQueueTest, ForgetsFlowsThatAreGone) {

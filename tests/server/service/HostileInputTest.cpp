@@ -10,7 +10,10 @@ namespace {
 
 class HostileInputTest : public BothEnginesTest {
 protected:
-    void Configure(ServiceConfig& config) override { config.rateLimits.passwordPerMinutePerClient = 3; }
+    void Configure(ServiceConfig& config) override {
+        config.rateLimits.passwordPerMinutePerClient = 3;
+        config.rateLimits.eventsPerMinutePerSender = 3;
+    }
 
     Reply Upload(const SignIn& who, const std::string& encodedName, const std::string& bytes) {
         return Send(port_, Method::Put, "/api/v1/files/userPictures/" + encodedName, bytes,
@@ -92,6 +95,24 @@ TEST_P(HostileInputTest, ARealTimeSocketEndsWithItsSession) {
     socket.Next([](const Json&) { return false; }, std::chrono::seconds(10));
     EXPECT_TRUE(socket.Closed()) << "the service closed the socket";
     EXPECT_EQ(Call("identity", "LIST", Json::object(), ann.session).status, 401);
+}
+
+// One sender's general events are limited a minute, to anyone; a refused one is not stored.
+TEST_P(HostileInputTest, EventsAreLimitedPerSender) {
+    auto ann = NewPlayer();
+    auto ben = NewPlayer();
+    auto send = [&](const SignIn& from, const SignIn& to) {
+        return Call("event", "SEND", {{"toProfileId", to.profileId}, {"eventType", "hello"}, {"eventData", {{"n", 1}}}},
+                    from.session);
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(send(ann, ben).status, 200) << i;
+    auto flooded = send(ann, ben);
+    EXPECT_EQ(flooded.status, 429) << flooded.body;
+    EXPECT_EQ(flooded.json()["reason_code"], 42901);
+    EXPECT_EQ(Call("event", "LIST_INCOMING", Json::object(), ben.session).json()["data"]["events"].size(), 3u);
+    EXPECT_EQ(send(ben, ann).status, 200) << "the limit is the sender's own";
+    nowMs_ += 61 * 1000;
+    EXPECT_EQ(send(ann, ben).status, 200) << "a minute later";
 }
 
 QUIBBIX_SERVICE_ENGINES(HostileInputTest);

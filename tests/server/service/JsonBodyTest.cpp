@@ -65,7 +65,9 @@ TEST(JsonBody, ReadsEveryBodyAsTheTreeReaderDoes) {
 
 TEST(JsonBody, RefusesNestingDeeperThanTheLimit) {
     EXPECT_FALSE(JsonBody::Parse(Nested(JsonBody::kMaxDepth)).is_discarded());
-    EXPECT_TRUE(JsonBody::Parse(Nested(JsonBody::kMaxDepth + 2)).is_discarded());
+    EXPECT_TRUE(JsonBody::Parse(Nested(JsonBody::kMaxDepth + 1)).is_discarded());
+    EXPECT_TRUE(JsonBody::ParseTree(Nested(JsonBody::kMaxDepth + 1)).is_discarded());
+    EXPECT_TRUE(JsonBody::Parse(Nested(100000)).is_discarded());
 }
 
 TEST(JsonBody, ReadsALargeBodyAsTheTreeReaderDoes) {

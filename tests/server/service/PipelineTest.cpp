@@ -1,9 +1,13 @@
 // Slow work stays off the network: while password sign-ins hang in the hashing step, every other
 // kind of request and the real-time frames still go through.
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -52,27 +56,22 @@ protected:
         config.rateLimits.passwordPerMinutePerClient = 0;
         config.passwordHash.beforeEach = [this] {
             hashingPolicy_ = sched_getscheduler(0);
+            hashingNiceness_ = ThisThreadsNiceness();
             if (armed_) latch_.Arrive();
         };
     }
     void BeforeStart(Service& service) override {
         service.Scripts().Register("test/echo", [this](ScriptContext&, const Json& data) {
             workerPolicy_ = sched_getscheduler(0);
+            workerNiceness_ = ThisThreadsNiceness();
             return data;
         });
-        // A costly call: what it costs is measured as the time it takes, here far above what
-        // the echo takes even on a slow machine under the sanitizers.
-        service.Scripts().Register("test/slow", [this](ScriptContext&, const Json&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::lock_guard lock(slowMutex_);
-            slowPolicies_.push_back(sched_getscheduler(0));
-            return Json::object();
-        });
     }
-    std::mutex slowMutex_;
-    std::vector<int> slowPolicies_;
+    static int ThisThreadsNiceness() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
     std::atomic<int> hashingPolicy_{-100};
     std::atomic<int> workerPolicy_{-100};
+    std::atomic<int> hashingNiceness_{-100};
+    std::atomic<int> workerNiceness_{-100};
     void TearDown() override {
         latch_.Open();
         for (auto& signIn : storm_) signIn.wait();
@@ -122,10 +121,11 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     ASSERT_TRUE(script) << "a script call hangs behind the sign-ins";
     EXPECT_EQ(script->status, 200) << script->body;
     EXPECT_EQ(script->json()["data"]["response"]["x"], 1);
-    // Hashing takes only the CPU the request workers leave: its threads run in the background
-    // and any request worker woken on their core takes it at once.
+    // Hashing runs as the request workers do, never in the background (where a busy machine
+    // gives it no CPU at all): its pool and queue are what bound it.
     EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
-    EXPECT_EQ(hashingPolicy_.load(), SCHED_IDLE);
+    EXPECT_EQ(hashingPolicy_.load(), SCHED_BATCH);
+    EXPECT_EQ(hashingNiceness_.load(), workerNiceness_.load());
 
     auto sent = Within([&] {
         return Call("event", "SEND", {{"toProfileId", ann.profileId}, {"eventType", "nudge"}, {"eventData", {{"n", 1}}}},
@@ -153,35 +153,101 @@ TEST_F(PipelineTest, SignInStormLeavesOtherRequestsAndFramesFlowing) {
     EXPECT_GE(refused, 2);
 }
 
-// A client looping a call that costs many times the typical one is moved to the background
-// threads once its first such call was counted, where it takes only the CPU everyone else's
-// calls leave.
-TEST_F(PipelineTest, AClientLoopingACostlyCallIsServedInTheBackground) {
-    auto ben = NewPlayer();
-    for (int i = 0; i < 20; ++i) {  // the typical call: cheap, each on a connection of its own
-        EXPECT_EQ(Call("script", "RUN", {{"scriptName", "test/echo"}, {"scriptData", {{"x", i}}}}, ben.session).status,
-                  200);
+// A player beside a client looping a costly call on many connections at once (one session),
+// with one request worker: the player's call waits for at most one of the looping client's
+// calls besides the one running. Counted in calls served, not in time: each looping call is held
+// at a gate until the test has seen every call queued.
+class LoopingClientTest : public ServiceTest {
+protected:
+    void Configure(ServiceConfig& config) override { config.threads = 1; }
+    void BeforeStart(Service& service) override {
+        service.Scripts().Register("test/costly", [this](ScriptContext&, const Json&) {
+            std::unique_lock lock(mutex_);
+            ++started_;
+            ++waiting_;
+            changed_.wait(lock, [&] { return open_ || permits_ > 0; });
+            --waiting_;
+            if (!open_) --permits_;
+            lock.unlock();
+            // Far above the player's call, even under the sanitizers.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return Json::object();
+        });
+        service.Scripts().Register("test/count", [this](ScriptContext&, const Json&) {
+            std::lock_guard lock(mutex_);
+            return Json{{"started", started_}};
+        });
     }
-    const std::string body = Json{{"service", "script"},
-                                  {"operation", "RUN"},
-                                  {"data", {{"scriptName", "test/slow"}, {"scriptData", Json::object()}}}}
-                                 .dump();
-    auto request = [&](bool last) {
-        return "POST /api/v1/call HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + ben.session +
-               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
-               (last ? "Connection: close\r\n" : "") + "\r\n" + body;
-    };
-    // One connection, its calls one after the other.
-    std::string answer = RawExchange(port_, request(false) + request(false) + request(true));
-    std::lock_guard lock(slowMutex_);
-    ASSERT_EQ(slowPolicies_.size(), 3u) << answer;
-    EXPECT_EQ(slowPolicies_[0], SCHED_BATCH) << "nothing was known of the connection yet";
-    // The second call may be taken before the first's cost is counted (its answer goes out
-    // first); by the third it has been.
-    EXPECT_EQ(slowPolicies_[2], SCHED_IDLE);
-    // Everyone else's calls stay on the request workers.
-    EXPECT_EQ(Call("script", "RUN", {{"scriptName", "test/echo"}, {"scriptData", {{"x", 1}}}}, ben.session).status, 200);
-    EXPECT_EQ(workerPolicy_.load(), SCHED_BATCH);
+    // Waits (up to a safety limit: a hang is a broken build, not a measurement) for `done`.
+    template <class F>
+    bool AwaitTrue(F&& done) {
+        for (int i = 0; i < 30000; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    int Started() {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    // One looping call held at the gate with no permit left: nothing moves until the test lets it.
+    bool HeldAtTheGate() {
+        std::lock_guard lock(mutex_);
+        return waiting_ == 1 && permits_ == 0;
+    }
+    void Let(int calls, bool open) {
+        std::lock_guard lock(mutex_);
+        permits_ += calls;
+        open_ = open;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int started_ = 0;
+    int waiting_ = 0;
+    int permits_ = 0;
+    bool open_ = false;
+};
+
+TEST_F(LoopingClientTest, APlayersCallWaitsForAtMostOneCallOfTheLoopingClient) {
+    auto looper = NewPlayer();
+    auto player = NewPlayer();
+    constexpr int kConnections = 6;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loops;
+    for (int c = 0; c < kConnections; ++c) {
+        loops.emplace_back([&] {
+            while (!stop) Call("script", "RUN", {{"scriptName", "test/costly"}, {"scriptData", Json::object()}}, looper.session);
+        });
+    }
+    struct Joined {
+        std::function<void()> end;
+        ~Joined() { end(); }
+    } joined{[&] {
+        stop = true;
+        Let(0, true);
+        for (auto& loop : loops) loop.join();
+    }};
+
+    Let(3 * kConnections, false);  // the looping client's cost is measured first
+    for (int round = 0; round < 5; ++round) {
+        // One looping call runs (held at the gate), every other connection's waits in the queue.
+        ASSERT_TRUE(AwaitTrue([&] { return HeldAtTheGate() && service_->QueuedRequests() == kConnections - 1; }));
+        const int before = Started();
+        auto answer = std::async(std::launch::async, [&] {
+            return Call("script", "RUN", {{"scriptName", "test/count"}, {"scriptData", Json::object()}}, player.session);
+        });
+        const bool queued = AwaitTrue([&] { return service_->QueuedRequests() == kConnections; });
+        if (!queued) Let(0, true);  // the call's answer is awaited below either way
+        ASSERT_TRUE(queued);
+        Let(kConnections + 2, false);  // enough for everything queued ahead of the player's call
+        Reply reply = answer.get();
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const int started = reply.json()["data"]["response"]["started"];
+        EXPECT_LE(started - before, 1) << "round " << round << ": looping calls served ahead of the player's";
+    }
 }
 
 class FullQueueTest : public PipelineTest {
