@@ -52,7 +52,7 @@ for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "window smoke: no free X display"; exit 1; }
-Xvfb "$display" -screen 0 960x820x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1100x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
@@ -79,7 +79,7 @@ done
 
 export XDG_DATA_HOME="$WORK/xdg"
 declare -A region=([A]=en_GB.UTF-8 [B]=en_IE.UTF-8)
-declare -A place=([A]=0 [B]=480)
+declare -A place=([A]=0 [B]=550)
 start_window() {
     local profile=$1
     rm -f "$XDG_DATA_HOME/quibbix/$profile/control.sock"

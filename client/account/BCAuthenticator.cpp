@@ -1,5 +1,7 @@
 #include "client/account/BCAuthenticator.h"
 
+#include "platform/cloud/ReasonCodes.h"
+
 #include "client/account/CreateUserPopComponent.h"
 
 #include "client/backend/BrainCloudInterface.h"
@@ -22,6 +24,11 @@ BCAuthenticator::BCAuthenticator() : SingleInstance(this) {
     // The account's popup button: without an authenticator there is nobody to sign out.
     PopupActionManager::RegisterAction("logout", [](const PopupData&) {
         if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
+    });
+    // A start that could not reach the service tries again with the stored identity; the other
+    // popups' "try again" only close.
+    PopupActionManager::RegisterAction("try_again", [](const PopupData& pop) {
+        if (pop.id == kResumeFailedPop && BCAuthenticator::instance) BCAuthenticator::instance->CheckForUser();
     });
 }
 
@@ -86,8 +93,25 @@ void BCAuthenticator::CheckForUser() {
         [this, alive](int status, int reasonCode, const std::string& message) {
             if (!*alive) return;
             QB::Log("BCINTERFACE", "reconnect failed: " + FailureText(status, reasonCode, message));
+            // Only an identity the service refused (or none stored) means there is no player
+            // here. Without an answer the stored identity stays, and the player tries again:
+            // the welcome view's Sign up would throw an unsecured account away for good.
+            if (status == cloud::kClientErrorStatus) {
+                OfferRetry();
+                return;
+            }
             StartRoutine(InitiatingDone(false));
         });
+}
+
+void BCAuthenticator::OfferRetry() {
+    if (!PopupManager::Required()) return;
+    PopupData pop;
+    pop.id = kResumeFailedPop;
+    pop.headLine = TextOf("connection_error");
+    pop.content = TextOf("connection_error_sub");
+    pop.buttons = {TextOf("try_again")};
+    PopupManager::instance->OpenPop(pop);
 }
 
 engine::Routine BCAuthenticator::InitiatingDone(bool hasUser) {

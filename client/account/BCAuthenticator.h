@@ -21,6 +21,8 @@ public:
     ~BCAuthenticator() override;
 
     void CheckForUser();
+    // The popup of a start that could not reach the service; its "try_again" runs CheckForUser.
+    static constexpr const char* kResumeFailedPop = "ResumeFailed";
     void ReCheckForUser();
     engine::Routine InitiatingDone(bool hasUser);
     void AuthenticateAnonymous(const std::string& userName);
@@ -41,6 +43,7 @@ protected:
 private:
     static cloud::BackendClient* Client();
     void RequestInitialData();
+    void OfferRetry();
     void ProfileSecured();
     void ProfileRefused();
     void OpenErrorPop(const std::string& headLineKey, const std::string& contentKey, const std::string& buttonKey);

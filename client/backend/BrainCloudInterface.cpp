@@ -16,6 +16,7 @@
 #include "client/backend/InitialDataHandler.h"
 #include "client/backend/InvitesHandler.h"
 #include "client/backend/RandomGameHandler.h"
+#include "client/backend/RankPointsHandler.h"
 #include "client/backend/SearchPlayersListHandler.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/backend/UpdateUserHandler.h"
@@ -23,6 +24,7 @@
 #include "client/time/Utilities.h"
 #include "core/JsonDepth.h"
 #include "platform/cloud/BackendClient.h"
+#include "platform/cloud/ReasonCodes.h"
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
@@ -47,6 +49,7 @@ constexpr std::string_view kTag = "BCINTERFACE";
 const std::unordered_map<std::string, BrainCloudInterface::EntryPoint>& RoutingTable() {
     static const std::unordered_map<std::string, BrainCloudInterface::EntryPoint> table = {
         {"read/getInitialDataNew", &InitialDataHandler::HandleData},
+        {"read/getRankPoints", &RankPointsHandler::HandleData},
         {"create/createPlayerData", &CreatePlayerHandler::HandleData},
         {"update/updateUserData", &UpdateUserHandler::HandleUpdateUserData},
         {"read/getPlayerGames2023", &GetPlayerGamesHandler::HandleData},
@@ -129,11 +132,12 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
     const std::string json = dataObject.ToJson();
     QB::Log(kTag, "SCRIPT: " + scriptName + ", DATA: " + json);
     if (!_bc) {
-        // Without a backend client the call fails like any other failed call.
+        // Without a backend client the call fails like any other call that reached nobody.
         ResponseData failed;
         failed.hasErrors = true;
         failed.scriptName = scriptName;
         failed.requestData = json;
+        failed.dataArray = {ScriptFailure{scriptName, cloud::kClientErrorStatus, cloud::kReasonNotInitialized, "no backend client"}};
         OnCloudResponse(failed);
         if (done) done(false);
         return;
@@ -141,6 +145,7 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
     _bc->RunScript(
         scriptName, json,
         [scriptName, json, done](const std::string& reply) {
+            NoteServiceReached(true);
             ResponseData data;
             data.hasErrors = false;
             data.scriptName = scriptName;
@@ -149,14 +154,31 @@ void BrainCloudInterface::CallCloudScript(const std::string& scriptName, const C
             OnCloudResponse(data);
             if (done) done(true);
         },
-        [scriptName, json, done](int, int, const std::string&) {
+        [scriptName, json, done](int status, int reasonCode, const std::string& message) {
+            // A failure names its script and says why, so the caller can tell a refusal (the
+            // service answered) from a call that reached nobody.
+            const ScriptFailure failure{scriptName, status, reasonCode, message};
+            NoteServiceReached(!failure.IsTransport());
             ResponseData data;
             data.hasErrors = true;
             data.scriptName = scriptName;
+            data.responseData = nlohmann::json{{"status", status}, {"reason_code", reasonCode}, {"status_message", message}}
+                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            data.dataArray = {failure};
             data.requestData = json;
             OnCloudResponse(data);
             if (done) done(false);
         });
+}
+
+void BrainCloudInterface::NoteServiceReached(bool reached) {
+    if (instance) instance->serviceUnreachable = !reached;
+}
+
+std::optional<ScriptFailure> BrainCloudInterface::FailureOf(const ResponseData& response) {
+    if (!response.hasErrors || response.dataArray.empty()) return std::nullopt;
+    if (const auto* failure = std::any_cast<ScriptFailure>(&response.dataArray.front())) return *failure;
+    return std::nullopt;
 }
 
 void BrainCloudInterface::OnCloudResponse(const ResponseData& data) { onCloudResponse.Raise(kSender, data); }
@@ -430,6 +452,8 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         if (applies && status->gameState == core::GameState::Accepted) UpdateGame(matchId, *status);
     } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {
         if (applies) UpdateGame(matchId, *status);
+        // A match of the player's ended: the lobby shows the points the service settled.
+        if (operation == "COMPLETE_MATCH") RankPointsHandler::Request();
     }
 
     // The open game view and the lobby decide what this frame shows (a forfeit popup, the

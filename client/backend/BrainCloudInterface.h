@@ -8,12 +8,14 @@
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
+#include "client/backend/ScriptRefusal.h"
 #include "client/time/Signal.h"
 #include "core/Game.h"
 #include "core/GameSmall.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     static cloud::BackendClient* _bc;  // taken from the BCConfig at start
 
     bool isRTTEnabled = false;  // from the first enableRTT until the channel is off
+    // The last script call reached nobody (no answer: the service or the network is gone); the
+    // next answer of the service, a refusal too, clears it. The screens show it in their header.
+    bool serviceUnreachable = false;
 
     // The real-time events, raised for the layers above, which decide what they show.
     // UpdateGame raises onOpenMatchStatus first (the holder of the open match applies the
@@ -61,6 +66,9 @@ public:
     static void OnCloudResponse(const ResponseData& data);
     static ResponseEvent::Token SubscribeCloudResponse(ResponseListener listener);
     static void UnsubscribeCloudResponse(ResponseEvent::Token token);
+    // What a failed call's response carries (its script, status, reason code and message); none
+    // for a success.
+    static std::optional<ScriptFailure> FailureOf(const ResponseData& response);
 
     bool IsAuthenticated() const;
     std::string AuthenticationType() const;
@@ -85,6 +93,8 @@ public:
     static EntryPoint FindRoute(const std::string& scriptName);
 
 private:
+    static void NoteServiceReached(bool reached);
+
     static ResponseEvent onCloudResponse;
 
     BCConfig* bCConfig = nullptr;

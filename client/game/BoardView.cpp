@@ -13,6 +13,7 @@
 #include "client/game/TileController.h"
 #include "client/game/TileDragController.h"
 #include "client/scene/SceneKit.h"
+#include "client/shell/OfflineMark.h"
 #include "client/shell/ColorChanger.h"
 #include "client/shell/MenusManager.h"
 #include "client/shell/Palette.h"
@@ -142,6 +143,14 @@ void BuildTile(ui::UIObject& tile) {
     joker->SetActive(false);
     controller->oJoker = joker;
     look->joker = star;
+
+    // Over the face while the tile is in a line the board check refused.
+    ui::UIObject* fault = Stretch(tile.AddChild("Fault"));
+    auto* tint = fault->AddComponent<ui::Image>();
+    tint->color = ui::Color{0.898f, 0.282f, 0.302f, 0.32f};
+    tint->cornerRadius = 8;
+    tint->raycastTarget = false;
+    fault->SetActive(false);
 }
 
 ui::Button* MakeButton(ui::UIObject* parent, std::string name, ui::Vec2 at, ui::Vec2 size, const std::string& text,
@@ -326,6 +335,8 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
     controller->chatBadgeNumber = Text(badge, "Number", {0, 0}, {36, 36}, "", 18, style.white, true);
     controller->chatBadge = badge;
     controller->menuButton = MakeButton(header, "Menu", {272, 0}, {64, 64}, "\u2630", false, 30);
+    // Astride the header's lower edge while the service cannot be reached.
+    OfflineMark::AddTo(header, 0.5f, 0, 0, 0);
 
     // Headline and waiting button.
     ui::Label* headline = Text(view, "Headline", {0, 0}, {592, 52}, "", 26, palette::text.light, true);
@@ -366,6 +377,15 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
         c->text = waitingButton->waitingText;
     }
     controller->waitingButton = waitingButton;
+
+    // Why a lay was refused: a red band over the status pill while the refused tiles are marked.
+    ui::UIObject* hint = Panel(view, "LayHint", {0, 0}, {592, 52}, StyleManager::Hex(0xFCE9EA), 16);
+    hint->rect.anchorMin = hint->rect.anchorMax = {0.5f, 1};
+    hint->rect.anchoredPosition = {0, -200};
+    controller->layHint = Text(hint, "Text", {0, 0}, {560, 52}, "", 20, style.red, true);
+    controller->layHint->wrap = false;
+    controller->layHint->minFontSize = 14;
+    hint->SetActive(false);
 
     // The board (a frame of extra dark around 225 fields) and the rack below it.
     ui::UIObject* frame = Panel(view, "BoardFrame", {0, 0}, {632, 632}, style.boardExtraDark, 10, Elevation::Level2);
@@ -449,11 +469,17 @@ BoardViewController* BuildBoardView(ui::UIObject* views, ui::UIObject* canvas) {
         c->darkColor = palette::text.dark;
         c->text = controller->swapsCounter;
     }
-    // Confirms the exchange of the chosen tiles; the label is set when the panel opens.
-    ui::Button* confirm = MakeButton(info, "Confirm", {0, -30}, {240, 64}, "", true, 22);
+    controller->swapsCounter->minFontSize = 18;
+    controller->swapsCounter->object()->rect.sizeDelta = {500, 44};
+    // Confirms the exchange of the chosen tiles; the label is set when the panel opens. Cancel
+    // ends the exchange without swapping (as Escape does).
+    ui::Button* confirm = MakeButton(info, "Confirm", {128, -30}, {232, 64}, "", true, 22);
     confirm->onClick.AddListener([] {
         if (GameManager::instance) GameManager::instance->DoSwap();
     });
+    ui::Button* cancel = MakeButton(info, "Cancel", {-128, -30}, {232, 64}, "", false, 22);
+    if (ui::UIObject* label = cancel->object()->FindChild("Label")) TranslateText::AddTo(label, "cancel");
+    cancel->onClick.AddListener([controller] { controller->ShowSwapInfo(false); });
     auto* infoTween = info->AddComponent<Tweens>();
     infoTween->fade = true;
     info->SetActive(false);

@@ -1,5 +1,7 @@
 #include "client/game/BoardViewController.h"
 
+#include "core/BoardFaults.h"
+
 #include <algorithm>
 #include <any>
 #include <cstdlib>
@@ -43,12 +45,6 @@
 namespace {
 
 using TileParts = core::PlacedTile;
-
-int ToInt(const std::string& text) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return end == text.c_str() ? 0 : static_cast<int>(value);
-}
 
 // "place,colour,number[,id]" through core's reader (board places cover the rack's); a text it
 // refuses reads as an empty tile, as before.
@@ -191,6 +187,10 @@ void BoardViewController::OnEnable() {
     ui::Invoke(object(), 0.1, [this] { CreateBoardGrid(); });
     if (passButton) passButton->object()->SetActive(false);
     if (playButton) playButton->object()->SetActive(false);
+    // A forfeited match shown before hid these.
+    for (ui::Button* b : {clearButton, autoSortButton})
+        if (b) b->object()->SetActive(true);
+    if (waitingButton && waitingButton->object()->parent()) waitingButton->object()->parent()->SetActive(true);
     gameDataToken_ = GameDataHandler::onGameDataResponse.Subscribe(
         [this](std::string_view s, const ResponseData& r) { OnGameDataResponse(s, r); });
     gamesToken_ = GetPlayerGamesHandler::onGetPlayerGamesaResponse.Subscribe(
@@ -492,6 +492,17 @@ void BoardViewController::SetAllBoardTiles() {
 }
 
 void BoardViewController::ResetBoard() {
+    ClearLaidOut();
+    ui::Invoke(object(), 0.2, [this] { InstantiateGame(); });
+}
+
+void BoardViewController::ReloadMatch() {
+    ClearLaidOut();
+    GetFullGame();
+}
+
+void BoardViewController::ClearLaidOut() {
+    ClearLayFaults();
     BoardManager* bm = BoardManager::instance;
     if (passButton) passButton->object()->SetActive(false);
     if (playButton) playButton->object()->SetActive(false);
@@ -522,7 +533,6 @@ void BoardViewController::ResetBoard() {
     bm->UnlockInventory(false);
     tweenDelay = kTileStep;
     letsRefresh = true;
-    ui::Invoke(object(), 0.2, [this] { InstantiateGame(); });
 }
 
 void BoardViewController::GetMessages() {
@@ -572,10 +582,7 @@ void BoardViewController::CheckIfPlayState() {
 void BoardViewController::ShowSwapInfo(bool show) {
     GameManager* gm = GameManager::instance;
     if (show) {
-        if (swapsCounter && gm) {
-            swapsCounter->text =
-                LanguageManager::TEXT["swap"] + " (" + std::to_string(13 - ToInt(Str(gm->thisGame.swaps))) + ")";
-        }
+        if (gm) gm->RefreshSwapCounter();
         ui::Invoke(object(), 0.3, [this] {
             if (inventoryContainer && swappCanvas) inventoryContainer->SetParent(swappCanvas, true);
             ui::Invoke(object(), 0.1, [this] {
@@ -616,7 +623,19 @@ void BoardViewController::TestConfetti() {
     if (GameManager::instance) GameManager::instance->ActivateConfetti();
 }
 
+void BoardViewController::EndExchange() {
+    // The rack comes back from the exchange layer, the panel and its dimmer go, nothing stays chosen.
+    if (inventoryContainer && allBoard && inventoryContainer->parent() != allBoard) inventoryContainer->SetParent(allBoard, true);
+    for (ui::UIObject* o : {swapDimmer, swapInfoPanel})
+        if (o) o->SetActive(false);
+    if (GameManager* gm = GameManager::instance) gm->RegretSwap();
+}
+
 void BoardViewController::OnDisable() {
+    // Leaving the view ends an exchange and closes the pass menu: nothing of them is left for the
+    // next match opened.
+    EndExchange();
+    GameManager::ClosePassSwapMenu();
     GameDataHandler::onGameDataResponse.Unsubscribe(gameDataToken_);
     GetPlayerGamesHandler::onGetPlayerGamesaResponse.Unsubscribe(gamesToken_);
     ChatMessagesHandler::onChatMessagesResponse.Unsubscribe(chatToken_);
@@ -815,14 +834,7 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
     gm->tempBoardTiles = game.boardTiles.value_or(std::vector<std::string>{});
     CheckIfPlayState();
     if (retired) {
-        for (ui::Button* b : {playButton, passButton, clearButton, autoSortButton}) SetPressable(b, false);
-        SetPressable(chatButton, true);
-        SetPressable(menuButton, true);
-        if (waitingButton) waitingButton->DisableLoader();
-        const bool iForfeited = Str(game.status) == core::Status::RetiredLost || Str(small.status) == core::Status::RetiredLost;
-        SetHeadline(iForfeited ? text::Fill(LanguageManager::TEXT["you_retired_and_lost"], text::kPoints, "50")
-                               : text::Fill(LanguageManager::TEXT["opponent_has_retired_this_game"], text::kOppName,
-                                            Str(game.oppName)));
+        LockForfeited(Str(game.status) == core::Status::RetiredLost || Str(small.status) == core::Status::RetiredLost);
     } else if (Str(game.oppTileSum) == "0") {
         const std::string status = Str(small.status);
         if (status != core::Status::Closed && status != core::Status::RanOut) CloseLostMatch();
@@ -843,6 +855,57 @@ engine::Routine BoardViewController::UnlockTiles(float delay) {
     }
     SetPressable(homeButton, true);
     if (waitingButton && waitingButton->waitingText) waitingButton->waitingText->object()->SetActive(false);
+}
+
+void BoardViewController::ShowLayFaults() {
+    BoardManager* bm = BoardManager::instance;
+    const ::Validator* validator = ::Validator::instance;
+    if (!bm || !validator) return;
+    const core::BoardGrid grid = validator->CopyBoard();
+    const std::vector<core::LineFault> faults = core::FindLineFaults(grid);
+    std::vector<int> marked = validator->errorTiles;
+    for (const core::LineFault& fault : faults) marked.insert(marked.end(), fault.places.begin(), fault.places.end());
+    // A board the lines alone do not explain (a joker two lines pull apart) is the joker's fault.
+    std::string key = faults.empty() ? "lay_joker" : core::LineRuleKey(faults.front().rule);
+    if (faults.empty() && validator->errorTiles.empty()) key = "lay_two_jokers";
+    for (int place : marked) {
+        if (place < 0 || place >= static_cast<int>(bm->boardFields.size())) continue;
+        if (TileController* tile = TileController::OnField(bm->boardFields[place]->object()))
+            if (ui::UIObject* mark = tile->object()->FindChild("Fault")) mark->SetActive(true);
+    }
+    if (layHint) {
+        layHint->text = LanguageManager::TEXT[key];
+        layHint->object()->parent()->SetActive(true);
+    }
+}
+
+void BoardViewController::ClearLayFaults() {
+    if (layHint) layHint->object()->parent()->SetActive(false);
+    if (BoardManager* bm = BoardManager::instance)
+        for (TileController* tile : bm->allTiles)
+            if (tile && ui::UIObject::Alive(tile->object()))
+                if (ui::UIObject* mark = tile->object()->FindChild("Fault")) mark->SetActive(false);
+}
+
+void BoardViewController::LockForfeited(bool iForfeited) {
+    const GameManager* gm = GameManager::instance;
+    if (BoardManager* bm = BoardManager::instance) {
+        bm->UnlockBoard(false);
+        bm->UnlockInventory(false);
+    }
+    // Nothing to lay, take back or sort: those controls go, the board stays to look at.
+    for (ui::Button* b : {playButton, passButton, clearButton, autoSortButton}) {
+        HideButton(b);
+        SetPressable(b, false);
+    }
+    if (waitingButton && waitingButton->object()->parent()) waitingButton->object()->parent()->SetActive(false);
+    SetPressable(homeButton, true);
+    SetPressable(chatButton, true);
+    SetPressable(menuButton, true);
+    if (waitingButton) waitingButton->DisableLoader();
+    SetHeadline(iForfeited ? text::Fill(LanguageManager::TEXT["you_retired_and_lost"], text::kPoints, "50")
+                           : text::Fill(LanguageManager::TEXT["opponent_has_retired_this_game"], text::kOppName,
+                                        gm ? Str(gm->thisGame.oppName) : ""));
 }
 
 void BoardViewController::CloseLostMatch() {

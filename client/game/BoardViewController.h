@@ -95,7 +95,10 @@ public:
     void MenuState(int state);
     void CheckIfPlayState();
     void ShowSwapInfo(bool show);
+    // Takes every tile off and lays the open match out again from `thisGame` (the take-back
+    // button), or from the service's answer (ReloadMatch, after a refused turn).
     void ResetBoard();
+    void ReloadMatch();
     void TestConfetti();
     // The replay and the end of a game.
     void AnimateBoardTiles();
@@ -108,6 +111,13 @@ public:
     void TestGameReturn();
     void OnGetPlayerGamesaResponse(std::string_view sender, const ResponseData& response);
 
+    // A refused lay: the tiles of every line that breaks a rule are marked and the band under the
+    // headline names the first rule broken; gone when a tile is lifted or the turn goes on.
+    void ShowLayFaults();
+    void ClearLayFaults();
+    ui::Label* layHint = nullptr;
+    // A forfeited match: nothing more to lay or send, the headline says who forfeited.
+    void LockForfeited(bool iForfeited);
     // Screen helpers shared with the turn controller.
     void SetHeadline(const std::string& text);
     void ShowButton(ui::Button* button);
@@ -127,6 +137,8 @@ protected:
 private:
     TileController* MakeTile(ui::UIObject* parent, int colour, int number, int id, int place);
     void CloseLostMatch();
+    void ClearLaidOut();
+    void EndExchange();
     void ShowOpponent();
     void ShowButtonTexts();
     std::string OpenHeadline() const;

@@ -9,6 +9,8 @@
 
 #include "client/backend/BrainCloudInterface.h"
 #include "client/backend/DataManager.h"
+#include "client/backend/RankPointsHandler.h"
+#include "client/backend/ScriptRefusal.h"
 #include "client/backend/TakeTurnHandler.h"
 #include "client/game/BoardCheckController.h"
 #include "client/game/BoardManager.h"
@@ -109,12 +111,14 @@ void GameManager::Subscribe() {
     takeTurnToken_ = TakeTurnHandler::onTakeTurnResponse.Subscribe(
         [this](std::string_view sender, const ResponseData& r) { OnTakeTurnResponse(sender, r); });
     revealToken_ = BrainCloudInterface::SubscribeCloudResponse([this](std::string_view, const ResponseData& r) {
-        // A failed call carries no script name: while a reveal is awaited, a failure is its.
-        if (!awaitingReveal_) return;
-        if (r.scriptName == kRevealScript || r.hasErrors) {
-            awaitingReveal_ = false;
-            OnRevealTilesResponse(r);
+        // A refused turn reaches no handler: the turn controller takes its failure itself.
+        if (r.hasErrors && r.scriptName == "update/takeTurn") {
+            OnTurnFailed(r);
+            return;
         }
+        if (!awaitingReveal_ || r.scriptName != kRevealScript) return;
+        awaitingReveal_ = false;
+        OnRevealTilesResponse(r);
     });
 }
 
@@ -169,7 +173,9 @@ void GameManager::OnApplicationPause(bool paused) {
 // --- Play -------------------------------------------------------------------------------------
 
 void GameManager::TakeTurn(bool isPlay) {
+    turnStart = thisGame;
     BoardViewController* view = BoardViewController::instance;
+    if (view) view->ClearLayFaults();
     if (view) {
         SetPressable(view->playButton, false);
         if (view->playButton && view->playButton->object()->activeSelf()) {
@@ -193,10 +199,11 @@ void GameManager::onCheckTilesResponse(bool isOk) {
     BoardViewController* view = BoardViewController::instance;
     if (reason == "pass") {
         if (!isOk) {
-            // The faulty tiles shake; the player fixes them and may pass again.
+            // The faulty tiles shake and are marked; the player fixes them and may pass again.
             if (view) {
                 view->EnableButtons(true);
                 view->ShowButton(view->passButton);
+                view->ShowLayFaults();
             }
             return;
         }
@@ -209,7 +216,14 @@ void GameManager::onCheckTilesResponse(bool isOk) {
         }
     } else if (reason == "move") {
         if (!isOk) {
-            if (view) SetPressable(view->playButton, true);
+            // The tiles stay on the board, still being laid: Play is back to send them once
+            // fixed, and the marks and the band say which rule a line breaks.
+            if (view) {
+                SetPressable(view->playButton, true);
+                view->ShowButton(view->playButton);
+                view->playButtonActive = true;
+                view->ShowLayFaults();
+            }
             return;
         }
         if (view) view->HideButton(view->passButton);
@@ -223,6 +237,7 @@ void GameManager::onCheckTilesResponse(bool isOk) {
 // --- Pass ------------------------------------------------------------------------------------
 
 void GameManager::MakeAPass(bool swapped) {
+    if (!swapped) turnStart = thisGame;  // an exchange noted it when it began
     thisGame.newTiles = std::vector<std::string>{};
     if (swapped) {
         doMakePass(true);
@@ -230,6 +245,7 @@ void GameManager::MakeAPass(bool swapped) {
     }
     BoardViewController* view = BoardViewController::instance;
     if (view) {
+        view->ClearLayFaults();
         if (view->passButton && view->passButton->object()->activeSelf()) {
             view->HideButton(view->passButton);
             view->playButtonActive = false;
@@ -254,7 +270,7 @@ void GameManager::RequestPassTile() {
 void GameManager::OnRevealTilesResponse(const ResponseData& response) {
     BoardViewController* view = BoardViewController::instance;
     if (response.hasErrors) {
-        if (view) view->EnableButtons(true);
+        OnTurnFailed(response);
         return;
     }
     std::vector<std::string> revealed;
@@ -435,6 +451,36 @@ void GameManager::doTakeTurn() {
 
 // --- The turn's result -----------------------------------------------------------------------
 
+void GameManager::OnTurnFailed(const ResponseData& response) {
+    AppManager::CloseMainSpinner();
+    ClosePassSwapMenu();
+    BoardViewController* view = BoardViewController::instance;
+    if (swapMode && view) view->ShowSwapInfo(false);
+    const std::optional<ScriptFailure> failure = BrainCloudInterface::FailureOf(response);
+    const std::string key = failure ? RefusalKey(*failure) : std::string();
+    QB::Log("GAMES", "turn failed: " + response.responseData);
+    PopupData pop;
+    pop.type = PopupTypes::BASIC;
+    pop.buttons = {LanguageManager::TEXT["ok"]};
+    pop.delay = 0.3f;
+    if (key.empty()) {
+        // Nothing reached the service: the match stays as it was before the turn began.
+        pop.id = "TooLong";
+        pop.headLine = LanguageManager::TEXT["connection_error"];
+        pop.content = LanguageManager::TEXT["connection_error_sub"];
+        thisGame = turnStart;
+        if (view && view->object()->activeInHierarchy()) view->ResetBoard();
+    } else {
+        // The service said no: what it holds is the truth, so the match is read again.
+        pop.id = "TurnRefused";
+        pop.headLine = LanguageManager::TEXT["refused_title"];
+        pop.content = LanguageManager::TEXT[key];
+        thisGame = turnStart;
+        if (view && view->object()->activeInHierarchy()) view->ReloadMatch();
+    }
+    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+}
+
 void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& response) {
     if (response.hasErrors) return;
     BoardViewController* view = BoardViewController::instance;
@@ -483,6 +529,8 @@ void GameManager::OnTakeTurnResponse(std::string_view, const ResponseData& respo
 
     AppManager::CloseMainSpinner();
 
+    // A finished match: the lobby shows the points the service settled as soon as they are in.
+    if (Str(thisGame.playerTileSum) == "0" || lastMove == core::LastMove::Forfeit) RankPointsHandler::Request();
     if (Str(thisGame.playerTileSum) == "0") {
         ActivateConfetti();
         thisGame.status = core::Status::Closed;
@@ -674,13 +722,14 @@ int GameManager::SwapsLeft() const {
 void GameManager::RefreshSwapCounter() const {
     BoardViewController* view = BoardViewController::instance;
     if (view && view->swapsCounter)
-        view->swapsCounter->text = LanguageManager::TEXT["swap"] + " (" + std::to_string(SwapsLeft()) + ")";
+        view->swapsCounter->text = text::Fill(LanguageManager::TEXT["swap_hint"], text::kPoints, std::to_string(SwapsLeft()));
     if (view && view->swapInfoPanel)
         if (ui::UIObject* confirm = view->swapInfoPanel->FindChild("Confirm"))
             if (auto* label = confirm->GetComponentInChildren<ui::Label>(true)) label->text = LanguageManager::TEXT["swap"];
 }
 
 void GameManager::LetsSwap() {
+    turnStart = thisGame;
     tilesToSwap.clear();
     if (SwapsLeft() <= 0) {
         PopupData pop;

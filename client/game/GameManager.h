@@ -81,6 +81,13 @@ public:
     // The reply to the draw's reveal: the revealed bag strings, then the draw itself.
     void OnRevealTilesResponse(const ResponseData& response);
 
+    // A turn, a reveal or a forfeit the service refused, or that reached nobody: the loading
+    // indicator closes, a refusal gets its own popup and the match is read again, a call that
+    // reached nobody gets the connection popup and the match as it was before the turn began.
+    void OnTurnFailed(const ResponseData& response);
+    // The match as it was when the player began the turn in progress (Play, a pass, an
+    // exchange, a forfeit), put back when the turn cannot be sent.
+    core::Game turnStart;
     // Asks the service for the tile a pass draws; the draw runs when it answers.
     void RequestPassTile();
     void doMakePass(bool swapped);

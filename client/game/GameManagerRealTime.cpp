@@ -74,16 +74,7 @@ void GameManager::OnOpenMatchStatus(const std::string& matchId, const RTTMatchSt
                 pop.content = Filled(key, game.oppName) + ". " + LanguageManager::TEXT["now_your_turn"];
                 pop.buttons = {LanguageManager::TEXT["play"]};
                 Open(pop);
-            } else if (opponent == core::Status::RetiredLost) {
-                PopupData pop;
-                pop.type = PopupTypes::BASIC;
-                pop.id = "forfeit_ok";
-                pop.headLine = LanguageManager::TEXT["forfeit"];
-                pop.content = Filled("opponent_retired_game", game.oppName);
-                pop.buttons = {LanguageManager::TEXT["ok"]};
-                pop.delay = 0.1f;
-                Open(pop);
-            }
+            }  // an opponent's forfeit gets its one popup in OnMatchFrame, with the rematch
         }
     }
     // The open match's summary is its entry of the games list, copied when the match opened;
@@ -93,15 +84,18 @@ void GameManager::OnOpenMatchStatus(const std::string& matchId, const RTTMatchSt
 
 void GameManager::OnMatchFrame(const std::string& matchId, const RTTMatchStatus* status) {
     if (ActiveViewName() != "BoardView") return;
-    // Only the open match's own forfeit: the popup's button deletes the open match.
-    if (status && matchId == thisGame.challengeId.value_or("") && status->deletedBy.value_or("") != "" &&
-        status->lastMove == core::LastMove::Forfeit) {
+    // The opponent forfeited the open match: one popup says so and offers a rematch (not the
+    // deletion of the won match), and the view shows the match as over, its board to look at.
+    const bool oppForfeited = status && (status->deletedBy.value_or("") != "" ||
+                                         status->oppStats.status.value_or("") == core::Status::RetiredLost);
+    if (oppForfeited && matchId == thisGame.challengeId.value_or("") && status->lastMove == core::LastMove::Forfeit) {
+        if (BoardViewController* board = BoardViewController::instance) board->LockForfeited(false);
         PopupData pop;
         pop.type = PopupTypes::BASIC;
-        pop.id = thisGame.challengeId.value_or("");
+        pop.id = "OppForfeit";
         pop.headLine = Filled("opponent_retired_game", thisGame.oppName);
         pop.content = Filled("opponent_retired_a_game", thisGame.oppName);
-        pop.buttons = {LanguageManager::TEXT["delete_game"]};
+        pop.buttons = {LanguageManager::TEXT["rematch"], LanguageManager::TEXT["ok"]};
         Open(pop);
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/Scene.h"
 #include "platform/ui/UIObject.h"
 
 namespace {
@@ -128,6 +129,8 @@ FieldController* TileDragController::FindCandidate(ui::Vec2 tilePosition) {
 }
 
 void TileDragController::OnPointerDown(const ui::PointerEvent&) {
+    // A lifted tile ends the marks of a refused lay: the player is fixing it.
+    if (BoardViewController* view = BoardViewController::instance) view->ClearLayFaults();
     GameManager* gm = GameManager::instance;
     BoardManager* bm = BoardManager::instance;
     TileController* tile = Tile();
@@ -202,7 +205,7 @@ TileDragController::RoomMove TileDragController::MakeRoom(int p, const std::vect
     return move;
 }
 
-void TileDragController::OnPointerUp(const ui::PointerEvent&) {
+void TileDragController::OnPointerUp(const ui::PointerEvent& event) {
     GameManager* gm = GameManager::instance;
     BoardManager* bm = BoardManager::instance;
     TileController* tile = Tile();
@@ -215,7 +218,11 @@ void TileDragController::OnPointerUp(const ui::PointerEvent&) {
     DestroyFrames(savedField);
     savedField = nullptr;
     isJokerSwap = false;
-    if (FieldController* found = FindCandidate(object()->WorldPosition())) bm->closestField = found;
+    // Let go outside the window, the tile goes back where it came from, not to the nearest field.
+    const bool outside = event.screen.x < 0 || event.screen.y < 0 || event.screen.x > ui::Scene::kReferenceWidth ||
+                         event.screen.y > ui::Scene::kReferenceHeight;
+    if (outside) bm->closestField = startParent;
+    else if (FieldController* found = FindCandidate(object()->WorldPosition())) bm->closestField = found;
     FieldController* target = bm->closestField;
     if (!target) target = startParent;  // nothing qualifies and nothing before: back home
     if (!target) return;

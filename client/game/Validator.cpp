@@ -21,6 +21,12 @@ std::vector<int> PossibleColours(const TileController& tile) {
     return colours;
 }
 
+// Each step of a shake turns to an angle, not by one: a shake begun while an earlier one still
+// turns the tile (Play pressed again) then never adds up past the angle.
+void TurnTo(ui::UIObject* tile, float angle) {
+    ui::Tween::RotateBy(tile, angle - tile->rect.localRotation, Validator::kShakeTime);
+}
+
 void RefreshBookkeeping(const std::vector<FieldController*>& fields) {
     for (FieldController* field : fields) field->RefreshFromChildren();
 }
@@ -144,18 +150,18 @@ engine::Routine Validator::DoShake(TileController* currTile) {
     currTile->isShaking = true;
     letsShake = true;
 
-    ui::Tween::RotateBy(tile.Get(), 5, kShakeTime);
+    TurnTo(tile.Get(), 5);
     co_await engine::Wait(kShakeTime);
     while (tile) {
-        ui::Tween::RotateBy(tile.Get(), -10, kShakeTime);
+        TurnTo(tile.Get(), -5);
         ui::Tween::Alpha(tile.Get(), 0.5f, kShakeTime);
         co_await engine::Wait(kShakeTime);
         if (!tile) co_return;
-        ui::Tween::RotateBy(tile.Get(), 5, kShakeTime);
+        TurnTo(tile.Get(), 0);
         ui::Tween::Alpha(tile.Get(), 1.0f, kShakeTime);
         co_await engine::Wait(kShakeTime);
         if (!tile || !letsShake) co_return;
-        ui::Tween::RotateBy(tile.Get(), 5, kShakeTime);
+        TurnTo(tile.Get(), 5);
         co_await engine::Wait(kShakeTime);
     }
 }

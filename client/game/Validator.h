@@ -47,8 +47,9 @@ public:
     void ResetAllShakes();
 
     static constexpr float kShakeTime = 0.3f;
+    // The board's tiles as the judging reads them (jokers as last inferred).
+    core::BoardGrid CopyBoard() const;
 
 private:
-    core::BoardGrid CopyBoard() const;
     TileController* TileAt(int place) const;
 };

@@ -7,6 +7,7 @@
 #include "client/shell/ButtonController.h"
 #include "client/shell/MainDimmerComponent.h"
 #include "client/shell/MenusManager.h"
+#include "client/shell/OfflineMark.h"
 #include "client/shell/Tweens.h"
 #include "client/text/TranslateText.h"
 #include "platform/ui/Button.h"
@@ -23,7 +24,7 @@ using namespace scene;
 
 namespace {
 
-// The night top bar: the title and the side menu's button.
+// The night top bar: the title, the side menu's button and the offline mark.
 ui::UIObject* TopBar(ui::UIObject* view, ui::UIObject*& menuButton) {
     ui::UIObject* bar = BandTop(view->AddChild("TopBar"), kHeader / 2, kHeader, 0);
     Card(bar, Palette::Night, 0);
@@ -36,6 +37,8 @@ ui::UIObject* TopBar(ui::UIObject* view, ui::UIObject*& menuButton) {
     menuButton->rect.anchoredPosition = {56, -8};
     menuButton->rect.sizeDelta = {72, 72};
     MakeIconButton(menuButton, "\u2261");
+    // Between the menu button and the wordmark.
+    OfflineMark::AddTo(bar, 0, 0.5f, 150, -8)->mark->rect.sizeDelta = {100, 36};
     return bar;
 }
 

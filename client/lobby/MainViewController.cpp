@@ -2,6 +2,7 @@
 
 #include "client/backend/AchievementTable.h"
 #include "client/backend/BrainCloudInterface.h"
+#include "client/backend/RankPointsHandler.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/DataManager.h"
 #include "client/backend/GetPlayerGamesHandler.h"
@@ -53,9 +54,14 @@ MainViewController::MainViewController() : SingleInstance(this) {
         BrainCloudInterface* bc = BrainCloudInterface::instance;
         if (bc && bc->refreshList) bc->refreshList();
     });
+    // The service's figures after a match of the player's ended.
+    rankPointsToken_ = RankPointsHandler::onRankPoints.Subscribe([] {
+        if (instance) instance->SetRankPoints();
+    });
 }
 MainViewController::~MainViewController() {
     BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
+    RankPointsHandler::onRankPoints.Unsubscribe(rankPointsToken_);
 }
 
 namespace {

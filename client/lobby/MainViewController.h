@@ -103,5 +103,5 @@ private:
     void OpenAchievementPop(const std::string& name);
     void Award(const std::string& name);
 
-    std::uint64_t initialToken_ = 0, gamesToken_ = 0, matchFrameToken_ = 0;
+    std::uint64_t initialToken_ = 0, gamesToken_ = 0, matchFrameToken_ = 0, rankPointsToken_ = 0;
 };

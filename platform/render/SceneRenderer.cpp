@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <vector>
@@ -329,6 +330,69 @@ void SceneRenderer::Render(const ui::Scene& scene, Surface& surface, double scal
     cairo_surface_flush(surface.surface());
     TextRenderer::Shared().EndFrame();
     if (++frames_ % 120 == 0) textures_.Prune();
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values and texts.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ULL;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    }
+    template <typename T>
+    void Add(const T& value) {
+        Bytes(&value, sizeof value);
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        Bytes(text.data(), text.size());
+    }
+    void Add(const ui::Color& c) { Add(std::array<float, 4>{c.r, c.g, c.b, c.a}); }
+};
+
+}  // namespace
+
+std::uint64_t SceneRenderer::Fingerprint(const ui::Scene& scene) {
+    Hasher hash;
+    for (const ui::DrawItem& item : scene.DrawList()) {
+        const ui::UIObject& object = *item.object;
+        hash.Add(item.object);
+        hash.Add(item.alpha);
+        const ui::Affine m = object.LocalToWorldMatrix();
+        hash.Add(std::array<float, 6>{m.a, m.b, m.c, m.d, m.tx, m.ty});
+        const ui::Rect r = object.LocalRect();
+        hash.Add(std::array<float, 4>{r.min.x, r.min.y, r.max.x, r.max.y});
+        hash.Add(object.clipChildren);
+        if (const ui::Shadow* shadow = object.GetComponent<ui::Shadow>(); shadow && shadow->enabled()) {
+            hash.Add(shadow->color);
+            hash.Add(std::array<float, 3>{shadow->offset.x, shadow->offset.y, shadow->softness});
+        }
+        if (const ui::Image* image = object.GetComponent<ui::Image>(); image && image->enabled()) {
+            hash.Add(image->color);
+            hash.Add(image->cornerRadius);
+            hash.Add(image->preserveAspect);
+            hash.Add(image->sprite);
+            hash.Add(image->texture.get());
+            if (image->texture) hash.Add(TextureCache::Fingerprint(*image->texture));
+        }
+        if (const ui::Button* button = object.GetComponent<ui::Button>()) hash.Add(button->pressed);
+        if (const ui::InputField* field = object.GetComponent<ui::InputField>(); field && field->isFocused()) {
+            hash.Add(std::array<std::size_t, 3>{field->caretPosition(), field->selectionBegin(), field->selectionEnd()});
+            hash.Add(field->CaretVisible());
+            hash.Add(field->DisplayText());
+        }
+        if (const ui::Label* label = object.GetComponent<ui::Label>(); label && label->enabled()) {
+            hash.Add(label->text);
+            hash.Add(label->font);
+            hash.Add(label->color);
+            hash.Add(std::array<float, 3>{label->fontSize, label->lineSpacing, label->minFontSize});
+            hash.Add(label->alignment);
+            hash.Add(std::array<bool, 3>{label->wrap, label->richText, label->bold});
+        }
+    }
+    return hash.h;
 }
 
 std::vector<std::uint8_t> SceneRenderer::Screenshot(const ui::Scene& scene, double scale) {

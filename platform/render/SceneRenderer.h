@@ -9,6 +9,7 @@
 // What is drawn per object: a Shadow, then the Image (colour, named picture or texture),
 // then an InputField's selection and caret, then the Label.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/Painter.h"
@@ -37,6 +38,11 @@ public:
 
     // Draws the scene into the surface, which is resized to the layout size times scale.
     void Render(const ui::Scene& scene, Surface& surface, double scale);
+    // A hash of everything Render would draw (draw order, transforms, alphas, clips and the
+    // drawing settings of every shadow, image, field and label): equal fingerprints draw the
+    // same picture, so a window redraws only when the fingerprint changes. Far cheaper than
+    // drawing (no text is laid out).
+    static std::uint64_t Fingerprint(const ui::Scene& scene);
     // One frame at the given scale, as PNG bytes (a screenshot).
     std::vector<std::uint8_t> Screenshot(const ui::Scene& scene, double scale = 1.0);
 

@@ -1,11 +1,14 @@
 #include "platform/window/Host.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/engine/Engine.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/Tween.h"
 #include "platform/window/EventTranslator.h"
 
 namespace window {
@@ -43,12 +46,15 @@ int Host::RunWindowed() {
     EventTranslator translator(engine_, scene_, window_->viewport());
     engine_.SetDrawHook([this] { DrawFrame(); });
     int frames = 0;
+    int waitMilliseconds = 0;
     bool running = true;
     while (running) {
-        running = window_->PollEvents(translator);
+        running = waitMilliseconds > 0 ? SleepUntilSomethingHappens(translator, waitMilliseconds)
+                                       : window_->PollEvents(translator);
         const ui::Vec2 size{static_cast<float>(window_->viewport().drawableWidth()),
                             static_cast<float>(window_->viewport().drawableHeight())};
         scene_.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        const bool queued = engine_.Queue().Pending() > 0;
         if (engine_.ClockKind() == engine::Engine::Clock::Real) {
             engine_.RunRealFrame();
         } else {
@@ -56,7 +62,10 @@ int Host::RunWindowed() {
         }
         window_->SetTextInput(ui::Keyboard::WantsText());
         if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) running = false;
-        engine_.WaitForNextFrame();
+        const bool busy = window_->hadEvents() || queued || changedLastFrame_;
+        quietFrames_ = busy ? 0 : quietFrames_ + 1;
+        waitMilliseconds = quietFrames_ >= kQuietFramesBeforeSleep ? IdleWaitMilliseconds() : 0;
+        if (waitMilliseconds == 0) engine_.WaitForNextFrame();
     }
     engine_.SetDrawHook(nullptr);
     int status = 0;
@@ -71,7 +80,29 @@ int Host::RunWindowed() {
     return status;
 }
 
+// Asleep, the loop wakes for an event, a reply posted to the main thread (looked for every
+// kIdleSlice), or after kMaxIdleSleep at the latest: timed routines and components that count
+// time in Update (a timer text, the delay before the loading indicator) then see the time pass
+// in steps the clock's clamp keeps whole.
+int Host::IdleWaitMilliseconds() const {
+    // A running tween that changes nothing visible (waiting out its delay, or on a hidden
+    // object) gets short sleeps, so one that starts moving is picked up within a few frames.
+    const double most = scene_.tweens().Count() > 0 ? kTweenIdleSleep : kMaxIdleSleep;
+    return static_cast<int>(most * 1000);
+}
+
+bool Host::SleepUntilSomethingHappens(EventTranslator& translator, int milliseconds) {
+    const int slice = static_cast<int>(kIdleSlice * 1000);
+    bool running = true;
+    for (int slept = 0; slept < milliseconds && running; slept += slice) {
+        running = window_->PollEvents(translator, std::min(slice, milliseconds - slept));
+        if (window_->hadEvents() || engine_.Queue().Pending() > 0) break;
+    }
+    return running;
+}
+
 void Host::DrawFrame() {
+    changedLastFrame_ = false;
     if (!window_ || window_->minimized()) return;
     if (options_.title) {
         std::string title = options_.title();
@@ -81,8 +112,30 @@ void Host::DrawFrame() {
             shownTitle_ = title;
         }
     }
-    renderer_.Render(scene_, surface_, window_->viewport().scale());
+    // Nothing drawn while nothing changed: the picture on screen is still right.
+    const double scale = window_->viewport().scale();
+    const std::uint64_t fingerprint = render::SceneRenderer::Fingerprint(scene_);
+    if (!window_->needsRedraw() && drawn_ && fingerprint == drawnFingerprint_ && scale == drawnScale_) return;
+    renderer_.Render(scene_, surface_, scale);
     window_->Present(surface_);
+    drawn_ = true;
+    drawnFingerprint_ = fingerprint;
+    drawnScale_ = scale;
+    changedLastFrame_ = true;
+    ++redraws_;
+}
+
+double Host::MeasureRedraw(int times) {
+    if (!window_ || times <= 0) return 0;
+    render::Surface scratch(1, 1);
+    std::vector<double> ms;
+    for (int i = 0; i < times; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        renderer_.Render(scene_, scratch, window_->viewport().scale());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+    return ms[ms.size() / 2];
 }
 
 std::vector<std::uint8_t> Host::Screenshot(double scale) {

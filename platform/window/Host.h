@@ -1,6 +1,6 @@
 #pragma once
-// Runs an app's engine and scene: in a window (real clock, events from SDL, one rendered
-// frame per tick at the target rate) or headless (no display; virtual clock; screenshots on
+// Runs an app's engine and scene: in a window (real clock, events from SDL, one frame per
+// tick at the target rate, drawn only when its picture changed, asleep while nothing happens) or headless (no display; virtual clock; screenshots on
 // demand). The same app code runs either way.
 
 #include <cstdint>
@@ -49,11 +49,26 @@ public:
     void RaiseWindow();
     // The screen's pixels, read back into a texture.
     ui::Texture ReadScreen(double scale = 1.0);
+    // Window: how many frames were drawn so far (a frame whose picture did not change is not).
+    std::uint64_t redraws() const { return redraws_; }
+    // Window: the median milliseconds of `times` full redraws of the scene at the window's
+    // scale (drawn off screen; what one changed frame costs). 0 without a window.
+    double MeasureRedraw(int times);
+
+    // Window: after this many frames in which nothing changed (no event, reply or new picture)
+    // the loop sleeps until something happens, at most kMaxIdleSleep seconds at a time, looking
+    // for posted replies every kIdleSlice.
+    static constexpr int kQuietFramesBeforeSleep = 6;
+    static constexpr double kMaxIdleSleep = 0.25;
+    static constexpr double kTweenIdleSleep = 0.05;
+    static constexpr double kIdleSlice = 0.02;
 
 private:
     int RunHeadless();
     int RunWindowed();
     void DrawFrame();
+    int IdleWaitMilliseconds() const;
+    bool SleepUntilSomethingHappens(EventTranslator& translator, int milliseconds);
 
     engine::Engine& engine_;
     ui::Scene& scene_;
@@ -62,6 +77,12 @@ private:
     render::Surface surface_;
     std::unique_ptr<Window> window_;
     std::string shownTitle_;
+    bool drawn_ = false;
+    bool changedLastFrame_ = false;
+    std::uint64_t drawnFingerprint_ = 0;
+    double drawnScale_ = 0;
+    int quietFrames_ = 0;
+    std::uint64_t redraws_ = 0;
 };
 
 }  // namespace window

@@ -30,10 +30,10 @@ public:
     ui::Vec2 NormalizedToLayout(float fx, float fy) const;
 
 private:
-    int windowWidth_ = 450;
-    int windowHeight_ = 800;
-    int drawableWidth_ = 450;
-    int drawableHeight_ = 800;
+    int windowWidth_ = 540;
+    int windowHeight_ = 960;
+    int drawableWidth_ = 540;
+    int drawableHeight_ = 960;
     double scale_ = 1;
     int offsetX_ = 0;
     int offsetY_ = 0;

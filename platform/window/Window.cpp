@@ -1,6 +1,10 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
 
 #include "platform/render/Surface.h"
 #include "platform/ui/Keyboard.h"
@@ -8,11 +12,32 @@
 
 namespace window {
 
+namespace {
+
+bool CtypeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// SDL's title call writes _NET_WM_NAME through Xlib's UTF-8 conversion, which the "C" character
+// locale of a program that never set one does not support: the window would keep its first
+// title there and show the new one only in the legacy WM_NAME, as raw bytes. The character
+// classes of the desktop's locale (or C.UTF-8) make it work; numbers and messages stay "C".
+void UseUtf8Characters() {
+    if (CtypeIsUtf8()) return;
+    if (std::setlocale(LC_CTYPE, "") && CtypeIsUtf8()) return;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+    UseUtf8Characters();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -21,8 +46,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 160, 284);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    // The picture is drawn by cairo and only copied to the window: SDL's software renderer does
+    // that as fast as a GL one and keeps a GL driver (on a desktop without a GPU a whole
+    // software rasteriser with its threads and tens of MB) out of the process.
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!w->renderer_) {
         if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
@@ -61,13 +89,23 @@ void Window::RefreshViewport() {
 
 bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
-bool Window::PollEvents(EventTranslator& translator) {
+bool Window::PollEvents(EventTranslator& translator, int waitMilliseconds) {
     SDL_Event event;
     bool running = true;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                              event.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            RefreshViewport();
+    hadEvents_ = false;
+    bool have = waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) != 0 : SDL_PollEvent(&event) != 0;
+    for (; have; have = SDL_PollEvent(&event) != 0) {
+        hadEvents_ = true;
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: RefreshViewport(); [[fallthrough]];
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: needsRedraw_ = true; break;
+                default: break;
+            }
         }
         running = translator.Handle(event) && running;
     }
@@ -90,6 +128,7 @@ void Window::Present(const render::Surface& surface) {
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     }
     SDL_RenderPresent(renderer_);
+    needsRedraw_ = false;
 }
 
 void Window::Raise() {

@@ -21,8 +21,8 @@ class EventTranslator;
 
 struct WindowOptions {
     std::string title = "Quibbix";
-    int width = 450;
-    int height = 800;
+    int width = 540;
+    int height = 960;
 };
 
 class Window {
@@ -33,8 +33,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Hands every waiting event to the translator; false once the app should quit.
-    bool PollEvents(EventTranslator& translator);
+    // Hands every waiting event to the translator; false once the app should quit. With a
+    // wait above 0 it first sleeps until an event arrives or that many milliseconds pass.
+    bool PollEvents(EventTranslator& translator, int waitMilliseconds = 0);
+    // Whether the last PollEvents handed over any event, and whether the window's picture was
+    // lost or changed size since the last Present (it must be drawn again).
+    bool hadEvents() const { return hadEvents_; }
+    bool needsRedraw() const { return needsRedraw_; }
     // Re-reads window and drawable sizes (after a resize).
     void RefreshViewport();
     const Viewport& viewport() const { return viewport_; }
@@ -57,6 +62,8 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool textInput_ = false;
+    bool hadEvents_ = false;
+    bool needsRedraw_ = true;
     Viewport viewport_;
 };
 

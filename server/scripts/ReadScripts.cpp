@@ -31,6 +31,23 @@ Json Board(Json rows) {
     return board;
 }
 
+// The caller's score on each board in the current period ("---" without a row).
+Json RankPointsOf(ScriptEnv& env, store::Tx& tx, const core::UtcTime& now, const std::string& profileId) {
+    Json rankPoints = Json::array();
+    for (const auto& board : Leaderboards::Boards()) {
+        auto row = env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now), profileId);
+        rankPoints.push_back(row ? Json(row->score) : Json("---"));
+    }
+    return rankPoints;
+}
+
+// The rank points alone, for a lobby that must show them as soon as a match ends.
+Json RankPoints(ScriptCall& call) {
+    ScriptEnv& env = call.env;
+    const auto now = env.clock.UtcNow();
+    return env.db.Transact([&](store::Tx& tx) { return Json{{"@rankPoints", RankPointsOf(env, tx, now, call.profileId)}}; });
+}
+
 Json InitialData(ScriptCall& call) {
     ScriptEnv& env = call.env;
     const auto now = env.clock.UtcNow();
@@ -38,10 +55,8 @@ Json InitialData(ScriptCall& call) {
         Json entities = Json::array();
         // The client cannot start without element 0 here, so a lost creation call is made good.
         if (auto record = PlayerDirectory::FindOrCreate(tx, call.profileId)) entities.push_back(PlayerEntity(*record));
-        Json rankPoints = Json::array(), lastRankPoints = Json::array();
+        Json rankPoints = RankPointsOf(env, tx, now, call.profileId), lastRankPoints = Json::array();
         for (const auto& board : Leaderboards::Boards()) {
-            auto row = env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now), call.profileId);
-            rankPoints.push_back(row ? Json(row->score) : Json("---"));
             auto last = env.Boards().RowOf(tx, board, Leaderboards::PeriodKey(board, now, true), call.profileId);
             lastRankPoints.push_back(last ? Board(Json::array({{{"rank", last->rank}, {"score", last->score}}}))
                                           : Json(nullptr));
@@ -162,6 +177,7 @@ Json Leaderboard(ScriptCall& call) {
 
 void AddReadScripts(const GameRegistrar& game) {
     game.Add("read/getInitialDataNew", InitialData);
+    game.Add("read/getRankPoints", RankPoints);
     game.Add("read/getPlayerGames2023", PlayerGames);
     game.Add("read/getPlayerGames", PlayerGames);
     game.Add("read/getGameData", GameData, GameDataText);

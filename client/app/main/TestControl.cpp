@@ -44,7 +44,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr double kWindowScale = 450.0 / 640.0;  // the default window's pixels per layout unit
+constexpr double kWindowScale = 540.0 / 640.0;  // the default window's pixels per layout unit
 
 std::vector<std::string> Split(const std::string& path) {
     std::vector<std::string> parts;
@@ -311,6 +311,15 @@ std::string TestControl::Answer(const std::string& line) {
             std::string error;
             if (!host_.SaveScreenshot((folder_ / rest).string(), kWindowScale, &error)) return Fail(error).dump();
             return Ok().dump();
+        });
+    }
+    if (command == "frames") {
+        // What the idle benchmark reads: frames drawn so far and a full redraw's cost.
+        return OnMain([this] {
+            Json answer = Ok();
+            answer["redraws"] = host_.redraws();
+            answer["redrawMs"] = host_.MeasureRedraw(21);
+            return answer.dump();
         });
     }
     return Fail("unknown command \"" + command + "\"").dump();

@@ -15,6 +15,7 @@
 //   mark                  forget the game view's steps seen so far
 //   shot NAME             the window as PNG, written to NAME in the profile folder
 //   state                 the active view, popup, lobby, open match and rank points
+//   frames                frames drawn so far and the median cost of a full redraw (ms)
 //
 // PATH is read as the harness reads it: the first part anywhere in the tree (shown objects
 // first), the rest as children ("MainView/Content/Rows/GameMenuComponent").

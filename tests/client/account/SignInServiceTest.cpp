@@ -10,7 +10,11 @@
 #include "platform/cloud/BackendClient.h"
 #include "platform/device/Preferences.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/TouchInput.h"
 #include "platform/ui/UIObject.h"
 #include "tests/client/support/TestApp.h"
 #include "tests/client/support/TestService.h"
@@ -121,6 +125,47 @@ TEST(SignInServiceTest, WithTheServiceGoneASignUpClosesTheSpinnerAndKeepsTheName
     EXPECT_EQ(ann.ActiveView(), "SignupView");
     ann.Use();
     EXPECT_EQ(ann.Find("SignupView/UserName")->GetComponentInChildren<ui::InputField>()->text(), "Ann");
+}
+
+// A start that cannot reach the service is not a missing player: the connection popup offers
+// to try again and the stored identity stays (a Sign up on the welcome view would have thrown
+// it away for good); once the service is back, "Try again" reaches the same player's lobby.
+TEST(SignInServiceTest, AStartWithoutTheServiceKeepsTheIdentityAndTriesAgain) {
+    TestService service;
+    TestApp ann(service, TestAppOptions::Profile("ann"));
+    ASSERT_TRUE(SignUp(ann, "Ann"));
+    ann.Use();
+    const std::string profileId = ann.app().backend().GetStoredProfileId();
+    ASSERT_FALSE(profileId.empty());
+    service.Stop();
+    ann.Restart();
+    ASSERT_TRUE(ann.WaitUntil(
+        [&] {
+            ann.Use();
+            const PopupData* pop = PopupManager::instance->CurrentData();
+            return pop && pop->headLine == TextOf("connection_error");
+        },
+        "the connection popup", 20));
+    ann.Use();
+    EXPECT_EQ(PopupManager::instance->CurrentData()->buttons, std::vector<std::string>{TextOf("try_again")});
+    EXPECT_NE(ann.ActiveView(), "WelcomeView");
+    EXPECT_EQ(ann.app().backend().GetStoredProfileId(), profileId);
+
+    service.StartAgain();
+    ann.Advance(0.5);
+    ann.Use();
+    ui::UIObject* button = nullptr;
+    for (ui::Button* b : ann.app().popupLayer->GetComponentsInChildren<ui::Button>()) {
+        const ui::Label* label = b->object()->GetComponentInChildren<ui::Label>();
+        if (label && label->text == TextOf("try_again") && b->object()->activeInHierarchy()) button = b->object();
+    }
+    ASSERT_NE(button, nullptr);
+    ann.app().scene().input().Press(button->WorldRect().Center());
+    ann.app().scene().input().Release(button->WorldRect().Center());
+    ASSERT_TRUE(ann.WaitForView("MainView", 20));
+    ann.Use();
+    EXPECT_EQ(DataManager::instance->thisUser->userName, "Ann");
+    EXPECT_EQ(ann.app().backend().GetStoredProfileId(), profileId);
 }
 
 // The app started again on the same device until the lobby shows; true when the invitation to

@@ -5,6 +5,9 @@
 //   window_smoke_driver signup A.sock B.sock              both sign up (then the windows restart)
 //   window_smoke_driver play   A.sock B.sock OUT TURNS    a random match, TURNS turns, a forfeit
 //   window_smoke_driver end    A.sock B.sock OUT          both lobbies list the match as settled
+//   window_smoke_driver idle   A.sock PID SECONDS         the idle benchmark (bench/window): one
+//                              window signs up, idles in the lobby, starts a match with a
+//                              computer player, idles in the game view; prints the figures
 //
 // Screenshots go to OUT as window-<moment>-<a|b>.png. Exit status 0 when every step held.
 
@@ -18,7 +21,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -254,9 +259,70 @@ int End(Window& a, Window& b, const std::filesystem::path& out) {
     return 0;
 }
 
+// CPU seconds (user + system) the process has used, and its resident memory in MB.
+double CpuSeconds(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) {
+            stime = std::stod(field);
+            break;
+        }
+    }
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double ResidentMegabytes(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Leaves the window alone for the given seconds and prints what it cost.
+void MeasureIdle(Window& w, int pid, const std::string& where, int seconds) {
+    std::this_thread::sleep_for(3s);  // slides, fades and replies settle
+    const double redrawsBefore = w.Send("frames").value("redraws", 0.0);
+    const double cpuBefore = CpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds(pid) - cpuBefore;
+    const Json frames = w.Send("frames");
+    std::printf("idle %-8s cpu %5.2f %% of a core over %.0f s, %4.0f frames drawn, full redraw %.2f ms, resident %.0f MB\n",
+                where.c_str(), 100.0 * cpu / wall, wall, frames.value("redraws", 0.0) - redrawsBefore,
+                frames.value("redrawMs", 0.0), ResidentMegabytes(pid));
+    std::fflush(stdout);
+}
+
+int Idle(Window& w, int pid, int seconds) {
+    SignUp(w, "Idler");
+    DismissAccountPrompt(w);
+    MeasureIdle(w, pid, "lobby", seconds);
+    AskForRandomMatch(w);  // a computer player takes the seeker
+    OpenFirstRow(w);
+    w.WaitFor("the player's turn", [](const Json& s) { return s.value("unlocked", false); }, 30s);
+    MeasureIdle(w, pid, "game", seconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "idle") {
+        try {
+            Window w("a", argv[2]);
+            return Idle(w, std::stoi(argv[3]), std::stoi(argv[4]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "idle benchmark failed: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s signup|play|end A.sock B.sock [OUT [TURNS]]\n", argv[0]);
         return 2;

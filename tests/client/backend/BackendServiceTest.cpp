@@ -259,7 +259,12 @@ TEST_F(BackendServiceTest, ScriptReplyIsRoutedToItsHandlerOnTheMainThread) {
     EXPECT_EQ(reply["data"]["response"]["@saved"]["json"], profileJson);
     EXPECT_EQ(reply["data"]["response"]["@saved"]["version"], 3);
     EXPECT_EQ(reply["data"]["response"]["@caller"], profileId);
-    EXPECT_EQ(failure->scriptName, "read/noSuchScript");  // a failure names its call too
+    // A failure names its script and says what the service answered.
+    EXPECT_EQ(failure->scriptName, "read/noSuchScript");
+    const auto refusal = BrainCloudInterface::FailureOf(*failure);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->status, 200);
+    EXPECT_FALSE(refusal->IsTransport());
 
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(handledOn, std::this_thread::get_id());

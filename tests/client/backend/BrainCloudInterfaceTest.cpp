@@ -18,6 +18,7 @@
 #include "platform/engine/MainThreadQueue.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <any>
 
@@ -119,9 +120,16 @@ TEST_F(GatewayTest, OutcomeReachesTheGatewayEventOnlyWhenTheQueueIsDrained) {
     EXPECT_EQ(seen[0].responseData, "{\"data\":{\"response\":{}}}");
     EXPECT_EQ(seen[0].requestData, R"({"gameId":"g"})");
     EXPECT_TRUE(seen[1].hasErrors);
-    EXPECT_EQ(seen[1].scriptName, "read/getInitialDataNew");  // a failure names its call too
     EXPECT_EQ(seen[1].requestData, "{}");
-    EXPECT_EQ(seen[1].responseData, "");
+    EXPECT_EQ(seen[1].scriptName, "read/getInitialDataNew");
+    EXPECT_EQ(nlohmann::json::parse(seen[1].responseData),
+              nlohmann::json::parse(R"({"status":500,"reason_code":50001,"status_message":"boom"})"));
+    const auto failure = BrainCloudInterface::FailureOf(seen[1]);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reasonCode, 50001);
+    EXPECT_EQ(failure->message, "boom");
+    ASSERT_NE(BrainCloudInterface::instance, nullptr);
+    EXPECT_FALSE(BrainCloudInterface::instance->serviceUnreachable) << "the service answered";
 }
 
 struct RouteCase {

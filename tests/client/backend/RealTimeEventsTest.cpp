@@ -321,24 +321,16 @@ TEST_F(RealTimeEventsTest, AForfeitInTheOpenGameViewIsAnnounced) {
     Json status = Status("4", "retiredLost");
     status["deletedBy"] = "opp";
     Push(Frame("COMPLETE_MATCH", "m1", status));
-    // The offer to delete the match the opponent left, then (0.1 s later, so it waits its
-    // turn) the forfeit itself.
+    // One popup with the news, OK and a rematch (not "Delete game", which would delete the won
+    // match), and no second one with the same news.
     const PopupData* pop = Shown();
     ASSERT_NE(pop, nullptr);
-    EXPECT_EQ(pop->id, "m1");
     EXPECT_EQ(pop->headLine, "Olga has forfeited");
     EXPECT_EQ(pop->content, "Olga has forfeited the game. You win!");
-    EXPECT_EQ(pop->buttons, Strings{"Delete game"});
+    EXPECT_EQ(pop->buttons, (Strings{"Rematch", "OK"}));
     PopupManager::instance->ClosePop();
     app.Advance(1);
-    pop = Shown();
-    ASSERT_NE(pop, nullptr);
-    EXPECT_EQ(pop->id, "forfeit_ok");
-    EXPECT_EQ(pop->headLine, "Forfeit");
-    EXPECT_EQ(pop->content, "Olga has forfeited");
-    EXPECT_EQ(pop->buttons, Strings{"OK"});
-    PopupManager::instance->ClosePop();
-    app.Advance(1);
+    EXPECT_EQ(Shown(), nullptr);
 
     // A forfeit in another match offers nothing here: its button would delete the open one.
     Push(Frame("COMPLETE_MATCH", "m9", status));

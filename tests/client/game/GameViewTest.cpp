@@ -546,15 +546,17 @@ TEST_F(GameViewTest, APassDrawsTheRevealedTileToTheFirstFreePlace) {
     EXPECT_EQ(GameManager::instance->autoTimes, 0);
 }
 
-TEST_F(GameViewTest, APassWithoutARevealedTileSendsNothingAndGivesTheButtonsBack) {
+TEST_F(GameViewTest, ARefusedRevealSendsNoTurnSaysWhyAndReadsTheMatchAgain) {
     Open(MyTurn());
     app.fake().ClearCalls();
-    app.fake().QueueScriptReply("update/revealTiles", Reply::Failure(400, 45007, "bag empty"));
+    app.fake().QueueScriptReply("update/revealTiles", Reply::Failure(422, 45007, "wrong_draw: the bag is empty"));
     GameManager::instance->MakeAPass(false);
     app.Advance(1);
     EXPECT_TRUE(ScriptCalls("update/takeTurn").empty());
-    EXPECT_TRUE(View()->homeButton->interactable);
-    EXPECT_TRUE(View()->clearButton->interactable);
+    EXPECT_EQ(ScriptCalls("read/getGameData").size(), 1u) << "the match is read again";
+    const PopupData* pop = PopupManager::instance->CurrentData();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->content, LanguageManager::TEXT["refused_wrong_draw"]);
 }
 
 TEST_F(GameViewTest, FinishingWithAJokerLaidThisTurnIsRefused) {
@@ -681,16 +683,16 @@ TEST_F(GameViewTest, TheExchangeSelectionCountsDownFromThirteen) {
     app.Advance(0.5);
     ASSERT_TRUE(gm->swapMode);
     EXPECT_EQ(gm->thisGame.lastMove, "3");
-    EXPECT_EQ(View()->swapsCounter->text, "Swap (2)");
+    EXPECT_EQ(View()->swapsCounter->text, "Tap the tiles to swap – swaps left: 2");
     // Taps on the rack: two tiles can be chosen, a third tap only shows the counter at 0.
     for (const char* place : {"Inv0", "Inv1", "Inv2"}) ASSERT_TRUE(app.Tap(place));
     EXPECT_EQ(gm->tilesToSwap.size(), 2u);
     EXPECT_TRUE(TileOn(Board()->inventoryFields[0])->readyForSwap);
     EXPECT_FALSE(TileOn(Board()->inventoryFields[2])->readyForSwap);
-    EXPECT_EQ(View()->swapsCounter->text, "Swap (0)");
+    EXPECT_EQ(View()->swapsCounter->text, "Tap the tiles to swap – swaps left: 0");
     ASSERT_TRUE(app.Tap("Inv0"));  // given up again
     EXPECT_EQ(gm->tilesToSwap.size(), 1u);
-    EXPECT_EQ(View()->swapsCounter->text, "Swap (1)");
+    EXPECT_EQ(View()->swapsCounter->text, "Tap the tiles to swap – swaps left: 1");
     // Closing the panel ends the selection; the tiles stay where they were.
     View()->ShowSwapInfo(false);
     app.Advance(1);
@@ -970,7 +972,7 @@ Strings Board() {
 TEST_F(GameViewTest, DISABLED_Screenshots) {
     const char* dir = std::getenv("QUIBBIX_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "QUIBBIX_SCREENSHOT_DIR not set";
-    const double scale = 450.0 / 640.0;  // the default window
+    const double scale = 540.0 / 640.0;  // the default window
     auto shoot = [&](const std::string& name) {
         app.Use();
         EXPECT_TRUE(app.app().SaveScreenshot(std::string(dir) + "/" + name + ".png", scale));

@@ -75,6 +75,20 @@ TEST_F(ValidatorTest, TwoJokersInALineFailTheCheckWithoutErrorTiles) {
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
 }
 
+TEST_F(ValidatorTest, ATwoJokerFlagOfAOneTileCheckFailsNoLaterLegalBoard) {
+    // A single-tile check of a line with two jokers side by side raises the flag...
+    Row(5, 2, {"r3", "j", "j", "r6"});
+    validator->CheckForJokers(false);  // the jokers as laid out: numbers inferred, nothing judged
+    validator->CheckTilesAround(P(5, 3), BoardTile(P(5, 3)));
+    ASSERT_TRUE(validator->has2Jokers);
+    for (int column = 2; column < 6; ++column) ui::UIObject::Destroy(BoardTile(P(5, column))->object());
+    // ...which must not fail the whole-board check of a legal board that follows.
+    Row(8, 3, {"b7", "b8", "b9"});
+    validator->fromWhere = "move";
+    validator->CheckForJokers(true);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
 TEST_F(ValidatorTest, AFiveTileSetFailsWhereverItsJokerLies) {
     // A set has no colour twice: beside all four colours a joker can stand for no tile.
     for (int at = 0; at < 5; ++at) {
@@ -111,9 +125,9 @@ TEST_F(ValidatorTest, WithoutPlayLocksTheTilesAroundJokersAndDoesNotCheck) {
     EXPECT_FALSE(BoardTile(17)->locked);
     EXPECT_FALSE(BoardTile(14)->locked);
     EXPECT_EQ(BoardTile(15)->tileNumber, 1);
-    EXPECT_EQ(validator->leftBorder.size(), 15u);
+    ASSERT_EQ(validator->leftBorder.size(), 15u);
     EXPECT_EQ(validator->leftBorder.back(), 210);
-    EXPECT_EQ(validator->rightBorder.size(), 14u);
+    ASSERT_EQ(validator->rightBorder.size(), 14u);
     EXPECT_EQ(validator->rightBorder.front(), 14);
     EXPECT_EQ(validator->rightBorder.back(), 209);
 
@@ -210,6 +224,25 @@ TEST_F(ShakeTest, AShakingTileIsNotShakenTwice) {
     validator->CheckForJokers(true);
     const std::vector<Sample> samples = Record(tile, 0.45);
     EXPECT_NEAR(Extreme(samples, 0, 0.45, true).angle, 5, 0.3f);
+}
+
+// A second check while a tile is still turning (Play pressed again mid-shake: the shakes are
+// reset, then the board is checked) must not add a second turn on top of the running one.
+TEST_F(ShakeTest, ASecondCheckMidShakeNeverTurnsATilePastItsAngle) {
+    for (double at : {0.15, 0.35, 0.65, 0.95}) {
+        SCOPED_TRACE(at);
+        TileController* tile = OnBoard(P(3, 3), 0, 5);
+        validator->CheckForJokers(true);
+        std::vector<Sample> samples = Record(tile, at);
+        validator->letsShake = false;  // as the Play button does
+        validator->ResetAllShakes();
+        validator->CheckForJokers(true);
+        const std::vector<Sample> after = Record(tile, 2.5);
+        samples.insert(samples.end(), after.begin(), after.end());
+        for (const Sample& s : samples) ASSERT_LE(std::abs(s.angle), 5.0f + 0.05f) << "at " << s.time;
+        ui::UIObject::Destroy(tile->object());
+        engine.Advance(0.1);
+    }
 }
 
 TEST_F(ShakeTest, ATileRemovedWhileShakingEndsItsShake) {

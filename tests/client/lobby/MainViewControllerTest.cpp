@@ -132,6 +132,18 @@ TEST_F(MainViewControllerTest, RankPointsAreGroupedAndColoured) {
     EXPECT_EQ(MainViewController::FormatRankPoint("0"), "0");
 }
 
+// Every length of digits, so a group of three at the front gets no leading ".".
+TEST(RankPointFormat, GroupsOfThreeWithoutALeadingSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7", "7"},           {"42", "42"},           {"100", "100"},
+        {"999", "999"},       {"1000", "1.000"},      {"99999", "99.999"},
+        {"100000", "100.000"}, {"999999", "999.999"}, {"1000000", "1.000.000"},
+        {"-100", "-100"},     {"-999", "-999"},       {"-123456", "-123.456"},
+        {"123.456", "123.456"}, {"---", "---"},
+    };
+    for (const auto& [entry, shown] : cases) EXPECT_EQ(MainViewController::FormatRankPoint(entry), shown) << entry;
+}
+
 TEST_F(MainViewControllerTest, StartNewPanelUnderFourGamesAndIconUnderFive) {
     ui::UIObject* panel = managers->AddChild("StartNewPanel");
     ui::UIObject* icon = managers->AddChild("StartNewIcon");

@@ -19,6 +19,10 @@ std::atomic<int> counter{0};
 
 TestService::TestService(const TestServiceOptions& options) { Start(options, nullptr); }
 
+TestService::TestService(const TestServiceOptions& options, TestBoardJudge judge) : judge_(std::move(judge)) {
+    Start(options, nullptr);
+}
+
 TestService::TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts) {
     Start({}, registerScripts);
 }
@@ -35,10 +39,19 @@ void TestService::Start(const TestServiceOptions& options,
 }
 
 void TestService::Restart() {
-    const std::string listen = "127.0.0.1:" + std::to_string(service_->Port());
+    Stop();
+    StartAgain();
+}
+
+void TestService::Stop() {
+    if (!service_) return;
+    port_ = service_->Port();
     service_->Stop();
     service_.reset();
-    Launch(listen);
+}
+
+void TestService::StartAgain() {
+    if (!service_) Launch("127.0.0.1:" + std::to_string(port_));
 }
 
 void TestService::Launch(const std::string& listen) {
@@ -61,20 +74,24 @@ void TestService::Launch(const std::string& listen) {
     if (registerScripts)
         registerScripts(service_->Scripts());
     else if (options.seed)
-        server::scripts::RegisterGameScripts(service_->Scripts(), std::make_shared<server::scripts::GameRuntime>(*options.seed));
+        server::scripts::RegisterGameScripts(service_->Scripts(), std::make_shared<server::scripts::GameRuntime>(
+                                                                      *options.seed, server::scripts::SettingOverrides{},
+                                                                      judge_));
     else
         server::RegisterGameScripts(service_->Scripts());
     service_->Start();
 }
 
 TestService::~TestService() {
-    service_->Stop();
+    if (service_) service_->Stop();
     service_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string TestService::url() const { return service_->BaseUrl(); }
+std::string TestService::url() const {
+    return service_ ? service_->BaseUrl() : "http://127.0.0.1:" + std::to_string(port_);
+}
 
 bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);

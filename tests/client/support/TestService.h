@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "core/Tiles.h"
+
 namespace engine {
 class MainThreadQueue;
 }
@@ -33,10 +37,16 @@ struct TestServiceOptions {
     std::function<std::int64_t()> clock{};
 };
 
+// Asked instead of the rules whether a submitted board is legal (a test of a refused turn makes
+// the service refuse a board the client's own check lets through).
+using TestBoardJudge = std::function<bool(const std::vector<core::PlacedTile>& board)>;
+
 class TestService {
 public:
     TestService() : TestService(TestServiceOptions{}) {}
     explicit TestService(const TestServiceOptions& options);
+    // With a seed in the options: the service judges boards with `judge`.
+    TestService(const TestServiceOptions& options, TestBoardJudge judge);
     // Registers these scripts instead of the game's.
     explicit TestService(const std::function<void(server::ScriptRegistry&)>& registerScripts);
     ~TestService();
@@ -48,6 +58,10 @@ public:
     // and data folder, as an operator restarting the process would. Sessions, matches and
     // stored events stay.
     void Restart();
+    // The two halves of Restart, for a test that needs the service gone for a while (the port
+    // stays the service's: nothing answers on it until StartAgain).
+    void Stop();
+    void StartAgain();
     server::Service& service() const { return *service_; }
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -56,9 +70,11 @@ private:
     void Launch(const std::string& listen);
 
     TestServiceOptions options_;
+    TestBoardJudge judge_;
     std::function<void(server::ScriptRegistry&)> registerScripts_;
     std::filesystem::path folder_;
     std::unique_ptr<server::Service> service_;
+    int port_ = 0;
 };
 
 // A client of the service without the app: drains the queue its callbacks come back through until

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Same aspect: the layout fills the window; the centre maps to the centre.
         ViewportCase{"exact", 640, 1136, 640, 1136, 1.0, 0, 0, 320, 568, 320, 568},
-        ViewportCase{"default window", 450, 800, 450, 800, 450.0 / 640, 0, 0, 0, 0, 0, 1136},
+        ViewportCase{"a 450 x 800 window", 450, 800, 450, 800, 450.0 / 640, 0, 0, 0, 0, 0, 1136},
         // Twice the pixels per point: same layout point, twice the scale.
         ViewportCase{"high density", 450, 800, 900, 1600, 900.0 / 640, 0, 1, 0, 0.5f, 0, 1136},
         // A wide window: bars left and right; the layout's left edge sits at the offset.

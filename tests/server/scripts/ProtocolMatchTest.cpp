@@ -99,7 +99,13 @@ protected:
                        {"gameData", core::ToJsonText(game)}});
     }
 
-    Json RankPoints(const Player& p) { return Run(p, "read/getInitialDataNew", {{"playerId", p.id}})["@rankPoints"]; }
+    // The rank points of the sign-in's data; "read/getRankPoints" (what a lobby asks when a match
+    // ends) must give the same.
+    Json RankPoints(const Player& p) {
+        Json points = Run(p, "read/getInitialDataNew", {{"playerId", p.id}})["@rankPoints"];
+        EXPECT_EQ(Run(p, "read/getRankPoints", Json::object())["@rankPoints"], points);
+        return points;
+    }
 
     match::Match Stored(const std::string& matchId) {
         return service_->Db().Transact([&](store::Tx& tx) { return MatchStore::Load(tx, matchId)->match; });
