@@ -90,7 +90,8 @@ function(quibbix_library name)
 endfunction()
 
 # quibbix_test(NAME SOURCES a.cpp LIBS x y): one GoogleTest binary, its cases discovered
-# by ctest when the tests run (not at build time, so sanitizer builds stay quick).
+# by ctest when the tests run (not at build time, so sanitizer builds stay quick). Every test
+# runs with a missing single instance fatal (QUIBBIX_WIRING_FATAL, client/time/WiringCheck.h).
 include(GoogleTest)
 find_package(GTest REQUIRED)
 function(quibbix_test name)
@@ -98,7 +99,8 @@ function(quibbix_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE qb_options ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-                         PROPERTIES ENVIRONMENT "QUIBBIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                         PROPERTIES ENVIRONMENT "QUIBBIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                    ENVIRONMENT_MODIFICATION "QUIBBIX_WIRING_FATAL=set:1")
 endfunction()
 
 # quibbix_bench(NAME SOURCES a.cpp LIBS x y): a Google Benchmark binary.

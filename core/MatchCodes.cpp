@@ -8,6 +8,12 @@ bool IsFinished(std::string_view status) {
            status == Status::RanOut;
 }
 
+bool ShowsAsEnded(std::string_view status) {
+    for (const char* ended : kEndedStatuses)
+        if (status == ended) return true;
+    return false;
+}
+
 bool IsFinished(const std::string& status) { return IsFinished(std::string_view(status)); }
 
 bool IsFinished(const char* status) { return status && IsFinished(std::string_view(status)); }

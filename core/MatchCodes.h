@@ -1,6 +1,7 @@
 #pragma once
 // The code values of the match records' `lastMove` and `status` fields.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,19 @@ inline constexpr const char* RetiredLost = "retiredLost";
 inline constexpr const char* RetiredWon = "retiredWon";
 inline constexpr const char* RanOut = "ranOut";
 }  // namespace Status
+
+// The statuses a game view and a games-list entry show as ended (the app's `gameStates`), in
+// this order: the finished ones but "forfeited", which the player's own forfeit writes and which
+// still shows as a running game until the service closes the match.
+inline constexpr std::array<const char*, 4> kEndedStatuses = {Status::Closed, Status::RetiredWon, Status::RetiredLost,
+                                                              Status::RanOut};
+bool ShowsAsEnded(std::string_view status);
+
+// Values of a match's `gameState` field: the invitation's state as the service keeps it.
+namespace GameState {
+inline constexpr const char* Invite = "invite";
+inline constexpr const char* Accepted = "accepted";
+}  // namespace GameState
 
 // True for "closed", "forfeited", "retiredLost", "retiredWon" and "ranOut".
 bool IsFinished(std::string_view status);

@@ -20,10 +20,7 @@
 #include "platform/ui/UIObject.h"
 
 
-BCAuthenticator* BCAuthenticator::instance = nullptr;
-
-BCAuthenticator::BCAuthenticator() {
-    instance = this;
+BCAuthenticator::BCAuthenticator() : SingleInstance(this) {
     // The account's popup button: without an authenticator there is nobody to sign out.
     PopupActionManager::RegisterAction("logout", [](const PopupData&) {
         if (BCAuthenticator::instance) BCAuthenticator::instance->LogOut();
@@ -37,7 +34,6 @@ BCAuthenticator::BCAuthenticator() {
 
 BCAuthenticator::~BCAuthenticator() {
     *alive_ = false;
-    if (instance == this) instance = nullptr;
 }
 
 namespace {
@@ -50,7 +46,7 @@ CreateUserPopComponent* ShownCreateUserPop() {
 }
 
 void SaveProfile() {
-    if (!DataManager::instance || !DataManager::instance->thisUser) return;
+    if (!DataManager::Required() || !DataManager::instance->thisUser) return;  // no player yet: nothing to save
     BrainCloudInterface::CallCloudScript("update/updateUserData",
                                          CloudScriptData{{"json", ToJsonText(*DataManager::instance->thisUser)}});
 }
@@ -73,7 +69,7 @@ void BCAuthenticator::RequestInitialData() {
 
 void BCAuthenticator::OpenErrorPop(const std::string& headLineKey, const std::string& contentKey,
                                    const std::string& buttonKey) {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreateUserError";
     pop.headLine = TextOf(headLineKey);
@@ -109,7 +105,7 @@ void BCAuthenticator::CheckForUser() {
 }
 
 void BCAuthenticator::OfferRetry() {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = kResumeFailedPop;
     pop.headLine = TextOf("connection_error");
@@ -239,7 +235,7 @@ void BCAuthenticator::ProfileSecured() {
         PopupManager::instance->ClosePop();
         delay = 0.5f;
     }
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreatePasswordSuccess";
     pop.headLine = TextOf("profile_update_success");
@@ -254,7 +250,7 @@ void BCAuthenticator::ProfileRefused() {
         form->ShowError(TextOf("profile_error"));
         return;
     }
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreatePasswordError";
     pop.headLine = TextOf("profile_update_error");

@@ -4,6 +4,7 @@
 // password, logs out, and quietly re-authenticates on each return to the foreground.
 // Outcomes arrive through the backend client's callbacks, on the main thread.
 
+#include "client/time/SingleInstance.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 
@@ -14,10 +15,8 @@ namespace cloud {
 class BackendClient;
 }
 
-class BCAuthenticator : public ui::Component {
+class BCAuthenticator : public ui::Component, public SingleInstance<BCAuthenticator> {
 public:
-    static BCAuthenticator* instance;
-
     BCAuthenticator();
     ~BCAuthenticator() override;
 

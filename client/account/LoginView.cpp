@@ -5,7 +5,7 @@
 #include "platform/ui/InputField.h"
 
 void LoginView::Login() {
-    if (!BCAuthenticator::instance) return;
+    if (!BCAuthenticator::Required()) return;
     BCAuthenticator::instance->LoginUserPass(username ? username->text() : std::string(),
                                              password ? password->text() : std::string());
 }

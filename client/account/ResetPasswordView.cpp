@@ -43,5 +43,5 @@ void ResetPasswordView::ResetPassword() {
         pop.delay = 0.3f;
     }
     pop.buttons = {TextOf("ok")};
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }

@@ -17,7 +17,7 @@ void SignupView::Createuser() {
         if (BCAuthenticator::instance) BCAuthenticator::instance->AuthenticateAnonymous(name);
         return;
     }
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "CreateUserError";
     pop.headLine = TextOf("registration_error");

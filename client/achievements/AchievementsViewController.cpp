@@ -9,13 +9,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
-AchievementsViewController* AchievementsViewController::instance = nullptr;
+AchievementsViewController::AchievementsViewController() : SingleInstance(this) {}
 
-AchievementsViewController::AchievementsViewController() { instance = this; }
-
-AchievementsViewController::~AchievementsViewController() {
-    if (instance == this) instance = nullptr;
-}
+AchievementsViewController::~AchievementsViewController() = default;
 
 bool AchievementsViewController::Earned(const std::string& name) {
     const DataManager* data = DataManager::instance;

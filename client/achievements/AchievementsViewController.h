@@ -2,6 +2,7 @@
 // The achievements view ("AchievementsView"): the twelve achievements in their four groups, each
 // with what earns it; the earned ones in their tier's colour, the others dimmed. Opened from the achievement icons of the lobby's header; redrawn at each opening.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 #include <array>
@@ -12,9 +13,8 @@ class Image;
 class Label;
 }  // namespace ui
 
-class AchievementsViewController : public ui::Component {
+class AchievementsViewController : public ui::Component, public SingleInstance<AchievementsViewController> {
 public:
-    static AchievementsViewController* instance;
     AchievementsViewController();
     ~AchievementsViewController() override;
 

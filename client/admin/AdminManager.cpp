@@ -2,16 +2,11 @@
 
 #include "client/shell/BasicPopComponent.h"
 
-AdminManager* AdminManager::instance = nullptr;
-
-AdminManager::AdminManager() {
-    instance = this;
+AdminManager::AdminManager() : SingleInstance(this) {
     // Without an administration the admin's player is nobody's to keep.
     BasicPopComponent::adminPlayer = [](const std::string& userId) {
         if (AdminManager::instance) AdminManager::instance->userId = userId;
     };
 }
 
-AdminManager::~AdminManager() {
-    if (instance == this) instance = nullptr;
-}
+AdminManager::~AdminManager() = default;

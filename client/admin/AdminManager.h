@@ -1,12 +1,12 @@
 #pragma once
 // The system administrator's tools.
 
+#include "client/time/SingleInstance.h"
+
 #include <string>
 
-class AdminManager {
+class AdminManager : public SingleInstance<AdminManager> {
 public:
-    static AdminManager* instance;
-
     AdminManager();
     ~AdminManager();
     AdminManager(const AdminManager&) = delete;

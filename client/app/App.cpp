@@ -63,46 +63,6 @@
 
 namespace {
 
-// Every static that belongs to one app; registered once per process.
-void TrackStatics() {
-    AppStatics::Track(device::Preferences::current);
-    AppStatics::Track(StyleManager::instance);
-    AppStatics::Track(BCConfig::instance);
-    AppStatics::Track(BrainCloudInterface::instance);
-    AppStatics::Track(BrainCloudInterface::_bc);
-    AppStatics::Track(DataManager::instance);
-    AppStatics::Track(LanguageManager::instance);
-    AppStatics::Track(LanguageManager::TEXT);
-    AppStatics::Track(LanguageManager::OPPTEXT);
-    AppStatics::Track(AppManager::instance);
-    AppStatics::Track(PopupManager::instance);
-    AppStatics::Track(ViewsManager::instance);
-    AppStatics::Track(PopupActionManager::instance);
-    AppStatics::Track(MenusManager::instance);
-    AppStatics::Track(BCAuthenticator::instance);
-    AppStatics::Track(AdminManager::instance);
-    AppStatics::Track(HowToPlayController::instance);
-    AppStatics::Track(MainSpinnerComponent::instance);
-    AppStatics::Track(GameManager::instance);
-    AppStatics::Track(BoardManager::instance);
-    AppStatics::Track(Validator::instance);
-    AppStatics::Track(BoardCheckController::instance);
-    AppStatics::Track(BoardViewController::instance);
-    AppStatics::Track(PushManager::instance);
-    AppStatics::Track(MainViewController::instance);
-    AppStatics::Track(LeaderboardListController::instance);
-    AppStatics::Track(AchievementsViewController::instance);
-    AppStatics::Track(MainDimmerComponent::instance);
-    AppStatics::Track(PassSwapMenuController::instance);
-    AppStatics::Track(NativeManager::instance);
-    AppStatics::Track(GetPlayerGamesHandler::adminReturnList);
-    AppStatics::Track(GetPlayerGamesHandler::reader);
-    AppStatics::Track(RandomGameHandler::refreshListDelay);
-    AppStatics::Track(Utilities::screenWidth);
-    AppStatics::Track(Utilities::screenHeight);
-    app_wiring::TrackSocialStatics();
-}
-
 ui::UIObject* Stretched(std::string name, ui::UIObject* parent) {
     ui::UIObject* object = ui::UIObject::Create(std::move(name), parent);
     object->rect.anchorMin = {0, 0};
@@ -127,7 +87,9 @@ cloud::Settings BackendSettings(const AppConfig& config) {
 App::App(engine::Engine& engine, std::unique_ptr<cloud::BackendClient> backend,
          std::unique_ptr<device::Preferences> preferences, AppConfig config)
     : engine_(engine), config_(std::move(config)) {
-    TrackStatics();
+    // Every single instance and handler table registers itself for the two-app swap; the
+    // platform knows nothing of AppStatics, so its one static that the app sets is tracked here.
+    AppStatics::Track(device::Preferences::current);
     AppStatics::Enter(statics_);
     engine_.MakeCurrent();
     if (!config_.resourceRoot.empty()) ui::Resources::SetRoot(config_.resourceRoot);

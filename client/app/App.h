@@ -1,7 +1,7 @@
 #pragma once
 // The composition root: creates every single instance of the app in a fixed order, wires them,
-// and destroys them in reverse, clearing each `instance`, so a test can build a fresh App per
-// case (and drive two Apps in one process, see Use()).
+// and destroys them in reverse (each `instance` clears itself, see SingleInstance), so a test
+// can build a fresh App per case (and drive two Apps in one process, see Use()).
 //
 // Creation order (destruction runs it backwards):
 //   1. the app's statics are put in place (fresh), the UI scene on the given engine

@@ -19,15 +19,6 @@
 
 namespace app_wiring {
 
-void TrackSocialStatics() {
-    AppStatics::Track(InvitesListController::instance);
-    AppStatics::Track(FriendsListController::instance);
-    AppStatics::Track(SearchListController::instance);
-    AppStatics::Track(ContactsManager::instance);
-    AppStatics::Track(ContactsListController::instance);
-    AppStatics::Track(ChatWindowController::instance);
-}
-
 void WireChat() {
     BoardViewController* board = BoardViewController::instance;
     ChatWindowController* chat = ChatWindowController::instance;

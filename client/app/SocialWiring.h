@@ -27,7 +27,5 @@ social::SocialScreens WireSocial(MenusManager* menus, ui::UIObject* overViews, c
                                  device::DesktopPrograms* programs);
 // The game view's Chat button opens the chat window, which hides its unread badge.
 void WireChat();
-// Makes the social single instances part of the app's statics (two apps in one process).
-void TrackSocialStatics();
 
 }  // namespace app_wiring

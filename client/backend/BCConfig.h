@@ -2,15 +2,14 @@
 // Owns the backend client for the whole run of the app and initialises it with the app's
 // backend settings.
 
+#include "client/time/SingleInstance.h"
 #include "platform/cloud/BackendClient.h"
 
 #include <memory>
 #include <string>
 
-class BCConfig {
+class BCConfig : public SingleInstance<BCConfig> {
 public:
-    static BCConfig* instance;
-
     // Gives `client` this object's name and initialises it with `settings`; sets `instance`.
     BCConfig(std::unique_ptr<cloud::BackendClient> client, cloud::Settings settings,
              std::string objectName = "BCConfig");

@@ -39,7 +39,6 @@
 Signal<const std::string&, const RTTMatchStatus&> BrainCloudInterface::onOpenMatchStatus;
 Signal<const std::string&, const RTTMatchStatus*> BrainCloudInterface::onMatchFrame;
 Signal<> BrainCloudInterface::onFramesLost;
-BrainCloudInterface* BrainCloudInterface::instance = nullptr;
 cloud::BackendClient* BrainCloudInterface::_bc = nullptr;
 ResponseEvent BrainCloudInterface::onCloudResponse;
 
@@ -103,8 +102,8 @@ void LogFailure(int status, int reasonCode, const std::string& error) {
 
 }  // namespace
 
-BrainCloudInterface::BrainCloudInterface(BCConfig* config) : bCConfig(config) {
-    instance = this;
+BrainCloudInterface::BrainCloudInterface(BCConfig* config) : SingleInstance(this), bCConfig(config) {
+    AppStatics::Track(_bc);  // each app its own client
     _bc = bCConfig ? bCConfig->GetBrainCloud() : nullptr;
     routerToken_ = SubscribeCloudResponse(
         [](std::string_view, const ResponseData& data) { RouteCloudResponse(data); });
@@ -395,7 +394,7 @@ bool AddInvitation(const std::string& matchId, const EventJson& data, const RTTM
     const EventJson* from = Find(data, "from");
     if (!from || !from->is_object() || !status) return false;
     const std::string fromId = TextOf(*from, "id").value_or("");
-    if (fromId.empty() || fromId == OwnId() || status->gameState != "invite") return false;
+    if (fromId.empty() || fromId == OwnId() || status->gameState != core::GameState::Invite) return false;
     DataManager* store = DataManager::instance;
     if (!store) return false;
     const bool listed = std::any_of(store->invitesList.begin(), store->invitesList.end(),
@@ -451,7 +450,7 @@ void BrainCloudInterface::RTTMatchCallback(const std::string& json) {
         }
         if (added && refreshInvites) refreshInvites();
     } else if (operation == "UPDATE_SUMMARY") {
-        if (applies && status->gameState == "accepted") UpdateGame(matchId, *status);
+        if (applies && status->gameState == core::GameState::Accepted) UpdateGame(matchId, *status);
     } else if (operation == "SUBMIT_TURN" || operation == "COMPLETE_MATCH") {
         if (applies) UpdateGame(matchId, *status);
         // A match of the player's ended: the lobby shows the points the service settled.
@@ -505,7 +504,7 @@ void BrainCloudInterface::UpdateGame(const std::string& matchId, const RTTMatchS
         listed = true;
         ApplySummary(entry, status);
     }
-    if (listed || !status.owner || status.gameState == "invite") return;
+    if (listed || !status.owner || status.gameState == core::GameState::Invite) return;
     if (status.deletedBy == ownId || DataManager::gameExist(matchId)) return;
     core::GameSmall entry;
     entry.challengeId = matchId;

@@ -4,6 +4,7 @@
 // reply by script name to its handler. Also the real-time channel and two direct calls.
 // Main thread only.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/CloudScriptData.h"
 #include "client/backend/ResponseData.h"
 #include "client/backend/ResponseEvent.h"
@@ -25,9 +26,8 @@ namespace cloud {
 class BackendClient;
 }
 
-class BrainCloudInterface {
+class BrainCloudInterface : public SingleInstance<BrainCloudInterface> {
 public:
-    static BrainCloudInterface* instance;
     static cloud::BackendClient* _bc;  // taken from the BCConfig at start
 
     bool isRTTEnabled = false;  // from the first enableRTT until the channel is off

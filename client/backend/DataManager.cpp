@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 
-DataManager* DataManager::instance = nullptr;
 const std::string DataManager::GET_PLAYER_GAMES = "read/getPlayerGames2023";
 
 namespace {
@@ -72,15 +71,12 @@ const std::vector<std::optional<FlagPicture>>& FlagsOf(const fs::path& folder) {
 
 }  // namespace
 
-DataManager::DataManager() {
-    instance = this;
+DataManager::DataManager() : SingleInstance(this) {
     emptyTexture = FlagPicture{"EMPTY", "", std::make_shared<const ui::Texture>(kFlagWidth, kFlagHeight, 0u)};
     Start();
 }
 
-DataManager::~DataManager() {
-    if (instance == this) instance = nullptr;
-}
+DataManager::~DataManager() = default;
 
 void DataManager::Start() {
     allFlagObjects = FlagsOf(ui::Resources::Root() / kFlagsFolder);

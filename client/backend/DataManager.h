@@ -4,6 +4,7 @@
 // achievements, the last leaderboard placings, the chat of the open game and the flag pictures.
 // Filled by the handlers; main thread only.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/AchivementData.h"
 #include "client/backend/ChatMessage.h"
 #include "client/backend/FlagPicture.h"
@@ -21,10 +22,8 @@
 #include <string>
 #include <vector>
 
-class DataManager {
+class DataManager : public SingleInstance<DataManager> {
 public:
-    static DataManager* instance;
-
     // Sets `instance` and starts the store: loads the flag pictures of the resource folder
     // "Flags" and marks every achievement "NOT_AWARDED". The destructor clears `instance`.
     DataManager();

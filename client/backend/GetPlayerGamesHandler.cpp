@@ -1,4 +1,5 @@
 #include "client/backend/GetPlayerGamesHandler.h"
+#include "client/time/AppStatics.h"
 
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
@@ -11,6 +12,9 @@ ResponseEvent GetPlayerGamesHandler::onGetPlayerGamesaResponse;
 std::vector<GameSmall>* GetPlayerGamesHandler::adminReturnList = nullptr;
 
 std::function<GetPlayerGamesHandler::Reader()> GetPlayerGamesHandler::reader;
+// Each app keeps its own (see AppStatics).
+[[maybe_unused]] static const bool kTracked =
+    AppStatics::Tracked(GetPlayerGamesHandler::adminReturnList) && AppStatics::Tracked(GetPlayerGamesHandler::reader);
 
 namespace {
 GetPlayerGamesHandler::Reader CurrentReader() {

@@ -81,7 +81,7 @@ void ReadProfile(const Json& r, DataManager& store) {
 }
 
 void SwitchLanguage(const PlayerData& user) {
-    if (!LanguageManager::instance) return;
+    if (!LanguageManager::Required()) return;
     LanguageManager::instance->currLang = user.language;
     LanguageManager::instance->ChangeLanguage(user.language);
 }

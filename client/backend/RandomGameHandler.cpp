@@ -1,4 +1,5 @@
 #include "client/backend/RandomGameHandler.h"
+#include "client/time/AppStatics.h"
 
 #include "client/backend/DataManager.h"
 #include "client/backend/ReplyJson.h"
@@ -9,6 +10,8 @@
 Signal<const std::string&> RandomGameHandler::onAnswered;
 ResponseEvent RandomGameHandler::onGameRandomGameResponse;
 std::function<void(float)> RandomGameHandler::refreshListDelay;
+// Each app keeps its own (see AppStatics).
+[[maybe_unused]] static const bool kTracked = AppStatics::Tracked(RandomGameHandler::refreshListDelay);
 
 void RandomGameHandler::HandleData(const std::string& responseData) {
     std::string key = "random_game_created";

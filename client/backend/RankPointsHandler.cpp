@@ -26,7 +26,7 @@ void RankPointsHandler::HandleData(const std::string& responseData) {
         device::PlatformLog::Write(std::string("RankPointsHandler: the reply is dropped: ") + e.what());
         return;
     }
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     DataManager::instance->rankPoints = std::move(points);
     onRankPoints.Raise();
 }

@@ -9,8 +9,6 @@
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
-BoardCheckController* BoardCheckController::instance = nullptr;
-
 namespace {
 
 size_t TileCount(const FieldController* field) {
@@ -60,11 +58,9 @@ std::string PlacedTileString(int place, const TileController& tile) {
 
 }  // namespace
 
-BoardCheckController::BoardCheckController() { instance = this; }
+BoardCheckController::BoardCheckController() : SingleInstance(this) {}
 
-BoardCheckController::~BoardCheckController() {
-    if (instance == this) instance = nullptr;
-}
+BoardCheckController::~BoardCheckController() = default;
 
 bool BoardCheckController::CheckBoardBeforeSend() {
     usedTileIds.clear();

@@ -3,15 +3,15 @@
 // sent: the board, the tiles laid this turn, the rack and the rack sum, handing out ids to
 // tiles that have none.
 
+#include "client/time/SingleInstance.h"
+
 #include <string>
 #include <vector>
 
 #include "core/Game.h"
 
-class BoardCheckController {
+class BoardCheckController : public SingleInstance<BoardCheckController> {
 public:
-    static BoardCheckController* instance;
-
     BoardCheckController();
     ~BoardCheckController();
     BoardCheckController(const BoardCheckController&) = delete;

@@ -16,8 +16,6 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-BoardManager* BoardManager::instance = nullptr;
-
 namespace {
 
 constexpr float kSortMoveSeconds = 0.2f;
@@ -89,11 +87,9 @@ void RefreshAndSetTouchable(const std::vector<FieldController*>& fields, bool un
 
 }  // namespace
 
-BoardManager::BoardManager() { instance = this; }
+BoardManager::BoardManager() : SingleInstance(this) {}
 
-BoardManager::~BoardManager() {
-    if (instance == this) instance = nullptr;
-}
+BoardManager::~BoardManager() = default;
 
 void BoardManager::OnEnable() { ClearBoardInventoryGrid(); }
 

@@ -3,6 +3,8 @@
 // bookkeeping, touchability of whole areas, unlocking around a field and the animated rack
 // sort.
 
+#include "client/time/SingleInstance.h"
+
 #include <string>
 #include <vector>
 
@@ -19,10 +21,8 @@ class UIObject;
 class FieldController;
 class TileController;
 
-class BoardManager : public ui::Component {
+class BoardManager : public ui::Component, public SingleInstance<BoardManager> {
 public:
-    static BoardManager* instance;
-
     BoardManager();
     ~BoardManager() override;
 

@@ -3,7 +3,9 @@
 // open match, lays its tiles out with a staggered fade-in, replays the opponent's last move,
 // unlocks the board with the buttons and headline of the situation, and ends a won, lost or
 // timed-out match. The view object carries it; its becoming active opens a match, its becoming
-// inactive leaves it.
+// inactive leaves it. One class in several files by concern (client/game/README.md).
+
+#include "client/time/SingleInstance.h"
 
 #include <functional>
 #include <string>
@@ -25,10 +27,8 @@ class FieldController;
 class TileController;
 class WaitingButton;
 
-class BoardViewController : public ui::Component {
+class BoardViewController : public ui::Component, public SingleInstance<BoardViewController> {
 public:
-    static BoardViewController* instance;
-
     BoardViewController();
     ~BoardViewController() override;
 

@@ -3,7 +3,9 @@
 // updated `Game`, sends it with "update/takeTurn", and finishes the turn when the service has
 // stored it (the push to the opponent, the screen, a win with its confetti and rank points).
 // Also deletes matches, keeps the real-time channel alive and reports a board that fails its
-// check when a match is opened.
+// check when a match is opened. One class in several files by concern (client/game/README.md).
+
+#include "client/time/SingleInstance.h"
 
 #include <cstdint>
 #include <map>
@@ -32,10 +34,8 @@ class FieldController;
 class TileController;
 class Validator;
 
-class GameManager : public ui::Component {
+class GameManager : public ui::Component, public SingleInstance<GameManager> {
 public:
-    static GameManager* instance;
-
     GameManager();
     ~GameManager() override;
 

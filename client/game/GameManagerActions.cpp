@@ -86,7 +86,7 @@ void ForfeitOpenGame() {
         for (std::string& entry : dm->rankPoints) entry = PopupActionManager::ForfeitPoints(entry);
     PopupActionManager* actions = PopupActionManager::instance;
     if (actions && actions->refreshRankPoints) actions->refreshRankPoints();
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "forfeit_ok";
     pop.headLine = TextOf("forfeit");

@@ -10,12 +10,8 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-PassSwapMenuController* PassSwapMenuController::instance = nullptr;
-
-PassSwapMenuController::PassSwapMenuController() { instance = this; }
-PassSwapMenuController::~PassSwapMenuController() {
-    if (instance == this) instance = nullptr;
-}
+PassSwapMenuController::PassSwapMenuController() : SingleInstance(this) {}
+PassSwapMenuController::~PassSwapMenuController() = default;
 
 void PassSwapMenuController::ActivateButton(ui::UIObject* button, float delay) {
     fan_menu::ActivateButton(button, delay);
@@ -51,7 +47,7 @@ void PassSwapMenuController::OpenRackFullPopup() {
     pop.headLine = T["inventory_full"];
     pop.content = T["inventory_limit_reached"];
     pop.buttons = {T["try_again"], T["forfeit"]};
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 void PassSwapMenuController::Pass() {

@@ -6,6 +6,7 @@
 // turn actions close it with `fromPassSwap` set, so a rack that a pass just filled never blocks
 // the closing.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 #include <vector>
@@ -14,9 +15,8 @@ namespace ui {
 class UIObject;
 }  // namespace ui
 
-class PassSwapMenuController : public ui::Component {
+class PassSwapMenuController : public ui::Component, public SingleInstance<PassSwapMenuController> {
 public:
-    static PassSwapMenuController* instance;
     PassSwapMenuController();
     ~PassSwapMenuController() override;
 

@@ -7,8 +7,6 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UIObject.h"
 
-Validator* Validator::instance = nullptr;
-
 namespace {
 
 std::vector<int> PossibleColours(const TileController& tile) {
@@ -35,11 +33,9 @@ void RefreshBookkeeping(const std::vector<FieldController*>& fields) {
 
 }  // namespace
 
-Validator::Validator() { instance = this; }
+Validator::Validator() : SingleInstance(this) {}
 
-Validator::~Validator() {
-    if (instance == this) instance = nullptr;
-}
+Validator::~Validator() = default;
 
 TileController* Validator::TileAt(int place) const {
     const BoardManager* board = BoardManager::instance;

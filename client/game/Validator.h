@@ -4,6 +4,8 @@
 // before the call returns. The rules themselves are judged by core::BoardJudge over a copy
 // of the board; the results are written back onto the tile objects.
 
+#include "client/time/SingleInstance.h"
+
 #include <string>
 #include <vector>
 
@@ -14,10 +16,8 @@
 
 class TileController;
 
-class Validator : public ui::Component {
+class Validator : public ui::Component, public SingleInstance<Validator> {
 public:
-    static Validator* instance;
-
     Validator();
     ~Validator() override;
 

@@ -19,15 +19,11 @@
 
 #include <any>
 
-LeaderboardListController* LeaderboardListController::instance = nullptr;
-
 const char* const LeaderboardListController::kBoards[4] = {"yearRank", "monthRank", "weekRank", "dayRank"};
 
-LeaderboardListController::LeaderboardListController() { instance = this; }
+LeaderboardListController::LeaderboardListController() : SingleInstance(this) {}
 
-LeaderboardListController::~LeaderboardListController() {
-    if (instance == this) instance = nullptr;
-}
+LeaderboardListController::~LeaderboardListController() = default;
 
 int LeaderboardListController::TabOf(const std::string& board) {
     for (int i = 0; i < 4; ++i)
@@ -113,7 +109,7 @@ void LeaderboardListController::BoardType(bool isPersonalReturn) {
 }
 
 void LeaderboardListController::ShowConnectionPopup() {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     auto& T = LanguageManager::TEXT;
     PopupData pop;
     pop.type = PopupTypes::BASIC;

@@ -8,6 +8,7 @@
 // indicator and shows the connection popup. Half a second after a rebuild the list moves to the
 // player's row (around-me) or to the top.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/LeaderboardData.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Color.h"
@@ -27,9 +28,8 @@ class LeaderboardComponent;
 class LeaderboardListSpinner;
 class ResponseData;
 
-class LeaderboardListController : public ui::Component {
+class LeaderboardListController : public ui::Component, public SingleInstance<LeaderboardListController> {
 public:
-    static LeaderboardListController* instance;
     LeaderboardListController();
     ~LeaderboardListController() override;
 

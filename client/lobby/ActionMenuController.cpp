@@ -40,7 +40,7 @@ void ActionMenuController::RequestLeagueGame() {
     pop.content = T["leagues_explained"];
     pop.buttons = {T["start_league"]};
     pop.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
     OpenMenu();
 }
 

@@ -32,8 +32,7 @@ std::string Bold(const std::string& head, const std::string& value) { return hea
 }  // namespace
 
 bool GameMenuComponent::ShowsAsFinished(const GameSmall& game) {
-    const std::string& s = Str(game.status);
-    return s == "closed" || s == "retiredLost" || s == "retiredWon" || s == "ranOut";
+    return core::ShowsAsEnded(Str(game.status));
 }
 
 std::string GameMenuComponent::FlagResource(const std::string& country) {
@@ -107,7 +106,7 @@ void GameMenuComponent::DeleteGame() {
     pop.content = T["about_delete_game"];
     pop.buttons = {T["delete_this_game"], T["delete_all_games"], T["cancel"]};
     pop.delay = 0.1f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
 }
 
 void GameMenuComponent::DeactivateButton() {

@@ -30,10 +30,7 @@
 #include <any>
 #include <cstdlib>
 
-MainViewController* MainViewController::instance = nullptr;
-
-MainViewController::MainViewController() {
-    instance = this;
+MainViewController::MainViewController() : SingleInstance(this) {
     RandomGameHandler::refreshListDelay = [](float delay) {
         if (instance) instance->RefreshListDelay(delay);
     };
@@ -65,7 +62,6 @@ MainViewController::MainViewController() {
 MainViewController::~MainViewController() {
     BrainCloudInterface::onMatchFrame.Unsubscribe(matchFrameToken_);
     RankPointsHandler::onRankPoints.Unsubscribe(rankPointsToken_);
-    if (instance == this) instance = nullptr;
 }
 
 namespace {
@@ -73,10 +69,6 @@ namespace {
 const std::string& Str(const core::OptString& s) {
     static const std::string empty;
     return s ? *s : empty;
-}
-
-bool IsFinishedStatus(const std::string& status) {
-    return core::IsFinished(status);
 }
 
 }  // namespace
@@ -106,14 +98,14 @@ std::string MainViewController::FormatRankPoint(std::string_view entry, bool* ne
 }
 
 void MainViewController::SetRankPoints() {
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const auto& rank = DataManager::instance->rankPoints;
     if (rank.size() != points.size() || rank.empty()) return;
     for (std::size_t i = 0; i < rank.size(); ++i) {
         if (!points[i]) continue;
         bool negative = false;
         points[i]->text = FormatRankPoint(rank[i], &negative);
-        if (!StyleManager::instance) continue;
+        if (!StyleManager::Required()) continue;
         if (rank[i] == "---")
             points[i]->color = StyleManager::instance->blackText;
         else
@@ -126,13 +118,13 @@ void MainViewController::OnDataSourceLoadMoreFinished() {
     myTurn.clear();
     theirTurn.clear();
     finnished.clear();
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const std::string me = DataManager::instance->thisUser ? DataManager::instance->thisUser->userId : "";
     for (const GameSmall& game : DataManager::instance->gamesList) {
         const std::string& status = Str(game.status);
         const std::string& deletedBy = Str(game.deletedBy);
         const bool mine = Str(game.nextPlayer) == me;
-        if (IsFinishedStatus(status)) {
+        if (core::IsFinished(status)) {
             finnished.push_back(game);
         } else if (!deletedBy.empty() && deletedBy != me && status != core::Status::Open) {
             finnished.push_back(game);
@@ -174,7 +166,7 @@ bool MainViewController::AnonymousPrompt() {
     pop.type = PopupTypes::CREATEPLAYER;
     pop.id = "CreateConnect";
     pop.delay = 1.0f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(pop);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(pop);
     prefs->SetInt("anonymous", 0);
     return true;
 }
@@ -232,7 +224,7 @@ void MainViewController::OnDisable() {
 }
 
 void MainViewController::RefreshInvites() {
-    if (!DataManager::instance) return;
+    if (!DataManager::Required()) return;
     const auto count = DataManager::instance->invitesList.size();
     if (invitesBadge) invitesBadge->SetActive(count > 0);
     if (invitesCount) invitesCount->text = std::to_string(count);

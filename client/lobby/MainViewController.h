@@ -3,6 +3,7 @@
 // settles own games whose time ran out, shows the rank points and asks an anonymous player
 // every third time to create an account.
 
+#include "client/time/SingleInstance.h"
 #include "core/GameSmall.h"
 #include "platform/ui/Component.h"
 
@@ -24,9 +25,8 @@ class ResponseData;
 
 // On the "MainView" object: its activation shows the player, subscribes to the initial-data
 // and games-list events and rebuilds the list; its deactivation unsubscribes.
-class MainViewController : public ui::Component {
+class MainViewController : public ui::Component, public SingleInstance<MainViewController> {
 public:
-    static MainViewController* instance;
     MainViewController();
     ~MainViewController() override;
 

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 
-NativeManager* NativeManager::instance = nullptr;
 
 namespace {
 
@@ -28,17 +27,14 @@ constexpr std::string_view kFile = text::kFile;
 
 }  // namespace
 
-NativeManager::NativeManager() {
-    instance = this;
+NativeManager::NativeManager() : SingleInstance(this) {
     // The won popup's share button.
     PopupActionManager::RegisterAction("share", [](const PopupData&) {
         if (NativeManager::instance) NativeManager::instance->ShareVictory();
     });
 }
 
-NativeManager::~NativeManager() {
-    if (instance == this) instance = nullptr;
-}
+NativeManager::~NativeManager() = default;
 
 void NativeManager::Tell(const std::string& id, const std::string& headKey, const std::string& content) {
     if (!PopupManager::instance) return;

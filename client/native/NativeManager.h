@@ -6,6 +6,7 @@
 // program is missing says so in a popup instead of doing nothing.
 
 #include "client/shell/PopupData.h"
+#include "client/time/SingleInstance.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 
@@ -19,10 +20,8 @@ class Clipboard;
 class DesktopPrograms;
 }  // namespace device
 
-class NativeManager : public ui::Component {
+class NativeManager : public ui::Component, public SingleInstance<NativeManager> {
 public:
-    static NativeManager* instance;
-
     NativeManager();
     ~NativeManager() override;
 

@@ -14,8 +14,6 @@
 
 #include <algorithm>
 
-PushManager* PushManager::instance = nullptr;
-
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -29,8 +27,7 @@ bool ProfileHas(const std::string& deviceId) {
 }
 }  // namespace
 
-PushManager::PushManager() {
-    instance = this;
+PushManager::PushManager() : SingleInstance(this) {
     inviteSentToken_ = InvitesHandler::onInviteSent.Subscribe(
         [this](const std::string& language, const std::vector<std::string>& tokens) { InviteSent(language, tokens); });
     sendToken_ = PushRequests::onSend.Subscribe([this](const SendPushDataObject& push) { SendPush(push); });
@@ -55,7 +52,6 @@ PushManager::~PushManager() {
         pushClient->onNotificationOpened = nullptr;
         pushClient->onNotificationWillShow = nullptr;
     }
-    if (instance == this) instance = nullptr;
 }
 
 void PushManager::Start() {

@@ -2,6 +2,7 @@
 // Push notifications: starts the push library, saves this device's push id into the player's
 // profile so opponents can reach it, and sends notifications for the rest of the app.
 
+#include "client/time/SingleInstance.h"
 #include "client/push/PushDataObject.h"
 #include "client/backend/SendPushDataObject.h"
 #include "platform/ui/Component.h"
@@ -16,10 +17,8 @@ class PushClient;
 struct Notification;
 }  // namespace notify
 
-class PushManager : public ui::Component {
+class PushManager : public ui::Component, public SingleInstance<PushManager> {
 public:
-    static PushManager* instance;
-
     PushManager();
     ~PushManager() override;
 

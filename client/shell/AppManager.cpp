@@ -1,5 +1,7 @@
 #include "client/shell/AppManager.h"
 
+#include "core/MatchCodes.h"
+
 #include "client/backend/CreatePlayerHandler.h"
 #include "client/backend/DataManager.h"
 #include "client/backend/InitialDataHandler.h"
@@ -17,10 +19,7 @@
 #include <algorithm>
 #include <cctype>
 
-AppManager* AppManager::instance = nullptr;
-
-AppManager::AppManager() {
-    instance = this;
+AppManager::AppManager() : SingleInstance(this) {
     SubscribeStartUp();
 }
 
@@ -57,7 +56,7 @@ void AppManager::OfferNewVersion(int currentVersion) {
     const auto ok = LanguageManager::TEXT.find("ok");
     popup.buttons = {ok == LanguageManager::TEXT.end() ? std::string("ok") : ok->second};
     popup.delay = 1;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(popup);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(popup);
 }
 
 // The marker is written once, for a player who is not anonymous.
@@ -71,7 +70,6 @@ void AppManager::MarkLeadError() const {
 
 AppManager::~AppManager() {
     UnsubscribeStartUp();
-    if (instance == this) instance = nullptr;
 }
 
 void AppManager::OnEnable() {
@@ -79,7 +77,7 @@ void AppManager::OnEnable() {
     for (ui::UIObject* canvas : canvasScalers)
         if (canvas) canvas->rect.sizeDelta = {sWidth, sHeight};
     osType = "Android";
-    gameStates = {"closed", "retiredWon", "retiredLost", "ranOut"};
+    gameStates.assign(core::kEndedStatuses.begin(), core::kEndedStatuses.end());
 }
 
 void AppManager::OpenMainSpinner(float delay) {

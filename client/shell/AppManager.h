@@ -3,6 +3,7 @@
 // game states, the main loading indicator, the tutorial overlay and screenshots. Sits on the
 // app's manager object; set up when it becomes active.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 #include <functional>
@@ -15,10 +16,8 @@ class UIObject;
 
 enum class ENUM_Device_Type { Tablet = 0, Phone = 1 };
 
-class AppManager : public ui::Component {
+class AppManager : public ui::Component, public SingleInstance<AppManager> {
 public:
-    static AppManager* instance;
-
     AppManager();
     ~AppManager() override;
 

@@ -4,12 +4,8 @@
 #include "client/time/Utilities.h"
 #include "platform/ui/UIObject.h"
 
-MainDimmerComponent* MainDimmerComponent::instance = nullptr;
-
-MainDimmerComponent::MainDimmerComponent() { instance = this; }
-MainDimmerComponent::~MainDimmerComponent() {
-    if (instance == this) instance = nullptr;
-}
+MainDimmerComponent::MainDimmerComponent() : SingleInstance(this) {}
+MainDimmerComponent::~MainDimmerComponent() = default;
 
 void MainDimmerComponent::ActivateMainDimmer(bool open) {
     // The layer is shown on opening (its tween fades it in as it is enabled) and hidden when

@@ -3,6 +3,7 @@
 // pass/exchange menu) and the swap layer. One instance; its layer is moved under the menu that
 // opens, just below that menu's buttons, so one dimmer serves every view.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 namespace ui {
@@ -10,9 +11,8 @@ class UIObject;
 }  // namespace ui
 class Tweens;
 
-class MainDimmerComponent : public ui::Component {
+class MainDimmerComponent : public ui::Component, public SingleInstance<MainDimmerComponent> {
 public:
-    static MainDimmerComponent* instance;
     MainDimmerComponent();
     ~MainDimmerComponent() override;
 

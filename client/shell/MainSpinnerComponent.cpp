@@ -9,13 +9,9 @@
 #include "platform/ui/Templates.h"
 #include "platform/ui/UIObject.h"
 
-MainSpinnerComponent* MainSpinnerComponent::instance = nullptr;
+MainSpinnerComponent::MainSpinnerComponent() : SingleInstance(this) {}
 
-MainSpinnerComponent::MainSpinnerComponent() { instance = this; }
-
-MainSpinnerComponent::~MainSpinnerComponent() {
-    if (instance == this) instance = nullptr;
-}
+MainSpinnerComponent::~MainSpinnerComponent() = default;
 
 void MainSpinnerComponent::OnEnable() {
     if (mainDimmerTween) mainDimmerTween->AnimationStart();
@@ -51,7 +47,7 @@ void MainSpinnerComponent::GiveUp() {
     data.content = LanguageManager::TEXT["connection_error_sub"];
     data.buttons = {LanguageManager::TEXT["ok"]};
     data.delay = 0.5f;
-    if (PopupManager::instance) PopupManager::instance->OpenPop(data);
+    if (PopupManager* popups = PopupManager::Required()) popups->OpenPop(data);
 }
 
 void MainSpinnerComponent::CloseSpinner() {

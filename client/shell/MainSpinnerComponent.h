@@ -3,16 +3,15 @@
 // named "Spinner", and gives up after `defaultLoadTime` seconds with the connection-error
 // popup "TooLong". AppManager::OpenMainSpinner / CloseMainSpinner drive it.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 #include <string>
 
 class Tweens;
 
-class MainSpinnerComponent : public ui::Component {
+class MainSpinnerComponent : public ui::Component, public SingleInstance<MainSpinnerComponent> {
 public:
-    static MainSpinnerComponent* instance;
-
     MainSpinnerComponent();
     ~MainSpinnerComponent() override;
 

@@ -14,13 +14,9 @@
 #include "platform/ui/UIObject.h"
 
 std::function<const core::Game*()> MenusManager::openMatch;
-MenusManager* MenusManager::instance = nullptr;
+MenusManager::MenusManager() : SingleInstance(this) {}
 
-MenusManager::MenusManager() { instance = this; }
-
-MenusManager::~MenusManager() {
-    if (instance == this) instance = nullptr;
-}
+MenusManager::~MenusManager() = default;
 
 void MenusManager::SetMainDimmer(bool on, const std::string& logNumber) {
     QB::Log("DIM", logNumber);
@@ -99,7 +95,7 @@ void MenusManager::OpenRules() {
 
 void MenusManager::DeleteGame() {
     CloseMenu();
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     const core::Game* game = openMatch ? openMatch() : nullptr;
     const DataManager* data = DataManager::instance;
     const bool myTurn = game && data && data->thisUser && game->whosTurn && *game->whosTurn == data->thisUser->userId;
@@ -128,7 +124,7 @@ void MenusManager::AddFriend() {
 }
 
 void MenusManager::OpenLanguageMenu() {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.type = PopupTypes::LANGUAGE;
     pop.id = "Language";

@@ -3,6 +3,7 @@
 // dimmer behind them, and carries the menu commands: rules page, forfeit/delete, add friend,
 // language, how-to.
 
+#include "client/time/SingleInstance.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 
@@ -19,12 +20,11 @@ namespace core {
 struct Game;
 }
 
-class MenusManager : public ui::Component {
+class MenusManager : public ui::Component, public SingleInstance<MenusManager> {
 public:
     // The open match, answered by the game (its turn controller) for the game menu's entries;
     // null when no match is open.
     static std::function<const core::Game*()> openMatch;
-    static MenusManager* instance;
 
     MenusManager();
     ~MenusManager() override;

@@ -17,13 +17,9 @@
 #include <functional>
 #include <vector>
 
-PopupActionManager* PopupActionManager::instance = nullptr;
+PopupActionManager::PopupActionManager() : SingleInstance(this) {}
 
-PopupActionManager::PopupActionManager() { instance = this; }
-
-PopupActionManager::~PopupActionManager() {
-    if (instance == this) instance = nullptr;
-}
+PopupActionManager::~PopupActionManager() = default;
 
 namespace {
 
@@ -108,7 +104,7 @@ std::vector<Row>& Rows() {
              BrainCloudInterface::CallCloudScript("delete/removeFriend", CloudScriptData{{"friendId", Text0(pop)}});
          }},
         {"forfeit", [](const PopupData&) {
-             if (!PopupManager::instance) return;
+             if (!PopupManager::Required()) return;
              PopupData data;
              data.id = "forfeit";
              data.headLine = TextOf("forfeit");

@@ -4,15 +4,14 @@
 // keeps the order and the actions that need only the data (invitations, friends, leagues,
 // going back); each feature registers its own actions (RegisterAction) when it is created.
 
+#include "client/time/SingleInstance.h"
 #include "client/shell/PopupData.h"
 
 #include <functional>
 #include <string>
 
-class PopupActionManager {
+class PopupActionManager : public SingleInstance<PopupActionManager> {
 public:
-    static PopupActionManager* instance;
-
     PopupActionManager();
     ~PopupActionManager();
     PopupActionManager(const PopupActionManager&) = delete;

@@ -6,13 +6,9 @@
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
-PopupManager* PopupManager::instance = nullptr;
+PopupManager::PopupManager() : SingleInstance(this) {}
 
-PopupManager::PopupManager() { instance = this; }
-
-PopupManager::~PopupManager() {
-    if (instance == this) instance = nullptr;
-}
+PopupManager::~PopupManager() = default;
 
 void PopupManager::OpenPop(const PopupData& data) {
     if (!object() || !object()->activeInHierarchy()) {

@@ -2,6 +2,7 @@
 // Shows one popup at a time over its own dimming layer; popups that arrive while one is open
 // wait in a queue and follow in turn, oldest first.
 
+#include "client/time/SingleInstance.h"
 #include "client/shell/PopupData.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
@@ -12,10 +13,8 @@ namespace ui {
 class UIObject;
 }
 
-class PopupManager : public ui::Component {
+class PopupManager : public ui::Component, public SingleInstance<PopupManager> {
 public:
-    static PopupManager* instance;
-
     PopupManager();
     ~PopupManager() override;
 

@@ -1,9 +1,5 @@
 #include "client/shell/StyleManager.h"
 
-StyleManager* StyleManager::instance = nullptr;
+StyleManager::StyleManager() : SingleInstance(this) {}
 
-StyleManager::StyleManager() { instance = this; }
-
-StyleManager::~StyleManager() {
-    if (instance == this) instance = nullptr;
-}
+StyleManager::~StyleManager() = default;

@@ -1,14 +1,14 @@
 #pragma once
 // The named colours that code applies to the interface (docs/design.md holds the palette).
 
+#include "client/time/SingleInstance.h"
+
 #include <vector>
 
 #include "platform/ui/Color.h"
 
-class StyleManager {
+class StyleManager : public SingleInstance<StyleManager> {
 public:
-    static StyleManager* instance;
-
     StyleManager();
     ~StyleManager();
     StyleManager(const StyleManager&) = delete;

@@ -11,10 +11,7 @@
 
 #include <algorithm>
 
-ViewsManager* ViewsManager::instance = nullptr;
-
-ViewsManager::ViewsManager() {
-    instance = this;
+ViewsManager::ViewsManager() : SingleInstance(this) {
     // The games list's reader follows the view on screen.
     GetPlayerGamesHandler::reader = [] {
         const ViewsManager* views = instance;

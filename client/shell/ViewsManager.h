@@ -3,6 +3,7 @@
 // slides the next view in from the right (the old one out to the left by a quarter width) and
 // goes back along the history.
 
+#include "client/time/SingleInstance.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Component.h"
 
@@ -14,9 +15,8 @@ class Button;
 class UIObject;
 }  // namespace ui
 
-class ViewsManager : public ui::Component {
+class ViewsManager : public ui::Component, public SingleInstance<ViewsManager> {
 public:
-    static ViewsManager* instance;
     static constexpr float W = 640;  // the reference width
 
     ViewsManager();

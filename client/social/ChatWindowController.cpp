@@ -20,13 +20,9 @@
 #include <algorithm>
 #include <chrono>
 
-ChatWindowController* ChatWindowController::instance = nullptr;
+ChatWindowController::ChatWindowController() : SingleInstance(this) {}
 
-ChatWindowController::ChatWindowController() { instance = this; }
-
-ChatWindowController::~ChatWindowController() {
-    if (instance == this) instance = nullptr;
-}
+ChatWindowController::~ChatWindowController() = default;
 
 namespace {
 

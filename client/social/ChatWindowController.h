@@ -4,6 +4,7 @@
 // the opponent with a push in the opponent's language. A message the service did not take stays
 // in the list marked unsent, with its text, until a tap sends it again.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/ChatMessage.h"
 #include "client/backend/ResponseEvent.h"
 #include "platform/ui/Component.h"
@@ -19,9 +20,8 @@ class RecyclingListView;
 class UIObject;
 }  // namespace ui
 
-class ChatWindowController : public ui::Component {
+class ChatWindowController : public ui::Component, public SingleInstance<ChatWindowController> {
 public:
-    static ChatWindowController* instance;
     // The service takes a message of at most this many bytes.
     static constexpr std::size_t kMaxMessageBytes = 2000;
 

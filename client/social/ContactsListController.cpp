@@ -6,13 +6,9 @@
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UIObject.h"
 
-ContactsListController* ContactsListController::instance = nullptr;
+ContactsListController::ContactsListController() : SingleInstance(this) {}
 
-ContactsListController::ContactsListController() { instance = this; }
-
-ContactsListController::~ContactsListController() {
-    if (instance == this) instance = nullptr;
-}
+ContactsListController::~ContactsListController() = default;
 
 namespace {
 int ContactCount() {

@@ -1,6 +1,7 @@
 #pragma once
 // The contacts menu's list (ContactsManager::allContacts): name and first e-mail address.
 
+#include "client/time/SingleInstance.h"
 #include "platform/ui/Component.h"
 
 namespace ui {
@@ -9,10 +10,8 @@ class RecyclingListView;
 class UIObject;
 }  // namespace ui
 
-class ContactsListController : public ui::Component {
+class ContactsListController : public ui::Component, public SingleInstance<ContactsListController> {
 public:
-    static ContactsListController* instance;
-
     ui::RecyclingListView* listView = nullptr;
     ui::Label* emptyText = nullptr;
 

@@ -10,13 +10,9 @@
 #include "platform/device/PlatformLog.h"
 #include "platform/ui/UIObject.h"
 
-ContactsManager* ContactsManager::instance = nullptr;
+ContactsManager::ContactsManager() : SingleInstance(this) {}
 
-ContactsManager::ContactsManager() { instance = this; }
-
-ContactsManager::~ContactsManager() {
-    if (instance == this) instance = nullptr;
-}
+ContactsManager::~ContactsManager() = default;
 
 using Access = device::AddressBook::AccessStatus;
 
@@ -59,7 +55,7 @@ void ContactsManager::OpenContactsMenu() {
 
 // The contacts menu stays shut without access; the popup says where the contacts are read from.
 void ContactsManager::ExplainNoAccess() {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = "ContactsDenied";
     pop.headLine = TextOf("contacts_denied");

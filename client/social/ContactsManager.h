@@ -4,6 +4,7 @@
 // a tap on one opens the player's mail program (the desktop's mail composer) with an
 // invitation to the game.
 
+#include "client/time/SingleInstance.h"
 #include "client/social/QBContacts.h"
 #include "platform/device/AddressBook.h"
 #include "platform/ui/Component.h"
@@ -19,10 +20,8 @@ namespace ui {
 class UIObject;
 }
 
-class ContactsManager : public ui::Component {
+class ContactsManager : public ui::Component, public SingleInstance<ContactsManager> {
 public:
-    static ContactsManager* instance;
-
     device::AddressBook::AccessStatus status = device::AddressBook::AccessStatus::NotDetermined;
     std::vector<QBContacts> allContacts;
     ui::UIObject* contactsListMenu = nullptr;

@@ -12,13 +12,9 @@
 
 #include <any>
 
-FriendsListController* FriendsListController::instance = nullptr;
+FriendsListController::FriendsListController() : SingleInstance(this) {}
 
-FriendsListController::FriendsListController() { instance = this; }
-
-FriendsListController::~FriendsListController() {
-    if (instance == this) instance = nullptr;
-}
+FriendsListController::~FriendsListController() = default;
 
 void FriendsListController::Start() {
     if (listView && !listView->initialized())
@@ -62,7 +58,7 @@ ui::UIObject* FriendsListController::ItemFor(ui::RecyclingListView& list, int in
 namespace {
 
 void FriendPopup(const std::string& id, const std::string& headKey, const std::string& textKey) {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.id = id;
     pop.headLine = TextOf(headKey);

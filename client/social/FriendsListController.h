@@ -3,6 +3,7 @@
 // (challenge, remove). Also the friend commands of the popups and the game menu: adding a
 // friend confirms it (or says that it failed), removing one drops the row.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/FriendData.h"
 #include "client/backend/ResponseEvent.h"
 #include "platform/ui/Component.h"
@@ -16,10 +17,8 @@ class RecyclingListView;
 class UIObject;
 }  // namespace ui
 
-class FriendsListController : public ui::Component {
+class FriendsListController : public ui::Component, public SingleInstance<FriendsListController> {
 public:
-    static FriendsListController* instance;
-
     ui::RecyclingListView* listView = nullptr;
     ui::Label* emptyText = nullptr;
     std::vector<FriendData> allFriends;

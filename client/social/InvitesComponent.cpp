@@ -47,7 +47,7 @@ void InvitesComponent::SetInvite(const InvitesData& invite, const std::string& o
 
 void InvitesComponent::OpenIvite() {
     if (DataManager::instance) DataManager::instance->currInvite = inviteData;
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.type = PopupTypes::BASIC;
     pop.id = "invitation";

@@ -7,13 +7,9 @@
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UIObject.h"
 
-InvitesListController* InvitesListController::instance = nullptr;
+InvitesListController::InvitesListController() : SingleInstance(this) {}
 
-InvitesListController::InvitesListController() { instance = this; }
-
-InvitesListController::~InvitesListController() {
-    if (instance == this) instance = nullptr;
-}
+InvitesListController::~InvitesListController() = default;
 
 namespace {
 int InviteCount() { return DataManager::instance ? static_cast<int>(DataManager::instance->invitesList.size()) : 0; }

@@ -3,6 +3,7 @@
 // view's invitations badge. A row opens the invitation popup; the answer's reply refreshes the
 // list, the badge and (after an accept) the games list.
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/ResponseEvent.h"
 #include "platform/ui/Component.h"
 
@@ -14,10 +15,8 @@ class RecyclingListView;
 class UIObject;
 }  // namespace ui
 
-class InvitesListController : public ui::Component {
+class InvitesListController : public ui::Component, public SingleInstance<InvitesListController> {
 public:
-    static InvitesListController* instance;
-
     ui::RecyclingListView* listView = nullptr;
     ui::Label* emptyText = nullptr;
     bool hasInitialized = false;

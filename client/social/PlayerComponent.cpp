@@ -69,7 +69,7 @@ void PlayerComponent::InitializeFriend() {
 }
 
 void PlayerComponent::OpenPlayerOptions(const std::string& profileId, bool friendRow, const std::string& name) {
-    if (!PopupManager::instance) return;
+    if (!PopupManager::Required()) return;
     PopupData pop;
     pop.type = PopupTypes::PLAYEROPTIONS;
     pop.dataArray = {profileId};

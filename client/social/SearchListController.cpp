@@ -12,13 +12,9 @@
 
 #include <any>
 
-SearchListController* SearchListController::instance = nullptr;
+SearchListController::SearchListController() : SingleInstance(this) {}
 
-SearchListController::SearchListController() { instance = this; }
-
-SearchListController::~SearchListController() {
-    if (instance == this) instance = nullptr;
-}
+SearchListController::~SearchListController() = default;
 
 std::string SearchListController::Query(std::string_view typed) {
     while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);

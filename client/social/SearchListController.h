@@ -3,6 +3,7 @@
 // characters, not bytes, with the blanks around it left off, as the service counts them);
 // the hits are person rows that open the player options (challenge, add friend).
 
+#include "client/time/SingleInstance.h"
 #include "client/backend/ResponseEvent.h"
 #include "client/backend/SearchData.h"
 #include "platform/ui/Component.h"
@@ -18,9 +19,8 @@ class RecyclingListView;
 class UIObject;
 }  // namespace ui
 
-class SearchListController : public ui::Component {
+class SearchListController : public ui::Component, public SingleInstance<SearchListController> {
 public:
-    static SearchListController* instance;
     // The service takes a search text of at most this many bytes.
     static constexpr std::size_t kMaxQueryBytes = 100;
 

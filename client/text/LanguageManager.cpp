@@ -1,4 +1,5 @@
 #include "client/text/LanguageManager.h"
+#include "client/time/AppStatics.h"
 
 #include "client/text/LanguageFile.h"
 #include "platform/device/PlatformLog.h"
@@ -10,9 +11,11 @@
 #include <cctype>
 #include <cstdlib>
 
-LanguageManager* LanguageManager::instance = nullptr;
 TextTable LanguageManager::TEXT;
 TextTable LanguageManager::OPPTEXT;
+// Each app keeps its own tables (see AppStatics).
+[[maybe_unused]] static const bool kTracked =
+    AppStatics::Tracked(LanguageManager::TEXT) && AppStatics::Tracked(LanguageManager::OPPTEXT);
 
 namespace {
 
@@ -34,13 +37,12 @@ std::string Upper(std::string_view s) {
 
 }  // namespace
 
-LanguageManager::LanguageManager() : deviceLocale(&LanguageManager::LocaleFromEnvironment) { instance = this; }
+LanguageManager::LanguageManager() : SingleInstance(this), deviceLocale(&LanguageManager::LocaleFromEnvironment) {}
 
 LanguageManager::~LanguageManager() {
     *alive_ = false;
     TEXT.clear();
     OPPTEXT.clear();
-    if (instance == this) instance = nullptr;
 }
 
 void LanguageManager::InstanciateLanguage() {

@@ -3,6 +3,7 @@
 // OPPTEXT in the opponent's (for the pushes the app sends to the opponent). Both are loaded
 // from the language resources "Lang/<code>" (client/text/lang/<code>.json).
 
+#include "client/time/SingleInstance.h"
 #include "client/text/TextTable.h"
 #include "platform/ui/ObjectRef.h"
 
@@ -19,9 +20,8 @@ struct DeviceLocale {
     std::string region;
 };
 
-class LanguageManager {
+class LanguageManager : public SingleInstance<LanguageManager> {
 public:
-    static LanguageManager* instance;
     static TextTable TEXT;     // the player's language; empty before the first load
     static TextTable OPPTEXT;  // the last opponent's language; empty before its first load
 

@@ -4,7 +4,8 @@
 // and never needs this; a test that drives two apps (two players) switches between them, and
 // each app keeps its own copy of every registered static while the other one runs.
 //
-//   AppStatics::Track(GameManager::instance);        // once per static, any time
+//   AppStatics::Track(Handler::table);               // once per static, any time
+//                                                    (SingleInstance<T> tracks T::instance)
 //   AppStatics::Enter(savedOfThisApp);               // before driving an app
 //   AppStatics::Leave(savedOfThisApp);               // when the app ends: statics reset
 //
@@ -54,6 +55,14 @@ public:
                                   [&value](Value saved) {
                                       value = saved ? std::move(*static_cast<T*>(saved.get())) : T{};
                                   }});
+    }
+
+    // The same at start-up, for a static defined in a .cpp beside it:
+    //   [[maybe_unused]] const bool tracked = AppStatics::Tracked(Handler::table);
+    template <class T>
+    static bool Tracked(T& value) {
+        Track(value);
+        return true;
     }
 
     // Puts the app of `saved` in place: the running app's values go into its own Saved, then

@@ -1,4 +1,5 @@
 #include "client/time/Utilities.h"
+#include "client/time/AppStatics.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Scene.h"
@@ -8,6 +9,9 @@
 
 int Utilities::screenWidth = 0;
 int Utilities::screenHeight = 0;
+// Each app keeps its own (see AppStatics).
+[[maybe_unused]] static const bool kTracked =
+    AppStatics::Tracked(Utilities::screenWidth) && AppStatics::Tracked(Utilities::screenHeight);
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <sstream>
 
-HowToPlayController* HowToPlayController::instance = nullptr;
 
 namespace {
 
@@ -67,8 +66,7 @@ DemoTile* TileOf(ui::UIObject* o) { return o ? o->GetComponent<DemoTile>() : nul
 
 }  // namespace
 
-HowToPlayController::HowToPlayController() {
-    instance = this;
+HowToPlayController::HowToPlayController() : SingleInstance(this) {
     UseShippedBoards();
     // A new player's data made: the overlay that AppManager opens 3 s later is the welcome.
     createdToken_ = CreatePlayerHandler::onCreated.Subscribe([this] { isWelcome = true; });
@@ -76,7 +74,6 @@ HowToPlayController::HowToPlayController() {
 
 HowToPlayController::~HowToPlayController() {
     CreatePlayerHandler::onCreated.Unsubscribe(createdToken_);
-    if (instance == this) instance = nullptr;
 }
 
 const char* HowToPlayController::SlideTextKey(int slide) {

@@ -6,6 +6,7 @@
 // game or to find a first opponent; the plain mode (side and game menus) starts with slide 1.
 // AppManager opens and closes the overlay object; this component runs while it is active.
 
+#include "client/time/SingleInstance.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -22,9 +23,8 @@ class UIObject;
 
 class Tweens;
 
-class HowToPlayController : public ui::Component {
+class HowToPlayController : public ui::Component, public SingleInstance<HowToPlayController> {
 public:
-    static HowToPlayController* instance;
 
     HowToPlayController();
     ~HowToPlayController() override;

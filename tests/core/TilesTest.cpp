@@ -190,6 +190,16 @@ TEST(Status, FinishedStatuses) {
     }
 }
 
+// The statuses shown as ended are the finished ones but the player's own "forfeited", in the
+// order the game view lists them.
+TEST(Status, EndedStatusesAreTheFinishedOnesButForfeited) {
+    EXPECT_EQ(std::vector<std::string>(kEndedStatuses.begin(), kEndedStatuses.end()),
+              (std::vector<std::string>{"closed", "retiredWon", "retiredLost", "ranOut"}));
+    for (const char* status : {"closed", "forfeited", "retiredLost", "retiredWon", "ranOut", "open", "", "invite"}) {
+        EXPECT_EQ(ShowsAsEnded(status), IsFinished(status) && std::string(status) != "forfeited") << status;
+    }
+}
+
 TEST(Places, RowMajorGrids) {
     EXPECT_EQ(RowOfBoardPlace(224), 14);
     EXPECT_EQ(ColumnOfBoardPlace(224), 14);

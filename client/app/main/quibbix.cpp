@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     options.headless = flags->headless;
     options.headlessSeconds = kHeadlessSettleSeconds;
     options.screenshotPath = flags->screenshot;
-    // The open match names the window ("Quibbix — you vs NAME"); otherwise the app's name.
+    // The open match names the window ("Quibbix — you vs NAME"); otherwise the app's name. Asked
+    // every frame, also while the app is being built or ends: no game view then is normal.
     options.title = [] { return BoardViewController::instance ? BoardViewController::instance->WindowTitle() : ""; };
     window::Host host(engine, app.scene(), options);
     app.raiseWindow = [&host] { host.RaiseWindow(); };
