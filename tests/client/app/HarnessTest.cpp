@@ -104,7 +104,10 @@ TEST(HarnessTest, TheAppTalksToARealService) {
     // A script call through the gateway comes back routed, while virtual time holds still.
     std::optional<ResponseData> reply;
     auto token = BrainCloudInterface::SubscribeCloudResponse(
-        [&](std::string_view, const ResponseData& data) { reply = data; });
+        [&](std::string_view, const ResponseData& data) {
+            // The app's own start-up calls go on meanwhile; only this call's answer counts.
+            if (data.scriptName == "read/getInitialDataNew") reply = data;
+        });
     BrainCloudInterface::CallCloudScript("read/getInitialDataNew", CloudScriptData());
     EXPECT_TRUE(app.WaitUntil([&] { return reply.has_value(); }, "the initial data", 1.0));
     BrainCloudInterface::UnsubscribeCloudResponse(token);
